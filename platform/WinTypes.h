@@ -1,0 +1,9 @@
+#pragma once
+// The few handle and integer types of the original platform that our own
+// interfaces keep, so that callers read as they would there.
+
+#include <cstdint>
+
+using DWORD = uint32_t;
+using UINT = unsigned int;
+using HWND = void*;
