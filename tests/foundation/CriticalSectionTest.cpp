@@ -1,31 +1,19 @@
 #include "foundation/CriticalSection.h"
 
-#include <thread>
-
 #include <gtest/gtest.h>
 
-#include "foundation/Event.h"
+#include "platform/ThreadHandle.h"
+#include "tests/support/Timeouts.h"
+
+using KvTest::kMustHappenMs;
+using KvTest::kMustNotHappenMs;
 
 namespace {
 
-constexpr DWORD kLong = 5000;   // an outcome that must come comes well within this
-constexpr DWORD kShort = 100;   // an outcome that must not come has not come by then
-
-// Another thread that enters the section and signals when it got in.
-class CContender {
- public:
-  explicit CContender(CCriticalSection& section)
-      : m_thread([this, &section] {
-          CScopedLock lock(section);
-          m_entered.Set();
-        }) {}
-  ~CContender() { m_thread.join(); }
-  bool Entered(DWORD timeoutMs) { return m_entered.Wait(timeoutMs); }
-
- private:
-  CManualResetEvent m_entered;
-  std::thread m_thread;
-};
+// Another thread that enters the section and leaves again; it ends once it got in.
+std::unique_ptr<Platform::CThreadHandle> Contend(CCriticalSection& section) {
+  return std::make_unique<Platform::CThreadHandle>([&section] { CScopedLock lock(section); });
+}
 
 }  // namespace
 
@@ -33,11 +21,11 @@ TEST(CriticalSection, IsReEnteredByItsHolderAndFreedAfterTheLastLeave) {
   CCriticalSection section;
   section.Enter();
   section.Enter();
-  CContender other(section);
+  auto other = Contend(section);
   section.Leave();
-  EXPECT_FALSE(other.Entered(kShort));
+  EXPECT_FALSE(other->WaitForEnd(kMustNotHappenMs));
   section.Leave();
-  EXPECT_TRUE(other.Entered(kLong));
+  EXPECT_TRUE(other->WaitForEnd(kMustHappenMs));
 }
 
 TEST(CriticalSection, ScopedLockLeavesOnceWhetherUnlockedEarlyOrNot) {
@@ -48,11 +36,10 @@ TEST(CriticalSection, ScopedLockLeavesOnceWhetherUnlockedEarlyOrNot) {
       CScopedLock inner(section);
       inner.Unlock();
     }  // the inner guard leaves nothing more
-    CContender other(section);
-    EXPECT_FALSE(other.Entered(kShort));
+    auto other = Contend(section);
+    EXPECT_FALSE(other->WaitForEnd(kMustNotHappenMs));
     outer.Unlock();
-    EXPECT_TRUE(other.Entered(kLong));
+    EXPECT_TRUE(other->WaitForEnd(kMustHappenMs));
   }
-  CContender after(section);
-  EXPECT_TRUE(after.Entered(kLong));
+  EXPECT_TRUE(Contend(section)->WaitForEnd(kMustHappenMs));
 }

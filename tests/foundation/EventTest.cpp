@@ -5,19 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/Exception.h"
+#include "tests/support/Timeouts.h"
+
+using KvTest::kMustHappenMs;
+using KvTest::kMustNotHappenMs;
 
 namespace {
-
-constexpr DWORD kLong = 5000;  // an outcome that must come comes well within this
-constexpr DWORD kShort = 100;  // an outcome that must not come has not come by then
 
 // A thread that waits once on an event and tells when it was released.
 class CWaiter {
  public:
   explicit CWaiter(CEvent& event)
       : m_thread([this, &event] {
-          m_released = event.Wait(kLong);
+          m_released = event.Wait(kMustHappenMs);
           m_done.Set();
         }) {}
   ~CWaiter() { m_thread.join(); }
@@ -38,7 +38,7 @@ TEST(Event, ZeroWaitOnAnUnsignalledEventAnswersFalse) {
   CAutoResetEvent automatic;
   EXPECT_FALSE(manual.Wait(0));
   EXPECT_FALSE(automatic.Wait(0));
-  EXPECT_FALSE(automatic.Wait(kShort));
+  EXPECT_FALSE(automatic.Wait(kMustNotHappenMs));
 }
 
 TEST(Event, ManualResetStaysSetUntilReset) {
@@ -68,14 +68,14 @@ TEST(Event, OneSetOfAnAutoResetEventReleasesExactlyOneOfTwoWaiters) {
   CWaiter second(event);
   // Whether the waiters already wait or not, exactly one of them takes the set.
   event.Set();
-  const int firstDone = WaitForEitherEvent(first.DoneEvent(), second.DoneEvent(), kLong);
+  const int firstDone = WaitForEitherEvent(first.DoneEvent(), second.DoneEvent(), kMustHappenMs);
   ASSERT_NE(firstDone, -1);
   CWaiter& released = firstDone == 0 ? first : second;
   CWaiter& waiting = firstDone == 0 ? second : first;
   EXPECT_TRUE(released.Released());
-  EXPECT_FALSE(waiting.Done(kShort));
+  EXPECT_FALSE(waiting.Done(kMustNotHappenMs));
   event.Set();
-  EXPECT_TRUE(waiting.Done(kLong));
+  EXPECT_TRUE(waiting.Done(kMustHappenMs));
   EXPECT_TRUE(waiting.Released());
   EXPECT_FALSE(event.Wait(0));
 }
@@ -106,7 +106,7 @@ TEST(WaitForEitherEvent, AnswersWhichEventEndedTheWait) {
   CAutoResetEvent space;
   CManualResetEvent stop;
   EXPECT_EQ(WaitForEitherEvent(space, stop, 0), -1);
-  EXPECT_EQ(WaitForEitherEvent(space, stop, kShort), -1);
+  EXPECT_EQ(WaitForEitherEvent(space, stop, kMustNotHappenMs), -1);
   space.Set();
   EXPECT_EQ(WaitForEitherEvent(space, stop, 0), 0);
   EXPECT_FALSE(space.Wait(0));  // consumed by that wait
@@ -132,11 +132,11 @@ TEST(WaitForEitherEvent, ABlockedWaitIsReleasedByEitherEvent) {
     std::atomic<int> answer{-2};
     CManualResetEvent done;
     std::thread producer([&] {
-      answer = WaitForEitherEvent(space, stop, kLong);
+      answer = WaitForEitherEvent(space, stop, kMustHappenMs);
       done.Set();
     });
     (which == 0 ? static_cast<CEvent&>(space) : stop).Set();
-    EXPECT_TRUE(done.Wait(kLong));
+    EXPECT_TRUE(done.Wait(kMustHappenMs));
     producer.join();
     EXPECT_EQ(answer, which);
   }
@@ -150,21 +150,21 @@ TEST(WaitForEitherEvent, AnAutoResetSetGoesToTheWaiterItWakes) {
   CManualResetEvent producerDone;
   std::atomic<int> producerAnswer{-2};
   std::thread producer([&] {
-    producerAnswer = WaitForEitherEvent(space, stop, kLong);
+    producerAnswer = WaitForEitherEvent(space, stop, kMustHappenMs);
     producerDone.Set();
   });
   CWaiter other(space);
   space.Set();
-  const int firstDone = WaitForEitherEvent(producerDone, other.DoneEvent(), kLong);
+  const int firstDone = WaitForEitherEvent(producerDone, other.DoneEvent(), kMustHappenMs);
   ASSERT_NE(firstDone, -1);
   if (firstDone == 0) {
-    EXPECT_FALSE(other.Done(kShort));
+    EXPECT_FALSE(other.Done(kMustNotHappenMs));
     space.Set();
-    EXPECT_TRUE(other.Done(kLong));
+    EXPECT_TRUE(other.Done(kMustHappenMs));
   } else {
-    EXPECT_FALSE(producerDone.Wait(kShort));
+    EXPECT_FALSE(producerDone.Wait(kMustNotHappenMs));
     stop.Set();
-    EXPECT_TRUE(producerDone.Wait(kLong));
+    EXPECT_TRUE(producerDone.Wait(kMustHappenMs));
   }
   producer.join();
   EXPECT_EQ(producerAnswer, firstDone == 0 ? 0 : 1);

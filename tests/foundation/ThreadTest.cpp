@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Exception.h"
+#include "tests/support/Timeouts.h"
+
+using KvTest::kMustHappenMs;
+using KvTest::kMustNotHappenMs;
 
 namespace {
-
-constexpr DWORD kLong = 5000;  // an outcome that must come comes well within this
-constexpr DWORD kShort = 100;  // an outcome that must not come has not come by then
 
 // A thread whose body the test gives; like every derived class it stops its
 // thread in its own destructor.
@@ -53,10 +54,10 @@ TEST(Thread, AnObjectWithoutThreadIsIdle) {
 TEST(Thread, StopSetsTheStopEventAndWaitsForTheBody) {
   CStoppable s;
   s.thread.Start();
-  ASSERT_TRUE(s.started.Wait(kLong));
+  ASSERT_TRUE(s.started.Wait(kMustHappenMs));
   EXPECT_TRUE(s.thread.IsRunning());
   EXPECT_NE(s.thread.GetThreadId(), 0u);
-  EXPECT_TRUE(s.thread.Stop(kLong));
+  EXPECT_TRUE(s.thread.Stop(kMustHappenMs));
   EXPECT_FALSE(s.thread.IsRunning());
   EXPECT_EQ(s.thread.GetThreadId(), 0u);
   EXPECT_TRUE(s.thread.GetStopEvent().Wait(0));  // stays set until the next start
@@ -65,9 +66,9 @@ TEST(Thread, StopSetsTheStopEventAndWaitsForTheBody) {
 TEST(Thread, RequestStopOnlyAsks) {
   CStoppable s;
   s.thread.Start();
-  ASSERT_TRUE(s.started.Wait(kLong));
+  ASSERT_TRUE(s.started.Wait(kMustHappenMs));
   s.thread.RequestStop();
-  EXPECT_TRUE(s.thread.Wait(kLong));
+  EXPECT_TRUE(s.thread.Wait(kMustHappenMs));
   EXPECT_NE(s.thread.GetThreadId(), 0u);  // ended, but still held until a stop or start
   EXPECT_TRUE(s.thread.Stop(0));
   EXPECT_EQ(s.thread.GetThreadId(), 0u);
@@ -76,7 +77,7 @@ TEST(Thread, RequestStopOnlyAsks) {
 TEST(Thread, StartingARunningThreadThrowsAndAnEndedOneRestarts) {
   CStoppable s;
   s.thread.Start();
-  ASSERT_TRUE(s.started.Wait(kLong));
+  ASSERT_TRUE(s.started.Wait(kMustHappenMs));
   try {
     s.thread.Start();
     FAIL() << "a second start of a running thread must throw";
@@ -87,12 +88,12 @@ TEST(Thread, StartingARunningThreadThrowsAndAnEndedOneRestarts) {
   EXPECT_TRUE(s.thread.IsRunning());  // the failed start left the run alone
 
   s.thread.RequestStop();
-  ASSERT_TRUE(s.thread.Wait(kLong));
+  ASSERT_TRUE(s.thread.Wait(kMustHappenMs));
   s.started.Reset();
   s.thread.Start();  // the ended run is released first; the stop event is reset
-  ASSERT_TRUE(s.started.Wait(kLong));
+  ASSERT_TRUE(s.started.Wait(kMustHappenMs));
   EXPECT_TRUE(s.thread.IsRunning());
-  EXPECT_TRUE(s.thread.Stop(kLong));
+  EXPECT_TRUE(s.thread.Stop(kMustHappenMs));
 }
 
 TEST(Thread, StopOfABodyThatEndsLateReportsItStillRunsAndKeepsIt) {
@@ -107,14 +108,14 @@ TEST(Thread, StopOfABodyThatEndsLateReportsItStillRunsAndKeepsIt) {
     return DWORD{0};
   });
   thread.Start();
-  ASSERT_TRUE(started.Wait(kLong));
-  EXPECT_FALSE(thread.Stop(kShort));
-  EXPECT_TRUE(sawStop.Wait(kLong));  // it was told
+  ASSERT_TRUE(started.Wait(kMustHappenMs));
+  EXPECT_FALSE(thread.Stop(kMustNotHappenMs));
+  EXPECT_TRUE(sawStop.Wait(kMustHappenMs));  // it was told
   EXPECT_TRUE(thread.IsRunning());   // but not killed or let go
   EXPECT_NE(thread.GetThreadId(), 0u);
   EXPECT_THROW(thread.Start(), Win32::CException);
   release.Set();
-  EXPECT_TRUE(thread.Stop(kLong));
+  EXPECT_TRUE(thread.Stop(kMustHappenMs));
   EXPECT_FALSE(thread.IsRunning());
   EXPECT_EQ(thread.GetThreadId(), 0u);
 }
@@ -129,21 +130,21 @@ TEST(Thread, DestructionWaitsForABodyThatEndsLate) {
     return DWORD{0};
   });
   thread->Start();
-  ASSERT_TRUE(started.Wait(kLong));
+  ASSERT_TRUE(started.Wait(kMustHappenMs));
   std::thread owner([&] {
     thread.reset();
     destroyed.Set();
   });
-  EXPECT_FALSE(destroyed.Wait(kShort));
+  EXPECT_FALSE(destroyed.Wait(kMustNotHappenMs));
   release.Set();
-  EXPECT_TRUE(destroyed.Wait(kLong));
+  EXPECT_TRUE(destroyed.Wait(kMustHappenMs));
   owner.join();
 }
 
 TEST(Thread, AnExceptionOutOfTheBodyEndsTheThread) {
   CBodyThread thread([](CThread&) -> DWORD { throw std::runtime_error("body failed"); });
   thread.Start();
-  EXPECT_TRUE(thread.Wait(kLong));
+  EXPECT_TRUE(thread.Wait(kMustHappenMs));
   EXPECT_TRUE(thread.Stop(0));
 }
 
@@ -156,7 +157,7 @@ TEST(Thread, TheBodyRunsOnItsOwnThreadWithTheReportedId) {
     return DWORD{0};
   });
   thread.Start();
-  ASSERT_TRUE(done.Wait(kLong));
+  ASSERT_TRUE(done.Wait(kMustHappenMs));
   EXPECT_EQ(bodyId, thread.GetThreadId());
   EXPECT_NE(bodyId, Platform::CurrentThreadId());
 }

@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ThreadHandle.h"
+#include "tests/support/Timeouts.h"
 
 using Platform::CSyncEvent;
-
-namespace {
-constexpr DWORD kLong = 5000;  // an outcome that must come comes well within this
-constexpr DWORD kShort = 100;  // an outcome that must not come has not come by then
-}  // namespace
+using KvTest::kMustHappenMs;
+using KvTest::kMustNotHappenMs;
 
 TEST(SyncEvent, WaitForAnyTakesTheLowestSignalledIndex) {
   CSyncEvent a(false, false), b(true, true), c(false, true);
@@ -22,7 +20,7 @@ TEST(SyncEvent, WaitForAnyTakesTheLowestSignalledIndex) {
   EXPECT_EQ(Platform::WaitForAny(events, 0), 1);  // manual reset: still set
   b.Reset();
   EXPECT_EQ(Platform::WaitForAny(events, 0), 2);
-  EXPECT_EQ(Platform::WaitForAny(events, kShort), -1);  // c was consumed
+  EXPECT_EQ(Platform::WaitForAny(events, kMustNotHappenMs), -1);  // c was consumed
 }
 
 TEST(SyncEvent, ManualSetReleasesEveryWaiterAtOnce) {
@@ -32,11 +30,11 @@ TEST(SyncEvent, ManualSetReleasesEveryWaiterAtOnce) {
   std::vector<std::unique_ptr<Platform::CThreadHandle>> waiters;
   for (int i = 0; i < 3; ++i) {
     waiters.push_back(std::make_unique<Platform::CThreadHandle>([&] {
-      if (gate.Wait(kLong) && ++released == 3) allDone.Set();
+      if (gate.Wait(kMustHappenMs) && ++released == 3) allDone.Set();
     }));
   }
   gate.Set();
-  EXPECT_TRUE(allDone.Wait(kLong));
+  EXPECT_TRUE(allDone.Wait(kMustHappenMs));
   EXPECT_TRUE(gate.Wait(0));
 }
 
@@ -44,8 +42,8 @@ TEST(SyncEvent, ManualPulseReleasesTheWaitersPresentAndKeepsNothing) {
   CSyncEvent gate(true, false);
   CSyncEvent pace(true, false);  // never set: a bounded pause between pulses
   std::atomic<int> released{0};
-  Platform::CThreadHandle first([&] { released += gate.Wait(kLong); });
-  Platform::CThreadHandle second([&] { released += gate.Wait(kLong); });
+  Platform::CThreadHandle first([&] { released += gate.Wait(kMustHappenMs); });
+  Platform::CThreadHandle second([&] { released += gate.Wait(kMustHappenMs); });
   // A waiter may not wait yet when a pulse comes; pulse until both are released.
   while (!(first.WaitForEnd(0) && second.WaitForEnd(0))) {
     gate.Pulse();
@@ -77,9 +75,9 @@ TEST(ThreadHandle, EndIsAwaitedWithATimeOutAndOnDestruction) {
   });
   EXPECT_NE(handle->GetId(), 0u);
   EXPECT_NE(handle->GetId(), Platform::CurrentThreadId());
-  EXPECT_FALSE(handle->WaitForEnd(kShort));
+  EXPECT_FALSE(handle->WaitForEnd(kMustNotHappenMs));
   release.Set();
-  EXPECT_TRUE(handle->WaitForEnd(kLong));
+  EXPECT_TRUE(handle->WaitForEnd(kMustHappenMs));
   EXPECT_TRUE(handle->WaitForEnd(0));
   handle.reset();
   EXPECT_TRUE(finished);
