@@ -7,3 +7,6 @@
 using DWORD = uint32_t;
 using UINT = unsigned int;
 using HWND = void*;
+
+// A time-out that never runs out.
+constexpr DWORD INFINITE = 0xFFFFFFFF;
