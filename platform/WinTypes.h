@@ -7,3 +7,7 @@
 using DWORD = uint32_t;
 using UINT = unsigned int;
 using HWND = void*;
+using HMODULE = void*;
+
+// A time-out that never runs out.
+constexpr DWORD INFINITE = 0xFFFFFFFF;
