@@ -1,6 +1,7 @@
 #include "comm/ProxyHandshake.h"
 
 #include <chrono>
+#include <vector>
 
 #include "comm/TcpSocket.h"
 #include "foundation/Base64.h"
@@ -134,7 +135,7 @@ std::string BuildHttpsRequest(const std::wstring& host, uint16_t port,
     const std::string credentials =
         Platform::WideToCp1251(proxy.user) + ":" + Platform::WideToCp1251(proxy.password);
     std::vector<char> encoded;
-    Base64Encode(credentials.data(), credentials.size(), encoded);
+    Base64Encode(reinterpret_cast<const unsigned char*>(credentials.data()), credentials.size(), encoded);
     const std::string basic(encoded.begin(), encoded.end());
     out += "Proxy-Authorization: Basic " + basic + "\r\n";
     out += "Authorization: Basic " + basic + "\r\n";
