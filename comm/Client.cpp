@@ -88,11 +88,14 @@ bool CClient::Write(const char* bytes, int length, bool log) {
       Log(L"\n\nOut: ", bytes, static_cast<size_t>(length));
   }
   m_counters.Add(kBytesWritten, static_cast<uint32_t>(length));
-  const int result = m_socket.Send(bytes, length, kSendDeadlineMs);
+  int sent = 0;
+  const int result = m_socket.Send(bytes, length, kSendDeadlineMs, &sent);
   if (result == -1) {
-    Log(L"\nFAILED: WRITE " + Number(result) + L", WSAError:" + Number(m_socket.GetSystemError()) + L"\n");
-    // Part of the message may be on the wire: the stream is out of step.
-    m_socket.Abort();
+    const int error = m_socket.GetSystemError();
+    Log(L"\nFAILED: WRITE " + Number(result) + L", WSAError:" + Number(error) + L"\n");
+    // Part of the message is on the wire, or the server has stopped reading:
+    // either way the stream is out of step, and the reader ends the connection.
+    if (sent > 0 || error == Platform::SocketError::kTimedOut) m_socket.Abort();
   }
   return result != -1;
 }

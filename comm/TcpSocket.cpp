@@ -117,10 +117,12 @@ int CTcpSocket::ReceiveAll(char* buffer, int n, DWORD deadlineMs) {
   return n;
 }
 
-int CTcpSocket::Send(const char* buffer, int length, DWORD deadlineMs) {
+int CTcpSocket::Send(const char* buffer, int length, DWORD deadlineMs, int* sentOut) {
+  int sentHere = 0;
+  int& sent = sentOut != nullptr ? *sentOut : sentHere;
+  sent = 0;
   if (!IsValid()) return Fail(Platform::SocketError::kNotSocket);
   const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
-  int sent = 0;
   while (sent < length) {
     int error = 0;
     const long step = Platform::SendSome(m_socket, buffer + sent, static_cast<size_t>(length - sent), error);

@@ -42,9 +42,10 @@ class CTcpSocket {
   // Exactly n bytes: n; 0 when the stop test fired; -1 when a receive failed
   // or the deadline passed first.
   int ReceiveAll(char* buffer, int n, DWORD deadlineMs);
-  // Every byte within the deadline: the length; otherwise -1 (what was sent
-  // of it stays sent, so the stream is then broken and must be dropped).
-  int Send(const char* buffer, int length, DWORD deadlineMs);
+  // Every byte within the deadline: the length; otherwise -1. `sent` (when
+  // given) gets the bytes that did go out: after a partial send the stream is
+  // out of step and must be dropped.
+  int Send(const char* buffer, int length, DWORD deadlineMs, int* sent = nullptr);
   // Shuts the send side, drains a bounded amount of pending input, closes.
   int Close();
   // Ends both directions at once without closing the handle: a thread
