@@ -5,12 +5,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace Platform {
@@ -53,32 +55,39 @@ int ResolverError(int gaiCode) {
   }
 }
 
-// One asynchronous look-up. A caller that gives up cannot always cancel a
-// look-up that is already running, so whichever side finishes last, the
-// caller or the completion notice, frees the record.
+// One look-up, run on a thread of its own so that the caller can give up on
+// it; whichever of the two lets go last frees it.
 struct Lookup {
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
-  bool abandoned = false;
-  std::string host;
-  addrinfo hints{};
-  gaicb request{};
+  int result = SocketError::kNoRecovery;
+  uint32_t address = 0;
 };
 
-void FreeLookup(Lookup* lookup) {
-  if (lookup->request.ar_result != nullptr) freeaddrinfo(lookup->request.ar_result);
-  delete lookup;
-}
-
-void OnLookupDone(sigval value) {
-  auto* lookup = static_cast<Lookup*>(value.sival_ptr);
-  std::unique_lock<std::mutex> lock(lookup->mutex);
-  lookup->finished = true;
-  if (lookup->abandoned) {
-    lock.unlock();
-    FreeLookup(lookup);
-    return;
+void RunLookup(const std::shared_ptr<Lookup>& lookup, const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int code = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  int result = ResolverError(code);
+  uint32_t address = 0;
+  if (code == 0) {
+    result = SocketError::kHostNotFound;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+      if (entry->ai_family != AF_INET || entry->ai_addrlen < sizeof(sockaddr_in)) continue;
+      address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr;
+      result = SocketError::kNone;
+      break;
+    }
+    freeaddrinfo(found);
+  }
+  {
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    lookup->finished = true;
+    lookup->result = result;
+    lookup->address = address;
   }
   lookup->done.notify_all();
 }
@@ -123,44 +132,21 @@ bool ParseIPv4(std::string_view text, uint32_t& address) {
 }
 
 int ResolveIPv4(const std::string& host, uint32_t& address, const StopTest& stop) {
-  auto* lookup = new Lookup;
-  lookup->host = host;
-  lookup->hints.ai_family = AF_INET;
-  lookup->hints.ai_socktype = SOCK_STREAM;
-  lookup->request.ar_name = lookup->host.c_str();
-  lookup->request.ar_request = &lookup->hints;
-  gaicb* list[1] = {&lookup->request};
-  sigevent notice{};
-  notice.sigev_notify = SIGEV_THREAD;
-  notice.sigev_notify_function = OnLookupDone;
-  notice.sigev_value.sival_ptr = lookup;
-  const int started = ::getaddrinfo_a(GAI_NOWAIT, list, 1, &notice);
-  if (started != 0) {
-    delete lookup;
-    return ResolverError(started);
+  auto lookup = std::make_shared<Lookup>();
+  try {
+    std::thread(RunLookup, lookup, host).detach();
+  } catch (const std::system_error&) {
+    return SocketError::kNoMemory;
   }
   std::unique_lock<std::mutex> lock(lookup->mutex);
   while (!lookup->finished) {
-    if (stop && stop()) {
-      ::gai_cancel(&lookup->request);
-      lookup->abandoned = true;
-      return SocketError::kInterrupted;
-    }
+    // The resolver cannot be interrupted; a caller that stops leaves it to
+    // finish on its own.
+    if (stop && stop()) return SocketError::kInterrupted;
     lookup->done.wait_for(lock, std::chrono::milliseconds(20));
   }
-  lock.unlock();
-  int result = ResolverError(::gai_error(&lookup->request));
-  if (::gai_error(&lookup->request) == 0) {
-    result = SocketError::kHostNotFound;
-    for (const addrinfo* entry = lookup->request.ar_result; entry != nullptr; entry = entry->ai_next) {
-      if (entry->ai_family != AF_INET || entry->ai_addrlen < sizeof(sockaddr_in)) continue;
-      address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr;
-      result = SocketError::kNone;
-      break;
-    }
-  }
-  FreeLookup(lookup);
-  return result;
+  if (lookup->result == SocketError::kNone) address = lookup->address;
+  return lookup->result;
 }
 
 int StartConnect(SocketHandle socket, uint32_t address, uint16_t port) {

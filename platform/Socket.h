@@ -51,7 +51,9 @@ void CloseSocket(SocketHandle socket);
 bool ParseIPv4(std::string_view text, uint32_t& address);
 
 // Resolves a host name to its first IPv4 address (network order), asking
-// `stop` every few tens of milliseconds. Returns 0, kInterrupted when stopped,
+// `stop` every few tens of milliseconds. The system's resolver cannot be
+// interrupted, so it runs on a short-lived thread of its own that a caller
+// who stops leaves behind. Returns 0, kInterrupted when stopped,
 // or the failure's code (kHostNotFound, kTryAgain, ...).
 int ResolveIPv4(const std::string& host, uint32_t& address, const StopTest& stop);
 
