@@ -34,6 +34,14 @@ class CFileBytes {
     for (uint32_t i = 0; i < length; ++i) m_bytes.push_back(i == 0 ? 0xC1 : 0x01);
     return *this;
   }
+  // A number given as big-endian hex digits.
+  CFileBytes& HexNum(const std::string& hex) {
+    U32(static_cast<uint32_t>(hex.size() / 2));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+      m_bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return *this;
+  }
   CFileBytes& PublicKey(uint32_t modulusBytes) {
     return Raw("QRSK0").U32(1).Str("pub").Num(modulusBytes).Num(3);
   }
