@@ -6,14 +6,14 @@
 namespace {
 
 void Fill(SYSTEMTIME* out, const std::tm& tm, long milliseconds) {
-  out->wYear = static_cast<uint16_t>(tm.tm_year + 1900);
-  out->wMonth = static_cast<uint16_t>(tm.tm_mon + 1);
-  out->wDayOfWeek = static_cast<uint16_t>(tm.tm_wday);
-  out->wDay = static_cast<uint16_t>(tm.tm_mday);
-  out->wHour = static_cast<uint16_t>(tm.tm_hour);
-  out->wMinute = static_cast<uint16_t>(tm.tm_min);
-  out->wSecond = static_cast<uint16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);  // no leap second field
-  out->wMilliseconds = static_cast<uint16_t>(milliseconds);
+  out->wYear = static_cast<WORD>(tm.tm_year + 1900);
+  out->wMonth = static_cast<WORD>(tm.tm_mon + 1);
+  out->wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+  out->wDay = static_cast<WORD>(tm.tm_mday);
+  out->wHour = static_cast<WORD>(tm.tm_hour);
+  out->wMinute = static_cast<WORD>(tm.tm_min);
+  out->wSecond = static_cast<WORD>(tm.tm_sec > 59 ? 59 : tm.tm_sec);  // no leap second field
+  out->wMilliseconds = static_cast<WORD>(milliseconds);
 }
 
 void Now(SYSTEMTIME* out, bool local) {

@@ -1,18 +1,19 @@
 #pragma once
-// The wall clock as the original platform hands it out: a broken-down time of
-// eight 16-bit fields, in UTC or in the machine's local time zone.
+// A calendar date and time of day as the original platform's time services
+// hold it, and the wall clock read into it, in UTC or in the machine's local
+// time zone.
 
-#include <cstdint>
+#include "platform/WinTypes.h"
 
 struct SYSTEMTIME {
-  uint16_t wYear;
-  uint16_t wMonth;      // 1 to 12
-  uint16_t wDayOfWeek;  // 0 = Sunday
-  uint16_t wDay;
-  uint16_t wHour;
-  uint16_t wMinute;
-  uint16_t wSecond;
-  uint16_t wMilliseconds;
+  WORD wYear = 0;
+  WORD wMonth = 0;      // 1-12
+  WORD wDayOfWeek = 0;  // 0 = Sunday
+  WORD wDay = 0;        // 1-31
+  WORD wHour = 0;
+  WORD wMinute = 0;
+  WORD wSecond = 0;
+  WORD wMilliseconds = 0;
 };
 
 static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME is sixteen bytes wherever it is hashed or seeded");

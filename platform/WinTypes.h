@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+using WORD = uint16_t;
 using DWORD = uint32_t;
+using LONG = int32_t;
 using UINT = unsigned int;
 using HWND = void*;
 using HMODULE = void*;
