@@ -5,6 +5,27 @@
 #include "platform/SystemTime.h"
 
 namespace KvSecure {
+namespace {
+
+struct KeyHalves {
+  std::unique_ptr<CRsaKey> privateKey;
+  std::unique_ptr<CRsaKey> publicKey;
+};
+
+KeyHalves MakeHalves(unsigned bits, const std::string& owner) {
+  KeyHalves halves;
+  halves.privateKey = CRsaKey::Generate(bits, owner);
+  halves.publicKey = halves.privateKey->MakePublic();
+  return halves;
+}
+
+// A fresh private key for each party, each with its public half.
+std::pair<KeyHalves, KeyHalves> MakeKeys(unsigned bits, const std::string& firstName,
+                                         const std::string& secondName) {
+  return {MakeHalves(bits, firstName), MakeHalves(bits, secondName)};
+}
+
+}  // namespace
 
 CLinkPair CreateLinkPair(const std::string& firstName, const std::string& secondName,
                          const LinkOptions& options) {
@@ -16,20 +37,14 @@ CLinkPair CreateLinkPair(const std::string& firstName, const std::string& second
   pair.first->SetOwners(firstName, secondName);
   pair.second->SetOwners(secondName, firstName);
   if (options.crypting) {
-    auto firstPrivate = CRsaKey::Generate(options.cryptBits, firstName);
-    auto secondPrivate = CRsaKey::Generate(options.cryptBits, secondName);
-    auto firstPublic = firstPrivate->MakePublic();
-    auto secondPublic = secondPrivate->MakePublic();
-    pair.first->SetCrypting(true, options.cryptBits, std::move(secondPublic), std::move(firstPrivate));
-    pair.second->SetCrypting(true, options.cryptBits, std::move(firstPublic), std::move(secondPrivate));
+    auto [first, second] = MakeKeys(options.cryptBits, firstName, secondName);
+    pair.first->SetCrypting(true, options.cryptBits, std::move(second.publicKey), std::move(first.privateKey));
+    pair.second->SetCrypting(true, options.cryptBits, std::move(first.publicKey), std::move(second.privateKey));
   }
   if (options.signing) {
-    auto firstPrivate = CRsaKey::Generate(options.signBits, firstName);
-    auto secondPrivate = CRsaKey::Generate(options.signBits, secondName);
-    auto firstPublic = firstPrivate->MakePublic();
-    auto secondPublic = secondPrivate->MakePublic();
-    pair.first->SetSigning(true, options.signBits, std::move(firstPrivate), std::move(secondPublic));
-    pair.second->SetSigning(true, options.signBits, std::move(secondPrivate), std::move(firstPublic));
+    auto [first, second] = MakeKeys(options.signBits, firstName, secondName);
+    pair.first->SetSigning(true, options.signBits, std::move(first.privateKey), std::move(second.publicKey));
+    pair.second->SetSigning(true, options.signBits, std::move(second.privateKey), std::move(first.publicKey));
   }
   return pair;
 }
