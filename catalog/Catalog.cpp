@@ -1,0 +1,79 @@
+#include "catalog/Catalog.h"
+
+#include "catalog/Dictionary.h"
+#include "catalog/MetaError.h"
+
+namespace KvMeta {
+
+namespace {
+const char kMarketsDictionary[] = "markets";
+
+bool HasParent(const CCatalogObject& object, const char* parent) {
+  return parent == nullptr || object.GetParents().Contains(parent);
+}
+}  // namespace
+
+CCatalog::CCatalog() = default;
+
+CCatalog::~CCatalog() { Clear(); }
+
+void CCatalog::Clear() {
+  m_ranked.clear();
+  m_byId.clear();
+  m_index.clear();
+  m_objects.clear();
+}
+
+void CCatalog::AddObject(std::unique_ptr<CCatalogObject> object) {
+  if (m_byId.find(object->GetId()) != m_byId.end())
+    ThrowObjectError(L"KvMeta::CCatalog::AddObject", *object, L"Duplicate catalog object found");
+  CCatalogObject* added = object.get();
+  m_objects.push_back(std::move(object));
+  m_byId.emplace(added->GetId(), added);
+  m_index[added->GetKind()][added->GetType()].push_back(added);
+}
+
+void CCatalog::AddMarketsDictionary() {
+  auto markets = std::make_unique<CDictionary>();
+  markets->LoadAttributes(kMarketsDictionary, {{"type", "2"}});
+  CDictionary* dictionary = markets.get();
+  AddObject(std::move(markets));
+  for (const auto& object : m_objects)
+    if (object->GetKind() == KindMarket)
+      dictionary->AddEntry(object->GetId(), object->GetDisplayName());
+}
+
+const CCatalogObject* CCatalog::FindObject(std::string_view id, int kind) const {
+  const auto it = m_byId.find(id);
+  if (it == m_byId.end()) return nullptr;
+  if (kind != KindAny && it->second->GetKind() != kind) return nullptr;
+  return it->second;
+}
+
+void CCatalog::GetObjects(int kind, int32_t type, const char* parent,
+                          std::vector<const CCatalogObject*>& out) const {
+  out.clear();
+  for (const auto& object : m_objects) {
+    if (kind != KindAny && object->GetKind() != kind) continue;
+    if (type != 0 && object->GetType() != type) continue;
+    if (!HasParent(*object, parent)) continue;
+    out.push_back(object.get());
+  }
+}
+
+void CCatalog::GetObjectsOfKind(int kind, std::vector<const CCatalogObject*>& out) const {
+  GetObjects(kind, 0, nullptr, out);
+}
+
+void CCatalog::GetIndexedObjects(int kind, int32_t type, const char* parent,
+                                 std::vector<const CCatalogObject*>& out) const {
+  out.clear();
+  const auto byKind = m_index.find(kind);
+  if (byKind == m_index.end()) return;
+  const auto byType = byKind->second.find(type);
+  if (byType == byKind->second.end()) return;
+  for (const CCatalogObject* object : byType->second)
+    if (HasParent(*object, parent)) out.push_back(object);
+}
+
+}  // namespace KvMeta
