@@ -7,7 +7,6 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kMillisecondsPerDay = kSecondsPerDay * 1000;
-constexpr int64_t kMaxTime = CTimeZoneConverter::kMaxTime;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
