@@ -20,6 +20,16 @@ inline SYSTEMTIME NthWeekday(WORD month, WORD week, WORD weekday, WORD hour) {
   return date;
 }
 
+// A zone an hour ahead in daylight time, from start to end each year.
+inline TIME_ZONE_INFORMATION DaylightZone(LONG bias, SYSTEMTIME start, SYSTEMTIME end) {
+  TIME_ZONE_INFORMATION zone;
+  zone.Bias = bias;
+  zone.DaylightDate = start;
+  zone.StandardDate = end;
+  zone.DaylightBias = -60;
+  return zone;
+}
+
 // UTC+3 all year.
 inline TIME_ZONE_INFORMATION MoscowZone() {
   TIME_ZONE_INFORMATION zone;
@@ -30,34 +40,19 @@ inline TIME_ZONE_INFORMATION MoscowZone() {
 // UTC+1; daylight time from the last Sunday of March 02:00 to the last Sunday
 // of October 03:00: "CET-1CEST,M3.5.0,M10.5.0/3".
 inline TIME_ZONE_INFORMATION CentralEuropeZone() {
-  TIME_ZONE_INFORMATION zone;
-  zone.Bias = -60;
-  zone.StandardDate = NthWeekday(10, 5, 0, 3);
-  zone.DaylightDate = NthWeekday(3, 5, 0, 2);
-  zone.DaylightBias = -60;
-  return zone;
+  return DaylightZone(-60, NthWeekday(3, 5, 0, 2), NthWeekday(10, 5, 0, 3));
 }
 
 // UTC+10; daylight time from the first Sunday of October 02:00 to the first
 // Sunday of April 03:00, across the turn of the year: "AEST-10AEDT,M10.1.0,M4.1.0/3".
 inline TIME_ZONE_INFORMATION SydneyZone() {
-  TIME_ZONE_INFORMATION zone;
-  zone.Bias = -600;
-  zone.StandardDate = NthWeekday(4, 1, 0, 3);
-  zone.DaylightDate = NthWeekday(10, 1, 0, 2);
-  zone.DaylightBias = -60;
-  return zone;
+  return DaylightZone(-600, NthWeekday(10, 1, 0, 2), NthWeekday(4, 1, 0, 3));
 }
 
 // UTC-3 whose clocks change at local midnight, so one midnight never shows:
 // "<-03>3<-02>,M3.5.0/0,M10.5.0/0".
 inline TIME_ZONE_INFORMATION MidnightSwitchZone() {
-  TIME_ZONE_INFORMATION zone;
-  zone.Bias = 180;
-  zone.StandardDate = NthWeekday(10, 5, 0, 0);
-  zone.DaylightDate = NthWeekday(3, 5, 0, 0);
-  zone.DaylightBias = -60;
-  return zone;
+  return DaylightZone(180, NthWeekday(3, 5, 0, 0), NthWeekday(10, 5, 0, 0));
 }
 
 // Sets TZ for its lifetime; the C runtime then converts under that rule.
