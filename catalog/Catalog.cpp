@@ -1,12 +1,62 @@
 #include "catalog/Catalog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "catalog/Dictionary.h"
+#include "catalog/KvMetaParser.h"
 #include "catalog/MetaError.h"
+#include "foundation/Exception.h"
+#include "platform/CodePage1251.h"
+#include "platform/Utf8.h"
 
 namespace KvMeta {
 
 namespace {
 const char kMarketsDictionary[] = "markets";
+
+const wchar_t kLoadWhere[] = L"KvMeta::CCatalog::LoadFile";
+
+// The file is read in pieces of this size; it is never held whole.
+constexpr size_t kChunkBytes = 4096;
+
+class CReadOnlyFile {
+ public:
+  explicit CReadOnlyFile(const std::string& utf8Path) : m_fd(::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~CReadOnlyFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CReadOnlyFile(const CReadOnlyFile&) = delete;
+  CReadOnlyFile& operator=(const CReadOnlyFile&) = delete;
+
+  bool IsOpen() const { return m_fd >= 0; }
+
+  // Fills the buffer unless the file ends first; -1 on a read error.
+  ssize_t ReadChunk(char* buffer, size_t size) {
+    size_t filled = 0;
+    while (filled < size) {
+      const ssize_t n = ::read(m_fd, buffer + filled, size - filled);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) break;
+      filled += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(filled);
+  }
+
+ private:
+  int m_fd;
+};
+
+void ParseOrThrow(CKvMetaParser& parser, const char* data, size_t length) {
+  if (!parser.Parse(data, length)) throw Win32::CException(kLoadWhere, parser.GetErrorText());
+}
+
+void ParseFinalOrThrow(CKvMetaParser& parser) {
+  if (!parser.ParseFinal()) throw Win32::CException(kLoadWhere, parser.GetErrorText());
+}
 
 bool HasParent(const CCatalogObject& object, const char* parent) {
   return parent == nullptr || object.GetParents().Contains(parent);
@@ -22,6 +72,48 @@ void CCatalog::Clear() {
   m_byId.clear();
   m_index.clear();
   m_objects.clear();
+}
+
+void CCatalog::LoadFile(std::string_view path) {
+  Load([&](CKvMetaParser& parser) {
+    CReadOnlyFile file(Platform::WideToUtf8(Platform::Cp1251ToWide(path)));
+    if (!file.IsOpen())
+      throw Win32::CException(kLoadWhere, L"catalog file not found: " + Platform::Cp1251ToWide(path));
+    char chunk[kChunkBytes];
+    for (;;) {
+      const ssize_t n = file.ReadChunk(chunk, sizeof chunk);
+      if (n < 0) throw Win32::CException(kLoadWhere, L"cannot read catalog file");
+      if (n > 0) ParseOrThrow(parser, chunk, static_cast<size_t>(n));
+      if (static_cast<size_t>(n) != kChunkBytes) break;
+    }
+    ParseFinalOrThrow(parser);
+  });
+}
+
+void CCatalog::LoadFile(const char* buffer, size_t length) {
+  Load([&](CKvMetaParser& parser) {
+    ParseOrThrow(parser, buffer, length);
+    ParseFinalOrThrow(parser);
+  });
+}
+
+void CCatalog::Load(const std::function<void(CKvMetaParser&)>& parse) {
+  Clear();
+  try {
+    CKvMetaParser parser(*this, true);
+    parse(parser);
+    AddMarketsDictionary();
+    PostProcess();
+    CheckCatalog();
+    Rank();
+  } catch (...) {
+    // Half a catalog is unchecked (unsorted structures, dangling links), so
+    // nothing of it is kept; the empty version makes the next login fetch
+    // the whole catalog again.
+    Clear();
+    m_version = kEmptyVersion;
+    throw;
+  }
 }
 
 void CCatalog::AddObject(std::unique_ptr<CCatalogObject> object) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "catalog/CatalogObject.h"
 
 namespace KvMeta {
+
+class CKvMetaParser;
 
 class CCatalog {
  public:
@@ -70,6 +73,8 @@ class CCatalog {
  private:
   // The parser sets the version and name from the root element.
   friend class CKvMetaParser;
+  // Clears, parses, then finishes the catalog; any failure empties it.
+  void Load(const std::function<void(CKvMetaParser&)>& parse);
 
   std::string m_version = kEmptyVersion;
   std::string m_name;
