@@ -73,9 +73,13 @@ TEST(Column, EqualityComparesEveryField) {
   const CColumn column = Sample();
   EXPECT_TRUE(column == column);
   EXPECT_TRUE(column == Sample());
-  for (uint32_t property : {1000u, 1001u, 1002u, 1003u, 1004u, 1005u, 1006u, 1007u, 1008u, 1009u}) {
+  // A value that differs from the sample's for each property.
+  const std::pair<uint32_t, int> changes[] = {{1000, 77}, {1001, 77}, {1002, 77}, {1003, 77},
+                                              {1004, 77}, {1005, 77}, {1006, 0},  {1007, 77},
+                                              {1008, 1},  {1009, 0}};
+  for (const auto& [property, value] : changes) {
     CColumn other = Sample();
-    other.SetProperty(property, CValue(77));
+    other.SetProperty(property, CValue(value));
     EXPECT_FALSE(column == other) << property;
   }
   EXPECT_FALSE(column == CColumn(4, "OTHER", 8, "I_NAME", 12, "Code", 7, true, 60, false, true));

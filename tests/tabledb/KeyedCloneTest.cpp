@@ -111,7 +111,7 @@ TEST_F(KeyedCloneTest, ChangeAndFlagFollowUpdates) {
       {{{2, CValue(10.25)}}, -0.25, 0},   // carried, same value
       {{{3, CValue(5)}}, -0.25, 0},       // not carried: both kept
       {{{2, CValue(10.250000001)}}, -0.25, 0},  // equal within 1e-8
-      {{{2, CValue(11.0)}}, 0.75, 1},
+      {{{2, CValue(11.0)}}, 11.0 - 10.250000001, 1},  // from the value last stored
   };
   int n = 0;
   for (const auto& step : steps) {
