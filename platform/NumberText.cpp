@@ -135,4 +135,49 @@ std::string FormatFixed(double value, int decimals) {
   }
 }
 
+namespace {
+
+size_t Written(char* buffer, size_t capacity, std::to_chars_result result) {
+  if (result.ec != std::errc() || static_cast<size_t>(result.ptr - buffer) >= capacity) {
+    if (capacity > 0) buffer[0] = '\0';
+    return 0;
+  }
+  *result.ptr = '\0';
+  return static_cast<size_t>(result.ptr - buffer);
+}
+
+}  // namespace
+
+size_t FormatFixedTo(char* buffer, size_t capacity, double value, int decimals) {
+  if (capacity == 0) return 0;
+  if (decimals < 0) decimals = 0;
+  return Written(buffer, capacity,
+                 std::to_chars(buffer, buffer + capacity - 1, value, std::chars_format::fixed, decimals));
+}
+
+size_t FormatExponentTo(char* buffer, size_t capacity, double value) {
+  if (capacity == 0) return 0;
+  return Written(buffer, capacity,
+                 std::to_chars(buffer, buffer + capacity - 1, value, std::chars_format::scientific));
+}
+
+size_t GroupThousands(char* text, size_t length, size_t capacity) {
+  const size_t sign = (length > 0 && text[0] == '-') ? 1 : 0;
+  size_t end = sign;
+  while (end < length && IsDigit(text[end])) ++end;
+  const size_t digits = end - sign;
+  const size_t commas = digits > 3 ? (digits - 1) / 3 : 0;
+  if (commas == 0) return length;
+  if (length + commas >= capacity) return 0;
+  // Move from the back so every byte is read before it is overwritten.
+  char* out = text + length + commas;
+  *out = '\0';
+  for (size_t i = length; i > end; --i) *--out = text[i - 1];
+  for (size_t i = end, n = 0; i > sign; --i, ++n) {
+    if (n > 0 && n % 3 == 0) *--out = ',';
+    *--out = text[i - 1];
+  }
+  return length + commas;
+}
+
 }  // namespace Platform

@@ -30,4 +30,18 @@ std::string FormatUInt64(uint64_t value);  // "%I64u"
 // "%.*f" with '.' as the decimal point.
 std::string FormatFixed(double value, int decimals);
 
+// Buffer forms for display text made without allocation. Each writes at most
+// `capacity` bytes including the terminator and returns the text's length; a
+// text that would not fit is not written: the result is 0 and the buffer
+// holds an empty text.
+size_t FormatFixedTo(char* buffer, size_t capacity, double value, int decimals);
+// The shortest text that reads back as the same double, in exponent form
+// ("1e+300", "-2.5e-12").
+size_t FormatExponentTo(char* buffer, size_t capacity, double value);
+// Puts ',' between groups of three digits of the leading run of digits (after
+// an optional '-'), in place: "-1234567.25" becomes "-1,234,567.25". Returns
+// the new length; a result that would not fit `capacity` (with its
+// terminator) leaves the text as it was and returns 0.
+size_t GroupThousands(char* text, size_t length, size_t capacity);
+
 }  // namespace Platform

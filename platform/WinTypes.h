@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+using WORD = uint16_t;
 using DWORD = uint32_t;
+using LONG = int32_t;
 using UINT = unsigned int;
 using HWND = void*;
+using HMODULE = void*;
+
+// A time-out that never runs out.
+constexpr DWORD INFINITE = 0xFFFFFFFF;

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -86,4 +87,41 @@ TEST(NumberText, IgnoresTheProcessLocale) {
   EXPECT_EQ(ParseDouble("1.5"), 1.5);
   EXPECT_EQ(FormatFixed(1.5, 1), "1.5");
   std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(NumberText, BufferFormsWriteOnlyWhatFits) {
+  char buffer[8];
+  EXPECT_EQ(FormatFixedTo(buffer, sizeof buffer, 2.5, 2), 4u);
+  EXPECT_STREQ(buffer, "2.50");
+  EXPECT_EQ(FormatFixedTo(buffer, sizeof buffer, 1234567.5, 1), 0u);  // needs 10 bytes
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(FormatFixedTo(buffer, sizeof buffer, 1234567.5, 0), 7u);
+  EXPECT_EQ(FormatExponentTo(buffer, sizeof buffer, 1e300), 6u);
+  EXPECT_STREQ(buffer, "1e+300");
+  EXPECT_EQ(FormatExponentTo(buffer, sizeof buffer, -1.25e-300), 0u);
+}
+
+struct GroupCase { const char* text; const char* grouped; };
+const GroupCase kGroups[] = {
+    {"1234", "1,234"},   {"123", "123"},           {"-123", "-123"},
+    {"-1234", "-1,234"}, {"1234567.25", "1,234,567.25"}, {"-0.5", "-0.5"},
+    {"1e+300", "1e+300"}, {"", ""},                 {"inf", "inf"},
+    {"1234567890123", "1,234,567,890,123"},
+};
+
+TEST(NumberText, GroupsThousandsInPlace) {
+  for (const auto& c : kGroups) {
+    char buffer[32];
+    std::strcpy(buffer, c.text);
+    EXPECT_EQ(GroupThousands(buffer, std::strlen(buffer), sizeof buffer), std::strlen(c.grouped));
+    EXPECT_STREQ(buffer, c.grouped);
+  }
+}
+
+TEST(NumberText, GroupingThatWouldNotFitLeavesTheText) {
+  char buffer[8] = "12345";
+  EXPECT_EQ(GroupThousands(buffer, 5, 6), 0u);
+  EXPECT_STREQ(buffer, "12345");
+  EXPECT_EQ(GroupThousands(buffer, 5, 7), 6u);
+  EXPECT_STREQ(buffer, "12,345");
 }

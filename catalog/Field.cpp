@@ -1,0 +1,17 @@
+#include "catalog/Field.h"
+
+namespace KvMeta {
+
+void CField::LoadAttributes(std::string_view /*tag*/, const CAttributes& attributes) {
+  LoadStringAttr(FindAttribute(attributes, "name"), m_displayName, false, m_id);
+  CAcronym::LoadAttributes(attributes, false);
+  LoadIntAttr(FindAttribute(attributes, "num"), m_num, true, m_id, 0, kMaxCatalogNumber);
+  LoadStringAttr(FindAttribute(attributes, "base"), m_base, false, m_id);
+  const char* defaultValue = FindAttribute(attributes, "default");
+  if (defaultValue != nullptr) {
+    m_default = defaultValue;
+    m_hasDefault = true;
+  }
+}
+
+}  // namespace KvMeta

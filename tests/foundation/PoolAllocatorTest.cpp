@@ -1,0 +1,77 @@
+#include "foundation/PoolAllocator.h"
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+TEST(PoolAllocator, SizesRoundUpToTheirPool) {
+  CPoolAllocator pool;
+  void* one = pool.Allocate(1);
+  ASSERT_NE(one, nullptr);
+  CPoolAllocator::Free(one);
+  EXPECT_EQ(pool.Allocate(4), one);  // the 4-byte pool, last freed first reused
+  void* five = pool.Allocate(5);
+  EXPECT_NE(five, one);
+  CPoolAllocator::Free(five);
+  EXPECT_EQ(pool.Allocate(8), five);
+}
+
+TEST(PoolAllocator, LargeRequestsGoToTheHeap) {
+  CPoolAllocator pool;
+  void* pooled = pool.Allocate(1020);
+  EXPECT_EQ(pool.GetBlocksInUse(), 1u);
+  for (size_t size : {1021u, 1024u, 100000u}) {
+    auto* large = static_cast<char*>(pool.Allocate(size));
+    ASSERT_NE(large, nullptr);
+    std::memset(large, 'x', size);
+    EXPECT_EQ(pool.GetBlocksInUse(), 1u) << size;
+    CPoolAllocator::Free(large);
+  }
+  CPoolAllocator::Free(pooled);
+  EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+}
+
+TEST(PoolAllocator, ZeroBytesGiveNullAndFreeingNullIsHarmless) {
+  CPoolAllocator pool;
+  EXPECT_EQ(pool.Allocate(0), nullptr);
+  CPoolAllocator::Free(nullptr);
+  pool.Free(nullptr);
+  EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+}
+
+// Blocks across several growing chunks never overlap: each keeps its own
+// pattern while all the others are written.
+TEST(PoolAllocator, BlocksOfGrowingChunksAreDistinct) {
+  for (size_t size : {4u, 100u, 1020u}) {
+    CPoolAllocator pool;
+    const size_t count = CPoolAllocator::kChunkBytes / size * 7 + 3;
+    std::vector<unsigned char*> blocks;
+    for (size_t i = 0; i < count; ++i) {
+      auto* block = static_cast<unsigned char*>(pool.Allocate(size));
+      ASSERT_NE(block, nullptr);
+      std::memset(block, static_cast<int>(i % 251), size);
+      blocks.push_back(block);
+    }
+    EXPECT_EQ(std::set<unsigned char*>(blocks.begin(), blocks.end()).size(), count);
+    for (size_t i = 0; i < count; ++i)
+      for (size_t b = 0; b < size; ++b) ASSERT_EQ(blocks[i][b], i % 251) << size << " " << i;
+    EXPECT_EQ(pool.GetBlocksInUse(), count);
+    for (size_t i = 0; i < count; i += 2) CPoolAllocator::Free(blocks[i]);
+    EXPECT_EQ(pool.GetBlocksInUse(), count / 2);
+  }  // the allocator gives every chunk back; the leak checker would say otherwise
+}
+
+TEST(PoolAllocator, ReleasedPoolStaysUntilItsLastBlockIsFreed) {
+  auto* pool = new CPoolAllocator;
+  auto* block = static_cast<char*>(pool->Allocate(10));
+  void* large = pool->Allocate(5000);
+  CPoolAllocator::Release(pool);
+  std::strcpy(block, "still ok");
+  EXPECT_STREQ(block, "still ok");
+  CPoolAllocator::Free(large);
+  CPoolAllocator::Free(block);  // deletes the pool
+  CPoolAllocator::Release(new CPoolAllocator);  // unused: deleted at once
+  CPoolAllocator::Release(nullptr);
+}
