@@ -232,8 +232,12 @@ void CConfigNode::Save(const std::wstring& path, int, const char* extra) const {
   const std::string temp = target + kTempSuffix;
   CFile file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (file.Get() < 0) ThrowSaveError(errno);
-  if (!WriteAll(file.Get(), document) || ::fsync(file.Get()) != 0 || !file.Close() ||
-      ::rename(temp.c_str(), target.c_str()) != 0) {
+  // The settings hold the password: a file the user has closed stays closed.
+  struct stat old{};
+  const bool keepMode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool written = (!keepMode || ::fchmod(file.Get(), old.st_mode & 07777) == 0) &&
+                       WriteAll(file.Get(), document) && ::fsync(file.Get()) == 0 && file.Close();
+  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
     const int code = errno;
     ::unlink(temp.c_str());
     ThrowSaveError(code);

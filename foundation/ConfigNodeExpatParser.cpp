@@ -3,6 +3,15 @@
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
 
+namespace {
+
+// Settings nest a few levels; a file nested deeper is broken or hostile, and
+// the tree's recursive copy, write and destruction must not run out of stack.
+constexpr int kMaxDepth = 1000;
+constexpr wchar_t kTooDeep[] = L"Elements are nested too deeply";
+
+}  // namespace
+
 CConfigNodeExpatParser::~CConfigNodeExpatParser() = default;
 
 std::unique_ptr<CConfigNode> CConfigNodeExpatParser::Load(const char* bytes, size_t length) {
@@ -20,6 +29,7 @@ void CConfigNodeExpatParser::OnStartElement(const wchar_t* name, const wchar_t**
   for (const wchar_t** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2)
     node->SetAttribute(Platform::WideToCp1251(a[0]), Platform::WideToCp1251(a[1]));
   if (m_current != nullptr) {
+    if (++m_depth >= kMaxDepth) throw Win32::CException(L"CConfigNodeExpatParser::Load", kTooDeep);
     m_current = m_current->AddChild(std::move(node));
   } else {
     // Expat reports a second root as an error before any handler sees it.
@@ -29,7 +39,10 @@ void CConfigNodeExpatParser::OnStartElement(const wchar_t* name, const wchar_t**
 }
 
 void CConfigNodeExpatParser::OnEndElement(const wchar_t*) {
-  if (m_current != nullptr && m_current->GetParent() != nullptr) m_current = m_current->GetParent();
+  if (m_current != nullptr && m_current->GetParent() != nullptr) {
+    m_current = m_current->GetParent();
+    --m_depth;
+  }
 }
 
 void CConfigNodeExpatParser::HandleCharacterData(const wchar_t* text, size_t length) {

@@ -23,4 +23,5 @@ class CConfigNodeExpatParser : public CExpatParser {
  private:
   std::unique_ptr<CConfigNode> m_root;
   CConfigNode* m_current = nullptr;
+  int m_depth = 0;  // of the current node below the root
 };

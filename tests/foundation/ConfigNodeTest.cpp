@@ -285,4 +285,31 @@ TEST(ConfigNode, AttributeNumbers) {
   EXPECT_EQ(all.size(), 4u);
 }
 
+
+TEST(ConfigNode, SaveKeepsTheOldFilesPermissions) {
+  CTempModuleDirectory dir;
+  const auto target = dir.File("zid_config.xml");
+  WriteFile(target, "old");
+  namespace fs = std::filesystem;
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  CConfigNode("KvZID").Save(Wide(target));
+  EXPECT_EQ(ReadFile(target), "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\n<KvZID />\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(ConfigNode, DeepNestingIsRefused) {
+  std::string document;
+  for (int i = 0; i < 1001; ++i) document += "<a>";
+  try {
+    CConfigNode::LoadFromBuffer(document.data(), document.size());
+    ADD_FAILURE();
+  } catch (const Win32::CException& e) {
+    EXPECT_STREQ(e.GetWhere(), L"CConfigNodeExpatParser::Load");
+    EXPECT_STREQ(e.GetWhat(), L"Elements are nested too deeply");
+  }
+  std::string fine;
+  for (int i = 0; i < 1000; ++i) fine = "<a>" + fine + "</a>";
+  EXPECT_EQ(CConfigNode::LoadFromBuffer(fine.data(), fine.size())->GetChildCount(), 1);
+}
+
 }  // namespace

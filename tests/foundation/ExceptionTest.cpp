@@ -13,8 +13,8 @@ using Win32::CWin32Exception;
 TEST(Exception, KeepsWhereAndWhatThroughCopies) {
   try {
     throw CException(L"KvDb2::CTable::GetColumn", L"Invalid column index.");
-  } catch (CException e) {
-    const CException copy = e;
+  } catch (const CException& e) {
+    const CException copy = e;  // exceptions travel by value: copies keep both texts
     EXPECT_STREQ(copy.GetWhere(), L"KvDb2::CTable::GetColumn");
     EXPECT_STREQ(copy.GetWhat(), L"Invalid column index.");
   }

@@ -514,3 +514,27 @@ TEST(ValueStringPool, TextsOutliveThePool) {
   CValue::DestroyStringPool();
   CValue::DestroyStringPool();  // and a second destruction is harmless
 }
+
+// The table database lives on one thread, but a text made on one thread may
+// be dropped on the other; the pool is guarded for that.
+TEST(ValueStringPool, TextsMadeAndDroppedOnTwoThreads) {
+  auto work = [](int seed, std::vector<CValue>* handOver) {
+    std::vector<CValue> kept;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string text(static_cast<size_t>((i * 7 + seed) % 1500 + 1), static_cast<char>('a' + i % 26));
+      CValue value(text.c_str());
+      CValue copy = value;
+      if (i % 3 == 0) kept.push_back(copy);
+      if (i % 5 == 0 && !kept.empty()) kept.erase(kept.begin());
+      if (handOver != nullptr && i % 10 == 0) handOver->push_back(value);
+    }
+  };
+  std::vector<CValue> madeThere;
+  std::thread other(work, 1, &madeThere);
+  work(2, nullptr);
+  other.join();
+  std::thread dropper([&madeThere] { madeThere.clear(); });
+  work(3, nullptr);
+  dropper.join();
+  EXPECT_TRUE(madeThere.empty());
+}
