@@ -142,7 +142,7 @@ void CBaseSecurity::Run(SecurityFunctionTable::CodeFn code, const uint8_t* data,
   std::vector<uint8_t>* second = output2 != nullptr ? output2 : &local;
   try {
     output1.resize(length1);
-    if (length2 != 0) second->resize(length2);
+    second->resize(length2);  // no signature this time leaves no stale one behind
   } catch (...) {
     m_table->KvSecFreeTransactEx(transaction);
     throw;

@@ -1,6 +1,7 @@
 #include "KvSecureKernel/File.h"
 
 #include <cerrno>
+#include <cstdio>  // rename
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +10,19 @@
 #include "platform/Utf8.h"
 
 namespace KvSecure {
+namespace {
+
+std::string OsPath(const std::string& path) {
+  return Platform::WideToUtf8(Platform::Cp1251ToWide(path));
+}
+
+}  // namespace
 
 CFile::~CFile() { Close(); }
 
 bool CFile::Open(const std::string& path, Access access, Creation creation) {
   Close();
-  const std::string osPath = Platform::WideToUtf8(Platform::Cp1251ToWide(path));
+  const std::string osPath = OsPath(path);
   int flags = O_CLOEXEC | (access == Access::Read ? O_RDONLY : O_WRONLY);
   if (creation == Creation::CreateAlways) flags |= O_CREAT | O_TRUNC;
   do {
@@ -68,6 +76,14 @@ bool CFile::Close() {
   const int result = ::close(m_fd);
   m_fd = -1;
   return result == 0;
+}
+
+bool CFile::Sync() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
+
+bool CFile::Remove(const std::string& path) { return ::unlink(OsPath(path).c_str()) == 0; }
+
+bool CFile::Rename(const std::string& from, const std::string& to) {
+  return ::rename(OsPath(from).c_str(), OsPath(to).c_str()) == 0;
 }
 
 }  // namespace KvSecure

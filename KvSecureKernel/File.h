@@ -29,6 +29,13 @@ class CFile {
   // False when the system reports an error on closing (data may be lost).
   bool Close();
 
+  // Flushes the written bytes to the disk.
+  bool Sync();
+
+  static bool Remove(const std::string& path);
+  // Moves a file over another in one step; false when it could not.
+  static bool Rename(const std::string& from, const std::string& to);
+
  private:
   int m_fd = -1;
 };

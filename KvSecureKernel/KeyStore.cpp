@@ -55,11 +55,18 @@ std::vector<uint8_t> CKeyStore::SaveBytes() const {
 }
 
 bool CKeyStore::Save(const std::string& path) const {
+  // Written beside the target and moved over it, so a failed write never
+  // leaves a damaged key file behind.
   const std::vector<uint8_t> bytes = SaveBytes();
+  const std::string temporary = path + ".tmp";
   CFile file;
-  if (!file.Open(path, CFile::Access::Write, CFile::Creation::CreateAlways)) return false;
-  const bool written = file.Write(bytes.data(), bytes.size());
-  return file.Close() && written;
+  if (!file.Open(temporary, CFile::Access::Write, CFile::Creation::CreateAlways)) return false;
+  const bool written = file.Write(bytes.data(), bytes.size()) && file.Sync();
+  if (!file.Close() || !written || !CFile::Rename(temporary, path)) {
+    CFile::Remove(temporary);
+    return false;
+  }
+  return true;
 }
 
 bool CKeyStore::HasNode(const std::string& ownName) const { return m_nodes.count(ownName) != 0; }

@@ -214,8 +214,12 @@ SecHandle KvSecOpenContextEx(const char* keyFile, const char* ownKeyName) {
 }
 
 bool KvSecCloseContextEx(SecHandle context) {
-  if (CHandleRegistry::Instance().FindContext(context) == nullptr) return false;
-  return CHandleRegistry::Instance().RemoveContext(context) != nullptr;
+  try {
+    if (CHandleRegistry::Instance().FindContext(context) == nullptr) return false;
+    return CHandleRegistry::Instance().RemoveContext(context) != nullptr;
+  } catch (...) {
+    return false;
+  }
 }
 
 SecHandle KvSecBeginTransactEx(SecHandle handle, const char* peerKeyName) {
@@ -278,8 +282,12 @@ bool KvSecCommitTransactEx(SecHandle handle, uint8_t* buffer1, uint32_t* length1
 }
 
 bool KvSecFreeTransactEx(SecHandle transaction) {
-  if (CHandleRegistry::Instance().FindTransaction(transaction) == nullptr) return false;
-  return CHandleRegistry::Instance().RemoveTransaction(transaction) != nullptr;
+  try {
+    if (CHandleRegistry::Instance().FindTransaction(transaction) == nullptr) return false;
+    return CHandleRegistry::Instance().RemoveTransaction(transaction) != nullptr;
+  } catch (...) {
+    return false;
+  }
 }
 
 void KvSecFreeBuffer(uint8_t** buffer) {

@@ -52,7 +52,8 @@ TEST_F(BaseSecurity, EncryptsForTheServerWhichDecrypts) {
     auto client = Client();
     auto server = Server();
     const std::vector<uint8_t> body = Bytes("\x1D" "3\x1D" "ORDERS\x1F" "15");
-    std::vector<uint8_t> block, signature, plain, received;
+    std::vector<uint8_t> block, plain;
+    std::vector<uint8_t> signature = Bytes("stale"), received = Bytes("stale");
     client->Encrypt(body.data(), body.size(), block, &signature);
     EXPECT_EQ(signature.size(), signing ? 2 * 64 + 1u : 0u);
     server->Decrypt(block.data(), block.size(), plain, &received);

@@ -274,3 +274,21 @@ TEST(KeyStore, MissingOrOversizedFilesDoNotLoad) {
   }
   EXPECT_FALSE(store.Load(dir.File("big.key").string()));
 }
+
+TEST(KeyStore, AFailedSaveKeepsTheOldFile) {
+  KvTest::CTempModuleDirectory dir;
+  const std::string path = dir.File("keys.key").string();
+  CKeyStore store;
+  ASSERT_TRUE(store.LoadBytes(SigningFile().Bytes()));
+  ASSERT_TRUE(store.Save(path));
+  // A directory where the temporary file would go makes the save fail.
+  std::filesystem::create_directory(path + ".tmp");
+  CKeyStore other;
+  other.SetName("other");
+  other.AddLink(std::make_unique<KvSecure::CKeyLink>());
+  EXPECT_FALSE(other.Save(path));
+  CKeyStore back;
+  ASSERT_TRUE(back.Load(path));
+  EXPECT_EQ(back.SaveBytes(), SigningFile().Bytes());
+  EXPECT_FALSE(other.Save(dir.File("no/such/dir.key").string()));
+}
