@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/Exception.h"
+#include "tabledb/RepresentationListener.h"
 
 namespace KvDb2 {
 
@@ -94,6 +95,25 @@ const CRepresentationEntry& CRepresentationEntries::At(size_t index) const {
   return **m_order.tree.find_by_order(index);
 }
 
+CEntryChange CRepresentationEntries::Apply(int64_t key, int32_t tableIndex, bool accepted,
+                                           CValue sortValue) {
+  const CRepresentationEntry* found = Find(key, tableIndex);
+  if (!found) {
+    if (!accepted) return {};
+    return {CEntryChange::kInserted, Insert(key, std::move(sortValue), tableIndex)};
+  }
+  if (!accepted) return {CEntryChange::kRemoved, Remove(key, tableIndex)};
+  if (m_order.byValue && found->sortValue != sortValue)
+    return {CEntryChange::kMoved, Insert(key, std::move(sortValue), tableIndex)};
+  return {CEntryChange::kInPlace, IndexOf(*found)};
+}
+
+CEntryChange CRepresentationEntries::Delete(int64_t key, int32_t tableIndex) {
+  const size_t index = Remove(key, tableIndex);
+  if (index == kNone) return {};
+  return {CEntryChange::kDeleted, index};
+}
+
 void CRepresentationEntries::RemoveTable(int32_t tableIndex) {
   for (auto it = m_byId.begin(); it != m_byId.end();) {
     if (it->second.tableIndex == tableIndex) {
@@ -101,6 +121,44 @@ void CRepresentationEntries::RemoveTable(int32_t tableIndex) {
       it = m_byId.erase(it);
     } else {
       ++it;
+    }
+  }
+}
+
+void ReportChange(const CEntryChange& change, const CRepresentationEntries& entries,
+                  bool ascending, uint32_t& cachedRowIndex, CRepresentationListener* listener,
+                  const CRow& row, CTable& table) {
+  constexpr uint32_t kNoRow = UINT32_MAX;
+  const size_t count = entries.Count();
+  switch (change.kind) {
+    case CEntryChange::kNone:
+      return;
+    case CEntryChange::kInserted: {
+      const auto position = static_cast<uint32_t>(ascending ? change.index : count - 1 - change.index);
+      if (position <= cachedRowIndex) cachedRowIndex = kNoRow;
+      if (listener) listener->OnRowInserted(static_cast<int32_t>(position), &row, &table);
+      return;
+    }
+    case CEntryChange::kInPlace: {
+      const auto position = static_cast<uint32_t>(ascending ? change.index : count - 1 - change.index);
+      cachedRowIndex = kNoRow;
+      if (listener) listener->OnRowUpdated(static_cast<int32_t>(position), &row, &table);
+      return;
+    }
+    case CEntryChange::kMoved:
+    case CEntryChange::kRemoved:
+      cachedRowIndex = kNoRow;
+      if (listener) listener->OnRowUpdated(CRepresentationListener::kRedrawAll, &row, &table);
+      return;
+    case CEntryChange::kDeleted: {
+      // Display position among the entries as they were before the removal.
+      const auto position = static_cast<uint32_t>(ascending ? change.index : count - change.index);
+      if (position == cachedRowIndex)
+        cachedRowIndex = kNoRow;
+      else if (cachedRowIndex != kNoRow && position < cachedRowIndex)
+        --cachedRowIndex;
+      if (listener) listener->OnRowDeleted(static_cast<int32_t>(position), &row, &table);
+      return;
     }
   }
 }

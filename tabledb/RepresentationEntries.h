@@ -16,11 +16,23 @@
 
 namespace KvDb2 {
 
+class CRepresentationListener;
+class CRow;
+class CTable;
+
 struct CRepresentationEntry {
   int64_t key = 0;
   CValue sortValue;
   // Source table of a composite view; 0 in a view of one table.
   int32_t tableIndex = 0;
+};
+
+// What a change of one row did to the entries; index is ascending (for a
+// deleted entry, the index it had).
+struct CEntryChange {
+  enum Kind { kNone, kInserted, kInPlace, kMoved, kRemoved, kDeleted };
+  Kind kind = kNone;
+  size_t index = 0;
 };
 
 class CRepresentationEntries {
@@ -53,6 +65,10 @@ class CRepresentationEntries {
   // The ascending index the entry had; kNone when there was none.
   size_t Remove(int64_t key, int32_t tableIndex);
   const CRepresentationEntry& At(size_t index) const;
+  // A row was stored or changed: an accepted row gets its entry (moved only
+  // when it orders by value and the value changed), a refused one loses it.
+  CEntryChange Apply(int64_t key, int32_t tableIndex, bool accepted, CValue sortValue);
+  CEntryChange Delete(int64_t key, int32_t tableIndex);
   // Frees the entries of one source table; the others keep their order.
   void RemoveTable(int32_t tableIndex);
 
@@ -120,5 +136,11 @@ void CRepresentationEntries::Reorder(bool byValue, VARTYPE sortType, NewValue ne
     m_order.tree.insert(&entry);
   }
 }
+
+// Tells the screen where the change happened in display order and keeps the
+// cached row index on the row it held.
+void ReportChange(const CEntryChange& change, const CRepresentationEntries& entries,
+                  bool ascending, uint32_t& cachedRowIndex, CRepresentationListener* listener,
+                  const CRow& row, CTable& table);
 
 }  // namespace KvDb2

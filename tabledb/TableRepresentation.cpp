@@ -132,23 +132,13 @@ void CTableRepresentation::Resort() {
                     });
 }
 
-void CTableRepresentation::InsertEntry(const CRow& row, CTable& table) {
-  const size_t index = m_entries.Insert(row.GetField(0).ToInt64(), SortValueOf(row), 0);
-  const uint32_t position = ToDisplay(index);
-  if (position <= m_cachedRowIndex) m_cachedRowIndex = kNoRow;
-  if (m_listener) m_listener->OnRowInserted(static_cast<int32_t>(position), &row, &table);
-}
-
 void CTableRepresentation::OnRowInserted(const CRow& row, CTable& table) {
   // Rows the table does not keep could never be read back.
   if (&table != m_table || !m_table->GetRowSet() || row.GetFieldCount() == 0) return;
   if (!m_filter.Matches(row)) return;
   // A key already shown is a change of that row, never a second entry.
-  if (m_entries.Find(row.GetField(0).ToInt64(), 0)) {
-    OnRowUpdated(row, table, nullptr);
-    return;
-  }
-  InsertEntry(row, table);
+  const CEntryChange change = m_entries.Apply(row.GetField(0).ToInt64(), 0, true, SortValueOf(row));
+  ReportChange(change, m_entries, m_ascending, m_cachedRowIndex, m_listener, row, table);
 }
 
 // The entry is found by its key, not by the old row's sort value, so a value
@@ -156,39 +146,17 @@ void CTableRepresentation::OnRowInserted(const CRow& row, CTable& table) {
 // changed since can never leave a duplicate or a ghost.
 void CTableRepresentation::OnRowUpdated(const CRow& stored, CTable& table, const CRow*) {
   if (&table != m_table || !m_table->GetRowSet() || stored.GetFieldCount() == 0) return;
-  const int64_t key = stored.GetField(0).ToInt64();
   CValue sortValue = SortValueOf(stored);
   m_cachedRowIndex = kNoRow;
-  const bool accepted = m_filter.Matches(stored);
-  const CRepresentationEntry* found = m_entries.Find(key, 0);
-  if (!found) {
-    if (accepted) InsertEntry(stored, table);
-    return;
-  }
-  if (!accepted) {
-    m_entries.Remove(key, 0);
-  } else if (m_sortColumn != 0 && found->sortValue != sortValue) {
-    m_entries.Insert(key, std::move(sortValue), 0);
-  } else {
-    const uint32_t position = ToDisplay(m_entries.IndexOf(*found));
-    if (m_listener) m_listener->OnRowUpdated(static_cast<int32_t>(position), &stored, &table);
-    return;
-  }
-  if (m_listener) m_listener->OnRowUpdated(CRepresentationListener::kRedrawAll, &stored, &table);
+  const CEntryChange change = m_entries.Apply(stored.GetField(0).ToInt64(), 0,
+                                              m_filter.Matches(stored), std::move(sortValue));
+  ReportChange(change, m_entries, m_ascending, m_cachedRowIndex, m_listener, stored, table);
 }
 
 void CTableRepresentation::OnRowDeleted(const CRow& row, CTable& table) {
   if (&table != m_table || row.GetFieldCount() == 0) return;
-  const int64_t key = row.GetField(0).ToInt64();
-  const CRepresentationEntry* found = m_entries.Find(key, 0);
-  if (!found) return;
-  const uint32_t position = ToDisplay(m_entries.IndexOf(*found));
-  m_entries.Remove(key, 0);
-  if (position == m_cachedRowIndex)
-    m_cachedRowIndex = kNoRow;
-  else if (m_cachedRowIndex != kNoRow && position < m_cachedRowIndex)
-    --m_cachedRowIndex;
-  if (m_listener) m_listener->OnRowDeleted(static_cast<int32_t>(position), &row, &table);
+  const CEntryChange change = m_entries.Delete(row.GetField(0).ToInt64(), 0);
+  ReportChange(change, m_entries, m_ascending, m_cachedRowIndex, m_listener, row, table);
 }
 
 void CTableRepresentation::OnTableCleared(CTable& table) {

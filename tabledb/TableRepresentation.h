@@ -69,8 +69,6 @@ class CTableRepresentation : public CBaseTableRepresentation {
   // Display position of an ascending index, and back; the same mapping.
   uint32_t ToDisplay(size_t index) const;
   CValue SortValueOf(const CRow& row);
-  // Inserts the row's entry and tells the listener; the filter has passed.
-  void InsertEntry(const CRow& row, CTable& table);
   void ChooseColumns();
 
   std::string m_tableName;
