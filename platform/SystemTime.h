@@ -1,6 +1,7 @@
 #pragma once
 // A calendar date and time of day as the original platform's time services
-// hold it.
+// hold it, and the wall clock read into it, in UTC or in the machine's local
+// time zone.
 
 #include "platform/WinTypes.h"
 
@@ -14,3 +15,8 @@ struct SYSTEMTIME {
   WORD wSecond = 0;
   WORD wMilliseconds = 0;
 };
+
+static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME is sixteen bytes wherever it is hashed or seeded");
+
+void GetSystemTime(SYSTEMTIME* time);
+void GetLocalTime(SYSTEMTIME* time);

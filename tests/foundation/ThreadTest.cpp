@@ -120,15 +120,30 @@ TEST(Thread, StopOfABodyThatEndsLateReportsItStillRunsAndKeepsIt) {
   EXPECT_EQ(thread.GetThreadId(), 0u);
 }
 
+// A body that leaves its stopping to the base destructor: everything it uses
+// after starting lives outside the object.
+class CLateBody : public CThread {
+ public:
+  CLateBody(CEvent& started, CEvent& release) : m_started(&started), m_release(&release) {}
+
+ protected:
+  DWORD Run() override {
+    CEvent& release = *m_release;
+    m_started->Set();
+    release.Wait();  // ignores the stop until the test lets it go
+    return 0;
+  }
+
+ private:
+  CEvent* m_started;
+  CEvent* m_release;
+};
+
 TEST(Thread, DestructionWaitsForABodyThatEndsLate) {
   CManualResetEvent started;
   CManualResetEvent release;
   CManualResetEvent destroyed;
-  auto thread = std::make_unique<CBodyThread>([&](CThread&) {
-    started.Set();
-    release.Wait();
-    return DWORD{0};
-  });
+  auto thread = std::make_unique<CLateBody>(started, release);
   thread->Start();
   ASSERT_TRUE(started.Wait(kMustHappenMs));
   std::thread owner([&] {

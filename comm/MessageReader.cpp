@@ -1,0 +1,88 @@
+#include "comm/MessageReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "comm/ZlibFilterInputStream.h"
+#include "foundation/Exception.h"
+
+namespace KvComm2 {
+namespace {
+
+constexpr wchar_t kWhere[] = L"KvComm2::CMessageReader::GetMessage";
+constexpr wchar_t kNoFS[] = L"message doesn't start with <FS>";
+constexpr wchar_t kSecondSwitch[] = L"compression switched on a second time";
+// The server's status 1000: the rest of the stream is compressed.
+constexpr char kCompressionOn[] = "\x1C" "200\x1D" "1000\x1C";
+constexpr size_t kCompressionOnLength = sizeof kCompressionOn - 1;
+
+const char* FindFS(const char* from, const char* to) {
+  return static_cast<const char*>(std::memchr(from, FS, static_cast<size_t>(to - from)));
+}
+
+}  // namespace
+
+void CMessageRelease::operator()(CMessage* message) const noexcept {
+  try {
+    message->Release();
+  } catch (...) {
+  }
+}
+
+CMessageReader::CMessageReader(CInputStream* source, CByteCounters* counters, size_t limit)
+    : m_counters(counters),
+      m_source(source),
+      m_buffered(source),
+      m_current(&m_buffered),
+      m_limit(std::max(limit, kInitialSize)) {}
+
+CMessageReader::~CMessageReader() = default;
+
+void CMessageReader::Grow() {
+  if (m_buffer.size() >= m_limit)
+    throw Win32::CException(kWhere, L"message longer than " + std::to_wstring(m_limit) +
+                                        L" bytes without a closing <FS>");
+  m_buffer.resize(std::min(m_buffer.size() * 2, m_limit));
+}
+
+CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
+  if (m_buffer.empty()) m_buffer.resize(kInitialSize);
+  const char* end = m_used > 1 ? FindFS(m_buffer.data() + 1, m_buffer.data() + m_used) : nullptr;
+  while (end == nullptr) {
+    if (m_used == m_buffer.size()) Grow();
+    const size_t got = m_current->Read(m_buffer.data() + m_used, m_buffer.size() - m_used, stopEvent);
+    if (got == 0) {
+      if (!wait) return nullptr;
+      continue;
+    }
+    if (m_counters != nullptr) m_counters->Set(kBytesReceived, m_source->GetCount());
+    if (m_buffer[0] != FS) throw Win32::CException(kWhere, kNoFS);
+    const size_t from = std::max<size_t>(m_used, 1);
+    m_used += got;
+    end = FindFS(m_buffer.data() + from, m_buffer.data() + m_used);
+  }
+  const size_t length = static_cast<size_t>(end - m_buffer.data()) + 1;
+  CMessagePtr message(new CMessage(m_buffer.data(), length));
+  if (m_counters != nullptr) m_counters->Add(kMessageBytesReceived, static_cast<uint32_t>(length));
+  const size_t leftover = m_used - length;
+  if (length == kCompressionOnLength && std::memcmp(m_buffer.data(), kCompressionOn, length) == 0) {
+    if (m_inflater) throw Win32::CException(kWhere, kSecondSwitch);
+    m_inflater = std::make_unique<CZlibFilterInputStream>(&m_buffered);
+    m_current = m_inflater.get();
+    // What came with the switch is already compressed data.
+    m_buffered.PushBack(m_buffer.data() + length, leftover);
+    m_used = 0;
+  } else {
+    std::memmove(m_buffer.data(), m_buffer.data() + length, leftover);
+    m_used = leftover;
+  }
+  // A large message doubled the buffer; give the memory back once they are small again.
+  if (m_buffer.size() > kInitialSize && m_used < kInitialSize && length < kInitialSize) {
+    m_buffer.resize(kInitialSize);
+    m_buffer.shrink_to_fit();
+  }
+  return message;
+}
+
+}  // namespace KvComm2

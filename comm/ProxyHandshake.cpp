@@ -1,0 +1,239 @@
+#include "comm/ProxyHandshake.h"
+
+#include <chrono>
+#include <vector>
+
+#include "comm/TcpSocket.h"
+#include "foundation/Base64.h"
+#include "foundation/Exception.h"
+#include "platform/CodePage1251.h"
+#include "platform/NumberText.h"
+#include "platform/Socket.h"
+
+namespace KvComm2 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kSocks4Version = 4;
+constexpr char kSocks5Version = 5;
+constexpr char kConnectCommand = 1;
+constexpr unsigned char kSocks4Granted = 90;
+constexpr char kMethodNone = 0;
+constexpr char kMethodPassword = 2;
+constexpr char kPasswordVersion = 1;
+constexpr char kAddressIPv4 = 1;
+constexpr char kAddressName = 3;
+constexpr char kAddressIPv6 = 4;
+// The length byte of SOCKS v.5 names and credentials.
+constexpr size_t kSocks5MaxField = 255;
+// An HTTPS proxy's reply headers; a longer reply is not a proxy's.
+constexpr size_t kHttpsReplyLimit = 8192;
+// The whole handshake, however the proxy trickles its bytes.
+constexpr auto kHandshakeDeadline = std::chrono::seconds(15);
+
+constexpr wchar_t kProxyError[] = L"Proxy server error.";
+constexpr wchar_t kFieldTooLong[] = L"SOCKS v.5 user, password or host name is longer than 255 bytes";
+constexpr char kHeaderEnd[] = "\r\n\r\n";
+
+void AppendPort(std::string& out, uint16_t port) {
+  out.push_back(static_cast<char>(port >> 8));
+  out.push_back(static_cast<char>(port & 0xFF));
+}
+
+void AppendAddress(std::string& out, uint32_t networkOrder) {
+  out.append(reinterpret_cast<const char*>(&networkOrder), 4);
+}
+
+void AppendCounted(std::string& out, const std::string& field, const wchar_t* where) {
+  if (field.size() > kSocks5MaxField) throw Win32::CException(where, kFieldTooLong);
+  out.push_back(static_cast<char>(field.size()));
+  out += field;
+}
+
+bool HasPrefix(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The handshake over the connected socket, all of it within one deadline.
+class CSocketChannel : public IProxyChannel {
+ public:
+  explicit CSocketChannel(CTcpSocket& socket) : m_socket(socket) {}
+
+  bool Send(const std::string& bytes) override {
+    const int length = static_cast<int>(bytes.size());
+    return m_socket.Send(bytes.data(), length, RemainingMs()) == length;
+  }
+
+  bool Receive(char* buffer, size_t n) override {
+    const int length = static_cast<int>(n);
+    return m_socket.ReceiveAll(buffer, length, RemainingMs()) == length;
+  }
+
+ private:
+  DWORD RemainingMs() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
+    return static_cast<DWORD>(left.count() > 0 ? left.count() : 0);
+  }
+
+  CTcpSocket& m_socket;
+  const Clock::time_point m_deadline = Clock::now() + kHandshakeDeadline;
+};
+
+}  // namespace
+
+std::string BuildSocks4Request(const std::wstring& host, uint16_t port,
+                               const CProxyServerSettings& proxy) {
+  const std::string name = Platform::WideToCp1251(host);
+  uint32_t address = 0;
+  const bool dotted = Platform::ParseIPv4(name, address);
+  std::string out{kSocks4Version, kConnectCommand};
+  AppendPort(out, port);
+  // 0.0.0.1 asks a SOCKS v.4a proxy to resolve the name that follows.
+  if (dotted)
+    AppendAddress(out, address);
+  else
+    out.append("\0\0\0\1", 4);
+  if (proxy.authenticate) out += Platform::WideToCp1251(proxy.user);
+  out.push_back('\0');
+  if (!dotted) {
+    out += name;
+    out.push_back('\0');
+  }
+  return out;
+}
+
+std::string BuildSocks5Greeting(const CProxyServerSettings& proxy) {
+  return std::string{kSocks5Version, 1, proxy.authenticate ? kMethodPassword : kMethodNone};
+}
+
+std::string BuildSocks5Credentials(const CProxyServerSettings& proxy) {
+  std::string out{kPasswordVersion};
+  AppendCounted(out, Platform::WideToCp1251(proxy.user), L"KvComm2::Socks5Connect");
+  AppendCounted(out, Platform::WideToCp1251(proxy.password), L"KvComm2::Socks5Connect");
+  return out;
+}
+
+std::string BuildSocks5Request(const std::wstring& host, uint16_t port) {
+  const std::string name = Platform::WideToCp1251(host);
+  uint32_t address = 0;
+  std::string out{kSocks5Version, kConnectCommand, 0};
+  if (Platform::ParseIPv4(name, address)) {
+    out.push_back(kAddressIPv4);
+    AppendAddress(out, address);
+  } else {
+    out.push_back(kAddressName);
+    AppendCounted(out, name, L"KvComm2::Socks5Connect");
+  }
+  AppendPort(out, port);
+  return out;
+}
+
+std::string BuildHttpsRequest(const std::wstring& host, uint16_t port,
+                              const CProxyServerSettings& proxy) {
+  const std::string target = Platform::WideToCp1251(host) + ":" + Platform::FormatInt32(port);
+  std::string out = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
+  if (proxy.authenticate) {
+    const std::string credentials =
+        Platform::WideToCp1251(proxy.user) + ":" + Platform::WideToCp1251(proxy.password);
+    std::vector<char> encoded;
+    Base64Encode(reinterpret_cast<const unsigned char*>(credentials.data()), credentials.size(), encoded);
+    const std::string basic(encoded.begin(), encoded.end());
+    out += "Proxy-Authorization: Basic " + basic + "\r\n";
+    out += "Authorization: Basic " + basic + "\r\n";
+  }
+  return out + "\r\n";
+}
+
+bool IsSocks4Granted(const char reply[8]) {
+  return static_cast<unsigned char>(reply[1]) == kSocks4Granted;
+}
+
+int Socks5ReplyRemainder(const char head[4]) {
+  if (head[0] != kSocks5Version || head[1] != 0) return -1;
+  switch (head[3]) {
+    case kAddressIPv4: return 4 + 2;
+    case kAddressIPv6: return 16 + 2;
+    // A name: its length byte, the name, the port. The length byte is read
+    // with the rest; the caller asks again once it has it.
+    case kAddressName: return 1;
+    default: return -1;
+  }
+}
+
+bool IsHttpsGranted(const std::string& reply) {
+  const size_t lineEnd = reply.find("\r\n");
+  const std::string line = reply.substr(0, lineEnd);
+  for (const char* granted : {"HTTP/1.0 200", "HTTP/1.1 200"}) {
+    if (!HasPrefix(line, granted)) continue;
+    const size_t after = std::string(granted).size();
+    if (line.size() == after || line[after] == ' ') return true;
+  }
+  return false;
+}
+
+bool Socks4Connect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
+                   const CProxyServerSettings& proxy) {
+  if (!channel.Send(BuildSocks4Request(host, port, proxy))) return false;
+  char reply[8];
+  return channel.Receive(reply, sizeof reply) && IsSocks4Granted(reply);
+}
+
+bool Socks5Connect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
+                   const CProxyServerSettings& proxy) {
+  // Built first, so that overlong fields are refused before anything is sent.
+  const std::string request = BuildSocks5Request(host, port);
+  const std::string credentials = proxy.authenticate ? BuildSocks5Credentials(proxy) : std::string();
+  char answer[2];
+  if (!channel.Send(BuildSocks5Greeting(proxy)) || !channel.Receive(answer, sizeof answer)) return false;
+  // The proxy may only choose the method offered to it.
+  const char offered = proxy.authenticate ? kMethodPassword : kMethodNone;
+  if (answer[0] != kSocks5Version || answer[1] != offered) return false;
+  if (offered == kMethodPassword) {
+    if (!channel.Send(credentials) || !channel.Receive(answer, sizeof answer)) return false;
+    if (answer[1] != 0) return false;
+  }
+  char head[4];
+  if (!channel.Send(request) || !channel.Receive(head, sizeof head)) return false;
+  int remainder = Socks5ReplyRemainder(head);
+  if (remainder < 0) return false;
+  char rest[kSocks5MaxField + 2];
+  if (head[3] == kAddressName) {
+    if (!channel.Receive(rest, 1)) return false;
+    remainder = static_cast<unsigned char>(rest[0]) + 2;
+  }
+  return channel.Receive(rest, static_cast<size_t>(remainder));
+}
+
+bool HttpsConnect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
+                  const CProxyServerSettings& proxy) {
+  if (!channel.Send(BuildHttpsRequest(host, port, proxy))) return false;
+  // One byte at a time: what follows the headers already belongs to the server.
+  std::string reply;
+  char byte = 0;
+  while (reply.size() < 4 || reply.compare(reply.size() - 4, 4, kHeaderEnd) != 0) {
+    if (reply.size() >= kHttpsReplyLimit || !channel.Receive(&byte, 1)) return false;
+    reply.push_back(byte);
+  }
+  if (!IsHttpsGranted(reply)) throw Win32::CException(kProxyError, Platform::Cp1251ToWide(reply));
+  return true;
+}
+
+int ConnectViaProxy(CTcpSocket& socket, const std::wstring& host, uint16_t port,
+                    const CProxyServerSettings& proxy) {
+  if (proxy.type == CProxyServerSettings::kNone) return -1;
+  if (socket.Connect(proxy.host, proxy.port) != 0) return -1;
+  CSocketChannel channel(socket);
+  try {
+    bool open = false;
+    switch (proxy.type) {
+      case CProxyServerSettings::kSocks4: open = Socks4Connect(channel, host, port, proxy); break;
+      case CProxyServerSettings::kSocks5: open = Socks5Connect(channel, host, port, proxy); break;
+      case CProxyServerSettings::kHttps: open = HttpsConnect(channel, host, port, proxy); break;
+      default: break;
+    }
+    return open ? 0 : -1;
+  } catch (const Win32::CException&) {
+    return -1;
+  }
+}
+
+}  // namespace KvComm2

@@ -1,0 +1,108 @@
+#include "foundation/LocalTime.h"
+
+#include <ctime>
+#include <mutex>
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+// Times come from the server: bound what they can make us remember.
+constexpr size_t kMaxSpans = 4096;
+
+int64_t FloorMod(int64_t a, int64_t b) {
+  const int64_t r = a % b;
+  return r < 0 ? r + b : r;
+}
+int64_t FloorDiv(int64_t a, int64_t b) { return (a - FloorMod(a, b)) / b; }
+
+// The system's zone, shared by the free functions. The rules are read once.
+struct SharedZone {
+  std::mutex lock;
+  CTimeZoneConverter converter;
+  CLocalTimeOffsets offsets;
+};
+
+SharedZone& Shared() {
+  static SharedZone shared;
+  return shared;
+}
+
+}  // namespace
+
+int64_t CLocalTimeOffsets::FindChange(int64_t from, int64_t to, int offset, bool wantEqual) {
+  while (to - from > 1) {
+    const int64_t middle = from + (to - from) / 2;
+    if ((m_converter.GetOffset(middle) == offset) == wantEqual) {
+      to = middle;
+    } else {
+      from = middle;
+    }
+  }
+  return to;
+}
+
+bool CLocalTimeOffsets::InRange(int64_t t) {
+  return t >= -CTimeZoneConverter::kMaxTime && t <= CTimeZoneConverter::kMaxTime;
+}
+
+int CLocalTimeOffsets::GetOffset(int64_t t) {
+  if (!InRange(t)) return m_converter.GetOffset(t);
+  const auto found = m_spans.upper_bound(t);
+  if (found != m_spans.end() && found->second.start <= t) return found->second.offset;
+
+  const int offset = m_converter.GetOffset(t);
+  int64_t start = t - FloorMod(t + offset, kSecondsPerDay);
+  int64_t end = start + kSecondsPerDay;
+  // On a day the clocks change, remember only the stretch around t.
+  if (m_converter.GetOffset(start) != offset) start = FindChange(start, t, offset, true);
+  if (m_converter.GetOffset(end - 1) != offset) end = FindChange(t, end - 1, offset, false);
+  if (m_spans.size() >= kMaxSpans) m_spans.clear();
+  m_spans[end] = {start, offset};
+  return offset;
+}
+
+int64_t CLocalTimeOffsets::GetDayStart(int64_t t) {
+  if (!InRange(t)) return t;
+  const int offset = GetOffset(t);
+  const int64_t localMidnight = FloorDiv(t + offset, kSecondsPerDay) * kSecondsPerDay;
+  const int64_t sameOffset = localMidnight - offset;
+  const int atSameOffset = GetOffset(sameOffset);
+  if (atSameOffset == offset) return sameOffset;
+  // The clocks changed since midnight: it showed under the other offset...
+  const int64_t otherOffset = localMidnight - atSameOffset;
+  if (GetOffset(otherOffset) == atSameOffset) return otherOffset;
+  // ...or never showed, skipped by the change: the day began at the change.
+  return FindChange(std::min(sameOffset, otherOffset), std::max(sameOffset, otherOffset), offset,
+                    true);
+}
+
+int64_t CLocalTimeOffsets::FloorToStep(int64_t t, int64_t step) {
+  if (step < 1 || !InRange(t)) return t;
+  const int64_t sinceMidnight = FloorMod(t + GetOffset(t), kSecondsPerDay);
+  return t - FloorMod(sinceMidnight, step);
+}
+
+int GetZoneOffset(int64_t t) {
+  SharedZone& shared = Shared();
+  std::lock_guard guard(shared.lock);
+  return shared.converter.GetOffset(t);
+}
+
+int GetLocalTimeOffset(int64_t t) {
+  if (t == 0) t = std::time(nullptr);
+  SharedZone& shared = Shared();
+  std::lock_guard guard(shared.lock);
+  return shared.offsets.GetOffset(t);
+}
+
+int64_t GetLocalDayStart(int64_t t) {
+  SharedZone& shared = Shared();
+  std::lock_guard guard(shared.lock);
+  return shared.offsets.GetDayStart(t);
+}
+
+int64_t FloorToLocalStep(int64_t t, int64_t step) {
+  SharedZone& shared = Shared();
+  std::lock_guard guard(shared.lock);
+  return shared.offsets.FloorToStep(t, step);
+}

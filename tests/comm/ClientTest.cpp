@@ -1,0 +1,293 @@
+#include "comm/Client.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/comm/RecordingClient.h"
+#include "tests/peer/LoopbackPeer.h"
+#include "tests/support/TempModuleDirectory.h"
+#include "tests/support/Timeouts.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using KvTest::CLoopbackPeer;
+using KvTest::CRecordingClient;
+using KvTest::kMustHappenMs;
+
+const std::string kGreeting = KvTest::StatusFrame("2003");
+const std::string kCompressionOn = KvTest::StatusFrame("1000");
+const std::string kCompressionRequest = "\x1C" "100\x1D" "1000\x1C";
+const std::string kRow1 = "\x1C" "2\x1DQUOTES\x1E" "1\x1F" "42\x1E" "4\x1F\xC3\xC0\xC7\xCF\x1C";
+const std::string kRow2 = "\x1C" "3\x1DQUOTES\x1E" "1\x1F" "43\x1C";
+
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// One connection's world: the peer, the client, and the directory its log goes to.
+class CSession {
+ public:
+  explicit CSession(KvTest::PeerOptions options = {}) : m_peer(std::make_unique<CLoopbackPeer>(options)) {
+    m_client.SetLog(L"comm", true);
+  }
+
+  KvComm2::CServerSettings Settings(const wchar_t* password = L"secret") const {
+    KvComm2::CServerSettings server;
+    server.host = L"127.0.0.1";
+    server.port = m_peer->GetPort();
+    server.user = L"user";
+    server.password = password;
+    server.version = L"1.0.0.7";
+    return server;
+  }
+
+  // Connected, logged in and compressing.
+  void LogIn() {
+    ASSERT_TRUE(m_client.Connect(Settings(), nullptr));
+    ASSERT_TRUE(m_client.WaitForMessage(kGreeting, kMustHappenMs));
+    ASSERT_TRUE(m_client.LoginByPassword(nullptr));
+    ASSERT_TRUE(m_client.WaitForMessage(kCompressionOn, kMustHappenMs));
+  }
+
+  std::string LogText() const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_directory.Path())) {
+      if (entry.path().extension() != ".log") continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::stringstream text;
+      text << file.rdbuf();
+      return text.str();
+    }
+    return std::string();
+  }
+
+  // The thread has ended; its one teardown has run.
+  void ExpectTornDown() {
+    EXPECT_TRUE(m_client.Wait(kMustHappenMs));
+    EXPECT_EQ(m_client.Disconnections(), 1);
+    EXPECT_FALSE(m_client.LoggedInAtDisconnection());
+    EXPECT_FALSE(m_client.IsLoggedIn());
+    EXPECT_EQ(m_client.GetCounters(), (KvComm2::ByteCounts{0, 0, 0}));
+  }
+
+  KvTest::CTempModuleDirectory m_directory;
+  std::unique_ptr<CLoopbackPeer> m_peer;
+  CRecordingClient m_client;
+};
+
+}  // namespace
+
+TEST(Client, LogsInAnswersPingsAndSwitchesToCompression) {
+  KvTest::PeerOptions options;
+  options.framesAfterCompression = {kRow1};
+  CSession session(options);
+  session.LogIn();
+  CRecordingClient& client = session.m_client;
+  CLoopbackPeer& peer = *session.m_peer;
+  // The first block shared its write with the status that switched compression on.
+  ASSERT_TRUE(client.WaitForMessage(kRow1, kMustHappenMs));
+  EXPECT_TRUE(client.IsLoggedIn());
+  EXPECT_EQ(client.LoginResults(), std::vector<int>{0});
+  EXPECT_EQ(client.Messages(), (std::vector<std::string>{kGreeting, kCompressionOn, kRow1}));
+  EXPECT_EQ(peer.GetFrames(), (std::vector<std::string>{KvTest::LoginFrame("user", "secret"), kCompressionRequest}));
+
+  ASSERT_TRUE(peer.PingAndCheck("12:30:00", kMustHappenMs));
+  ASSERT_TRUE(peer.SendFrames(kRow2));
+  ASSERT_TRUE(client.WaitForMessage(kRow2, kMustHappenMs));
+  // The ping was answered by the client itself and never handed on.
+  EXPECT_EQ(client.Messages().size(), 4u);
+
+  const std::string ping = "\x1C" "200\x1D" "50\x1F" "12:30:00\x1C";
+  const KvComm2::ByteCounts counts = client.GetCounters();
+  EXPECT_EQ(counts[KvComm2::kBytesWritten],
+            KvTest::LoginFrame("user", "secret").size() + kCompressionRequest.size() + ping.size());
+  EXPECT_EQ(counts[KvComm2::kMessageBytesReceived],
+            kGreeting.size() + KvTest::StatusFrame("1").size() + kCompressionOn.size() + kRow1.size() +
+                ping.size() + kRow2.size());
+
+  const std::string log = session.LogText();
+  EXPECT_NE(log.find("Version - 1.0.0.7"), std::string::npos);
+  EXPECT_NE(log.find("Connecting... "), std::string::npos);
+  EXPECT_NE(log.find(" OK\n"), std::string::npos);
+  EXPECT_NE(log.find("Out: *login/password* "), std::string::npos);
+  EXPECT_EQ(log.find("secret"), std::string::npos);
+  EXPECT_NE(log.find("In:  " + kGreeting), std::string::npos);
+  EXPECT_NE(log.find("Out:  " + ping), std::string::npos);
+}
+
+TEST(Client, RefusedLoginIsReportedAndPassedOn) {
+  CSession session;
+  CRecordingClient& client = session.m_client;
+  ASSERT_TRUE(client.Connect(session.Settings(L"wrong"), nullptr));
+  ASSERT_TRUE(client.WaitForMessage(kGreeting, kMustHappenMs));
+  ASSERT_TRUE(client.LoginByPassword(nullptr));
+  ASSERT_TRUE(client.WaitForMessage(KvTest::StatusFrame("2"), kMustHappenMs));
+  EXPECT_EQ(client.LoginResults(), std::vector<int>{1});
+  EXPECT_FALSE(client.IsLoggedIn());
+  EXPECT_EQ(session.m_peer->GetFrames(), std::vector<std::string>{KvTest::LoginFrame("user", "wrong")});
+}
+
+TEST(Client, PasswordArgumentReplacesTheStoredOne) {
+  CSession session;
+  CRecordingClient& client = session.m_client;
+  ASSERT_TRUE(client.Connect(session.Settings(L"stored"), nullptr));
+  ASSERT_TRUE(client.WaitForMessage(kGreeting, kMustHappenMs));
+  const std::string given = "secret";
+  ASSERT_TRUE(client.LoginByPassword(&given));
+  ASSERT_TRUE(client.WaitForLoginResults(1, kMustHappenMs));
+  EXPECT_EQ(client.LoginResults(), std::vector<int>{0});
+}
+
+TEST(Client, AcceptedLoginNotTakenReachesOnMessage) {
+  CSession session;
+  CRecordingClient& client = session.m_client;
+  client.m_takeLoginResult = false;
+  client.m_compressAfterLogin = false;
+  ASSERT_TRUE(client.Connect(session.Settings(), nullptr));
+  ASSERT_TRUE(client.WaitForMessage(kGreeting, kMustHappenMs));
+  ASSERT_TRUE(client.LoginByPassword(nullptr));
+  ASSERT_TRUE(client.WaitForMessage(KvTest::StatusFrame("1"), kMustHappenMs));
+  EXPECT_TRUE(client.IsLoggedIn());
+}
+
+TEST(Client, FrameSplitOverTwoBlocksArrivesWhole) {
+  CSession session;
+  session.LogIn();
+  CLoopbackPeer& peer = *session.m_peer;
+  const std::string frames = kRow1 + kRow2;
+  // Cut the compressed bytes a few bytes in: the first frame spans both blocks.
+  ASSERT_TRUE(peer.SendRaw(peer.CompressToBlocks(frames, {5})));
+  ASSERT_TRUE(session.m_client.WaitForMessage(kRow2, kMustHappenMs));
+  const auto messages = session.m_client.Messages();
+  EXPECT_EQ(messages[messages.size() - 2], kRow1);
+}
+
+struct Fault {
+  const char* name;
+  std::function<void(CLoopbackPeer&, CRecordingClient&)> inject;
+  const char* logLine;
+};
+
+TEST(Client, EveryFaultEndsTheConnectionOnceWithItsLogLine) {
+  const Fault faults[] = {
+      {"byte other than FS", [](CLoopbackPeer& p, CRecordingClient&) { p.SendFrames("X" + kRow1); },
+       "Exception: message doesn't start with <FS>"},
+      {"zero-length block", [](CLoopbackPeer& p, CRecordingClient&) { p.SendRaw(std::string("\0\0", 2)); },
+       "Exception: zlib filter: block has zero length"},
+      {"bad zlib data", [](CLoopbackPeer& p, CRecordingClient&) { p.SendRaw(CLoopbackPeer::Block("garbage!")); },
+       "Exception: zlib: inflate error: -3"},
+      {"second compression switch", [](CLoopbackPeer& p, CRecordingClient&) { p.SendFrames(kCompressionOn); },
+       "Exception: compression switched on a second time"},
+      {"close in mid-frame",
+       [](CLoopbackPeer& p, CRecordingClient&) {
+         p.SendFrames("\x1C" "2\x1DQUO");
+         p.CloseConnection();
+       },
+       "Error Stage: gracefully closed"},
+      {"connection reset", [](CLoopbackPeer& p, CRecordingClient&) { p.ResetConnection(); },
+       "WSAError:10054, Connection reset by peer, Error Stage: recv error"},
+      {"peer stops reading",
+       [](CLoopbackPeer& p, CRecordingClient& c) {
+         p.StopReading();
+         const std::string big = "\x1C" "120\x1D" + std::string(1 << 20, 'a') + "\x1C";
+         for (int i = 0; i < 64; ++i)
+           if (!c.Write(big.data(), static_cast<int>(big.size()), false)) break;
+       },
+       "FAILED: WRITE -1, WSAError:10060"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    CSession session;
+    session.LogIn();
+    fault.inject(*session.m_peer, session.m_client);
+    ASSERT_TRUE(session.m_client.WaitForDisconnections(1, kMustHappenMs));
+    session.ExpectTornDown();
+    const std::string log = session.LogText();
+    EXPECT_NE(log.find(fault.logLine), std::string::npos) << log;
+  }
+}
+
+TEST(Client, RefusedConnectionNotifiesOnceWithZeroCounters) {
+  CSession session;
+  KvComm2::CServerSettings server = session.Settings();
+  server.port = CLoopbackPeer::UnusedPort();
+  ASSERT_TRUE(session.m_client.Connect(server, nullptr));
+  ASSERT_TRUE(session.m_client.WaitForDisconnections(1, kMustHappenMs));
+  session.ExpectTornDown();
+  EXPECT_NE(session.LogText().find("FAILED: Connection failed: -1, WSAError:10061"), std::string::npos);
+}
+
+TEST(Client, DisconnectReturnsPromptlyWhileConnecting) {
+  KvTest::CSilentListener silent;
+  CSession session;
+  KvComm2::CServerSettings server = session.Settings();
+  server.port = silent.GetPort();
+  ASSERT_TRUE(session.m_client.Connect(server, nullptr));
+  ASSERT_TRUE(session.m_client.WaitForStart(kMustHappenMs));
+  const auto start = Clock::now();
+  EXPECT_TRUE(session.m_client.Disconnect());
+  EXPECT_LT(MsSince(start), 1000);
+  session.ExpectTornDown();
+  EXPECT_NE(session.LogText().find("FAILED: Connection failed: -1, WSAError:10004"), std::string::npos);
+}
+
+TEST(Client, DisconnectWhileReadingEndsPromptlyAndAReconnectStartsAfresh) {
+  CSession session;
+  session.LogIn();
+  const auto start = Clock::now();
+  EXPECT_TRUE(session.m_client.Disconnect());
+  EXPECT_LT(MsSince(start), 1000);
+  session.ExpectTornDown();
+  const std::string log = session.LogText();
+  EXPECT_NE(log.find("SHUTDOWN: Initiated"), std::string::npos);
+  EXPECT_NE(log.find("ShutDown: "), std::string::npos) << log;
+  EXPECT_NE(log.find("interrupted by EventShutdown"), std::string::npos);
+  EXPECT_TRUE(session.m_peer->WaitForDisconnections(1, kMustHappenMs));
+
+  ASSERT_TRUE(session.m_client.Connect(session.Settings(), nullptr));
+  ASSERT_TRUE(session.m_peer->WaitForConnections(2, kMustHappenMs));
+  EXPECT_FALSE(session.m_client.IsLoggedIn());
+  EXPECT_TRUE(session.m_client.IsConnected());
+}
+
+TEST(Client, ConnectsThroughEachProxy) {
+  const std::pair<KvTest::ProxyKind, int> kinds[] = {
+      {KvTest::ProxyKind::kSocks4, 1}, {KvTest::ProxyKind::kSocks5, 2}, {KvTest::ProxyKind::kHttps, 3}};
+  for (const auto& [kind, type] : kinds) {
+    SCOPED_TRACE(type);
+    KvTest::PeerOptions options;
+    options.proxy = kind;
+    CSession session(options);
+    KvComm2::CProxyServerSettings proxy;
+    proxy.type = type;
+    proxy.port = session.m_peer->GetPort();
+    KvComm2::CServerSettings server = session.Settings();
+    server.host = L"trade.example";
+    server.port = 443;
+    ASSERT_TRUE(session.m_client.Connect(server, &proxy));
+    ASSERT_TRUE(session.m_client.WaitForMessage(kGreeting, kMustHappenMs));
+    KvComm2::CProxyServerSettings stored;
+    EXPECT_TRUE(session.m_client.GetProxySettings(stored));
+    EXPECT_EQ(stored.type, type);
+  }
+}
+
+TEST(Client, ShortWritesAreLoggedInFull) {
+  CSession session;
+  ASSERT_TRUE(session.m_client.Connect(session.Settings(), nullptr));
+  ASSERT_TRUE(session.m_client.WaitForMessage(kGreeting, kMustHappenMs));
+  ASSERT_TRUE(session.m_client.RequestCompressionMode2());
+  ASSERT_TRUE(session.m_peer->WaitForFrameCount(1, kMustHappenMs));
+  EXPECT_EQ(session.m_peer->GetFrames()[0], "\x1C" "100\x1D" "1000\x1F" "2\x1F" "0\x1F" "0\x1C");
+  // Seven bytes that begin like a login are no login: they are logged as they are.
+  const std::string prefixOnly = "\x1C" "100\x1D" "1\x1F";
+  ASSERT_TRUE(session.m_client.Write(prefixOnly.c_str(), -1, true));
+  EXPECT_NE(session.LogText().find("Out:  " + prefixOnly), std::string::npos);
+}
