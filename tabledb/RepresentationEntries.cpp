@@ -1,5 +1,6 @@
 #include "tabledb/RepresentationEntries.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/Exception.h"
@@ -9,30 +10,42 @@ namespace KvDb2 {
 
 CRepresentationEntries::COrder::COrder() : tree(CLess{this}) {}
 
-int CRepresentationEntries::COrder::Rank(const CValue& value) const {
-  const VARTYPE type = value.GetType();
-  if (type <= VT_NULL) return type;
-  return type == sortType ? 2 : 3;
+void CRepresentationEntries::COrder::Configure(bool byValue_, VARTYPE sortType_) {
+  byValue = byValue_;
+  sortType = sortType_;
+  numeric = sortType == VT_I4 || sortType == VT_UI4 || sortType == VT_R8 || sortType == VT_DATE ||
+            sortType == VT_I8 || sortType == VT_UI8;
+  exactTies = sortType == VT_I8 || sortType == VT_UI8;
 }
 
-bool CRepresentationEntries::COrder::ValueLess(const CValue& a, const CValue& b) const {
-  const int rankA = Rank(a);
-  const int rankB = Rank(b);
-  if (rankA != rankB) return rankA < rankB;
-  if (rankA == 2) return a < b;
-  // Sort forms of rank 3 are texts, which own their characters.
-  if (rankA == 3) return std::strcmp(a.ToText(), b.ToText()) < 0;
-  return false;
+void CRepresentationEntries::COrder::Prepare(CRepresentationEntry& entry) const {
+  const VARTYPE type = entry.sortValue.GetType();
+  entry.rank = type <= VT_NULL ? type : (type == sortType ? 2 : 3);
+  entry.number = entry.rank == 2 && numeric ? entry.sortValue.ToDouble() : 0.0;
 }
 
-bool CRepresentationEntries::CLess::operator()(const CRepresentationEntry* a,
-                                                const CRepresentationEntry* b) const {
-  if (order->byValue) {
-    if (order->ValueLess(a->sortValue, b->sortValue)) return true;
-    if (order->ValueLess(b->sortValue, a->sortValue)) return false;
+bool CRepresentationEntries::COrder::ValueLess(const CSlot& a, const CSlot& b) const {
+  if (a.rank != b.rank) return a.rank < b.rank;
+  if (a.rank < 2) return false;
+  if (a.rank == 2 && numeric) {
+    // NaN first, in one place, as the values themselves order it.
+    const bool nanA = std::isnan(a.number);
+    const bool nanB = std::isnan(b.number);
+    if (nanA || nanB) return nanA && !nanB;
+    if (a.number != b.number) return a.number < b.number;
+    return exactTies && a.entry->sortValue < b.entry->sortValue;
   }
-  if (a->key != b->key) return a->key < b->key;
-  return a->tableIndex < b->tableIndex;
+  // Texts, and sort forms of rank 3, which are texts owning their characters.
+  return std::strcmp(a.entry->sortValue.ToText(), b.entry->sortValue.ToText()) < 0;
+}
+
+bool CRepresentationEntries::CLess::operator()(const CSlot& a, const CSlot& b) const {
+  if (order->byValue) {
+    if (order->ValueLess(a, b)) return true;
+    if (order->ValueLess(b, a)) return false;
+  }
+  if (a.key != b.key) return a.key < b.key;
+  return a.tableIndex < b.tableIndex;
 }
 
 CRepresentationEntries::CRepresentationEntries() = default;
@@ -44,8 +57,7 @@ void CRepresentationEntries::Clear() {
 
 void CRepresentationEntries::Reset(bool byValue, VARTYPE sortType) {
   Clear();
-  m_order.byValue = byValue;
-  m_order.sortType = sortType;
+  m_order.Configure(byValue, sortType);
 }
 
 CValue CRepresentationEntries::SortForm(const CValue& value, VARTYPE sortType) {
@@ -61,13 +73,14 @@ size_t CRepresentationEntries::Insert(int64_t key, CValue sortValue, int32_t tab
   entry.key = key;
   entry.sortValue = std::move(sortValue);
   entry.tableIndex = tableIndex;
+  m_order.Prepare(entry);
   try {
-    m_order.tree.insert(&entry);
+    m_order.tree.insert(SlotOf(entry));
   } catch (...) {
     m_byId.erase(it);
     throw;
   }
-  return m_order.tree.order_of_key(&entry);
+  return m_order.tree.order_of_key(SlotOf(entry));
 }
 
 const CRepresentationEntry* CRepresentationEntries::Find(int64_t key, int32_t tableIndex) const {
@@ -76,15 +89,15 @@ const CRepresentationEntry* CRepresentationEntries::Find(int64_t key, int32_t ta
 }
 
 size_t CRepresentationEntries::IndexOf(const CRepresentationEntry& entry) const {
-  return m_order.tree.order_of_key(const_cast<CRepresentationEntry*>(&entry));
+  return m_order.tree.order_of_key(SlotOf(const_cast<CRepresentationEntry&>(entry)));
 }
 
 size_t CRepresentationEntries::Remove(int64_t key, int32_t tableIndex) {
   auto it = m_byId.find(CId{key, tableIndex});
   if (it == m_byId.end()) return kNone;
-  CRepresentationEntry* entry = &it->second;
-  const size_t index = m_order.tree.order_of_key(entry);
-  m_order.tree.erase(entry);
+  const CSlot slot = SlotOf(it->second);
+  const size_t index = m_order.tree.order_of_key(slot);
+  m_order.tree.erase(slot);
   m_byId.erase(it);
   return index;
 }
@@ -92,20 +105,31 @@ size_t CRepresentationEntries::Remove(int64_t key, int32_t tableIndex) {
 const CRepresentationEntry& CRepresentationEntries::At(size_t index) const {
   if (index >= m_byId.size())
     throw Win32::CException(L"KvDb2::CRepresentationEntries::At", L"Invalid entry index.");
-  return **m_order.tree.find_by_order(index);
+  return *m_order.tree.find_by_order(index)->entry;
 }
 
 CEntryChange CRepresentationEntries::Apply(int64_t key, int32_t tableIndex, bool accepted,
                                            CValue sortValue) {
-  const CRepresentationEntry* found = Find(key, tableIndex);
-  if (!found) {
+  auto found = m_byId.find(CId{key, tableIndex});
+  if (found == m_byId.end()) {
     if (!accepted) return {};
     return {CEntryChange::kInserted, Insert(key, std::move(sortValue), tableIndex)};
   }
   if (!accepted) return {CEntryChange::kRemoved, Remove(key, tableIndex)};
-  if (m_order.byValue && found->sortValue != sortValue)
-    return {CEntryChange::kMoved, Insert(key, std::move(sortValue), tableIndex)};
-  return {CEntryChange::kInPlace, IndexOf(*found)};
+  CRepresentationEntry& entry = found->second;
+  if (!m_order.byValue || entry.sortValue == sortValue)
+    return {CEntryChange::kInPlace, IndexOf(entry)};
+  // The entry keeps its place in the map; only its place in the order moves.
+  m_order.tree.erase(SlotOf(entry));
+  entry.sortValue = std::move(sortValue);
+  m_order.Prepare(entry);
+  try {
+    m_order.tree.insert(SlotOf(entry));
+  } catch (...) {
+    m_byId.erase(found);
+    throw;
+  }
+  return {CEntryChange::kMoved, 0};
 }
 
 CEntryChange CRepresentationEntries::Delete(int64_t key, int32_t tableIndex) {
@@ -117,7 +141,7 @@ CEntryChange CRepresentationEntries::Delete(int64_t key, int32_t tableIndex) {
 void CRepresentationEntries::RemoveTable(int32_t tableIndex) {
   for (auto it = m_byId.begin(); it != m_byId.end();) {
     if (it->second.tableIndex == tableIndex) {
-      m_order.tree.erase(&it->second);
+      m_order.tree.erase(SlotOf(it->second));
       it = m_byId.erase(it);
     } else {
       ++it;

@@ -25,6 +25,10 @@ struct CRepresentationEntry {
   CValue sortValue;
   // Source table of a composite view; 0 in a view of one table.
   int32_t tableIndex = 0;
+  // Kept by the entries for a fast comparison: the sort value's rank (empty,
+  // null, the column's type, text) and, for numbers, their double.
+  int32_t rank = 0;
+  double number = 0.0;
 };
 
 // What a change of one row did to the entries; index is ascending (for a
@@ -83,8 +87,8 @@ class CRepresentationEntries {
   // Ascending, while visit answers true.
   template <class Visit>
   void ForEach(Visit visit) const {
-    for (const CRepresentationEntry* entry : m_order.tree)
-      if (!visit(*entry)) return;
+    for (const CSlot& slot : m_order.tree)
+      if (!visit(*slot.entry)) return;
   }
 
  private:
@@ -98,20 +102,36 @@ class CRepresentationEntries {
       return std::hash<int64_t>()(id.key) ^ (static_cast<size_t>(id.tableIndex) * 0x9E3779B97F4A7C15ull);
     }
   };
+  // What the order compares, kept in the tree itself so that a search
+  // touches only tree nodes; texts are read through the entry.
+  struct CSlot {
+    double number;
+    int64_t key;
+    int32_t rank;
+    int32_t tableIndex;
+    CRepresentationEntry* entry;
+  };
+  static CSlot SlotOf(CRepresentationEntry& entry) {
+    return {entry.number, entry.key, entry.rank, entry.tableIndex, &entry};
+  }
   struct COrder;
   struct CLess {
     const COrder* order;
-    bool operator()(const CRepresentationEntry* a, const CRepresentationEntry* b) const;
+    bool operator()(const CSlot& a, const CSlot& b) const;
   };
-  using Tree = __gnu_pbds::tree<CRepresentationEntry*, __gnu_pbds::null_type, CLess,
+  using Tree = __gnu_pbds::tree<CSlot, __gnu_pbds::null_type, CLess,
                                 __gnu_pbds::rb_tree_tag,
                                 __gnu_pbds::tree_order_statistics_node_update>;
   struct COrder {
     bool byValue = false;
     VARTYPE sortType = VT_EMPTY;
     // Empty first, then null, then values of the column's type, then texts.
-    int Rank(const CValue& value) const;
-    bool ValueLess(const CValue& a, const CValue& b) const;
+    void Prepare(CRepresentationEntry& entry) const;
+    bool ValueLess(const CSlot& a, const CSlot& b) const;
+    bool numeric = false;
+    // 64-bit integers may share a double; their values then decide.
+    bool exactTies = false;
+    void Configure(bool byValue, VARTYPE sortType);
     Tree tree;
     COrder();
   };
@@ -128,12 +148,12 @@ void CRepresentationEntries::Reorder(bool byValue, VARTYPE sortType, NewValue ne
   values.reserve(m_byId.size());
   for (const auto& [id, entry] : m_byId) values.push_back(SortForm(newValue(entry), sortType));
   m_order.tree.clear();
-  m_order.byValue = byValue;
-  m_order.sortType = sortType;
+  m_order.Configure(byValue, sortType);
   size_t next = 0;
   for (auto& [id, entry] : m_byId) {
     entry.sortValue = std::move(values[next++]);
-    m_order.tree.insert(&entry);
+    m_order.Prepare(entry);
+    m_order.tree.insert(SlotOf(entry));
   }
 }
 
