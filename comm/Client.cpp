@@ -10,6 +10,7 @@
 #include "comm/ProxyHandshake.h"
 #include "comm/TcpInputStream.h"
 #include "platform/CodePage1251.h"
+#include "platform/ThreadHandle.h"
 #include "platform/Utf8.h"
 
 namespace KvComm2 {
@@ -71,6 +72,12 @@ bool CClient::Restart() {
 }
 
 bool CClient::Shutdown() {
+  // The communication thread cannot wait for its own end: asked from a
+  // handler, it only asks, and the loop ends at its next stop test.
+  if (Platform::CurrentThreadId() == m_threadId.load()) {
+    GetStopEvent().Set();
+    return true;
+  }
   if (IsRunning()) Log(L"\nSHUTDOWN: Initiated\n");
   Stop(INFINITE);
   return true;
@@ -194,6 +201,7 @@ int CClient::ConnectSocket() {
 DWORD CClient::Run() {
   // Every way out, a failed connect or whatever ends the loop, goes through
   // the one teardown below, so the owner hears of the end exactly once.
+  m_threadId = Platform::CurrentThreadId();
   try {
     OnThreadStart();
     m_loginEvent.Reset();
@@ -216,6 +224,7 @@ DWORD CClient::Run() {
     Log(L"\n\nException: unknown exception");
   }
   Teardown();
+  m_threadId = 0;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 // Nothing here waits without watching the thread's stop event, so Disconnect
 // returns promptly whatever the network does.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -26,14 +27,16 @@ namespace KvComm2 {
 class CClient : public CThread {
  public:
   CClient();
-  // Stops the thread and waits for it.
+  // Stops the thread and waits for it. A derived class whose handlers use its
+  // own members must call Shutdown in its own destructor, before they go.
   ~CClient() override;
 
   // Takes the settings (and the proxy when given) and starts a new thread;
   // false when that fails.
   bool Connect(const CServerSettings& server, const CProxyServerSettings* proxy);
   bool Restart();
-  // Stops the thread and waits for its end. Not on the communication thread.
+  // Stops the thread and waits for its end; on the communication thread
+  // itself (from a handler) it only asks the thread to stop.
   bool Shutdown();
   bool Disconnect() { return Shutdown(); }
 
@@ -100,6 +103,7 @@ class CClient : public CThread {
   bool m_proxyOn = false;
   CProxyServerSettings m_proxy;
   CByteCounters m_counters;
+  std::atomic<DWORD> m_threadId{0};  // the communication thread's, while it runs
 };
 
 }  // namespace KvComm2

@@ -21,6 +21,22 @@ constexpr int kEnvelopeFields = 5;
 
 bool IsSeparator(char c) { return c >= FS && c <= US; }
 
+bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0; }
+
+// The first position from `i` on that holds NUL or a separator; the frame's
+// last byte is NUL, so there always is one. Eight bytes are tested at a time:
+// the separators are exactly the bytes whose top six bits read 0x1C.
+size_t NextStop(const char* bytes, size_t i, size_t size) {
+  while (i + 8 <= size) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (HasZeroByte(word) || HasZeroByte((word & 0xFCFCFCFCFCFCFCFCull) ^ 0x1C1C1C1C1C1C1C1Cull)) break;
+    i += 8;
+  }
+  while (bytes[i] != '\0' && !IsSeparator(bytes[i])) ++i;
+  return i;
+}
+
 // Messages alive on the heap. Release looks here before it touches the object.
 std::mutex g_liveMutex;
 std::unordered_set<const void*>& LiveMessages() {
@@ -72,14 +88,16 @@ CMessage::CMessage(const CMessage& other)
       m_offsets(other.m_offsets) {}
 
 void CMessage::Parse() {
+  char* const bytes = m_bytes.data();
+  const size_t size = m_bytes.size();
   size_t i = 0;
   for (;;) {
-    const char c = m_bytes[i];
-    m_bytes[i] = '\0';
+    const char c = bytes[i];
+    bytes[i] = '\0';
     if (c == '\0') break;
     m_separators.push_back(c);
     m_offsets.push_back(static_cast<uint32_t>(++i));
-    while (m_bytes[i] != '\0' && !IsSeparator(m_bytes[i])) ++i;
+    i = NextStop(bytes, i, size);
   }
   m_separators.push_back(FS);
   m_offsets.push_back(static_cast<uint32_t>(i + 1));

@@ -39,7 +39,15 @@ CMessageReader::CMessageReader(CInputStream* source, CByteCounters* counters, si
 
 CMessageReader::~CMessageReader() = default;
 
-void CMessageReader::Grow() {
+void CMessageReader::MakeRoom() {
+  // The pending bytes go to the front only when the space behind them is
+  // used up, so cutting a message never moves the rest of the buffer.
+  if (m_start > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_used - m_start);
+    m_used -= m_start;
+    m_start = 0;
+    return;
+  }
   if (m_buffer.size() >= m_limit)
     throw Win32::CException(kWhere, L"message longer than " + std::to_wstring(m_limit) +
                                         L" bytes without a closing <FS>");
@@ -48,39 +56,42 @@ void CMessageReader::Grow() {
 
 CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
   if (m_buffer.empty()) m_buffer.resize(kInitialSize);
-  const char* end = m_used > 1 ? FindFS(m_buffer.data() + 1, m_buffer.data() + m_used) : nullptr;
+  const char* end = m_used - m_start > 1 ? FindFS(m_buffer.data() + m_start + 1, m_buffer.data() + m_used) : nullptr;
   while (end == nullptr) {
-    if (m_used == m_buffer.size()) Grow();
+    if (m_used == m_buffer.size()) MakeRoom();
     const size_t got = m_current->Read(m_buffer.data() + m_used, m_buffer.size() - m_used, stopEvent);
     if (got == 0) {
       if (!wait) return nullptr;
       continue;
     }
     if (m_counters != nullptr) m_counters->Set(kBytesReceived, m_source->GetCount());
-    if (m_buffer[0] != FS) throw Win32::CException(kWhere, kNoFS);
-    const size_t from = std::max<size_t>(m_used, 1);
+    if (m_buffer[m_start] != FS) throw Win32::CException(kWhere, kNoFS);
+    const size_t from = std::max(m_used, m_start + 1);
     m_used += got;
     end = FindFS(m_buffer.data() + from, m_buffer.data() + m_used);
   }
-  const size_t length = static_cast<size_t>(end - m_buffer.data()) + 1;
-  CMessagePtr message(new CMessage(m_buffer.data(), length));
+  const char* const first = m_buffer.data() + m_start;
+  const size_t length = static_cast<size_t>(end - first) + 1;
+  CMessagePtr message(new CMessage(first, length));
   if (m_counters != nullptr) m_counters->Add(kMessageBytesReceived, static_cast<uint32_t>(length));
-  const size_t leftover = m_used - length;
-  if (length == kCompressionOnLength && std::memcmp(m_buffer.data(), kCompressionOn, length) == 0) {
+  m_start += length;
+  if (length == kCompressionOnLength && std::memcmp(first, kCompressionOn, length) == 0) {
     if (m_inflater) throw Win32::CException(kWhere, kSecondSwitch);
     m_inflater = std::make_unique<CZlibFilterInputStream>(&m_buffered);
     m_current = m_inflater.get();
     // What came with the switch is already compressed data.
-    m_buffered.PushBack(m_buffer.data() + length, leftover);
-    m_used = 0;
-  } else {
-    std::memmove(m_buffer.data(), m_buffer.data() + length, leftover);
-    m_used = leftover;
+    m_buffered.PushBack(m_buffer.data() + m_start, m_used - m_start);
+    m_start = m_used;
   }
+  if (m_start == m_used) m_start = m_used = 0;
   // A large message doubled the buffer; give the memory back once they are small again.
-  if (m_buffer.size() > kInitialSize && m_used < kInitialSize && length < kInitialSize) {
-    m_buffer.resize(kInitialSize);
-    m_buffer.shrink_to_fit();
+  const size_t leftover = m_used - m_start;
+  if (m_buffer.size() > kInitialSize && leftover < kInitialSize && length < kInitialSize) {
+    std::vector<char> smaller(kInitialSize);
+    std::memcpy(smaller.data(), m_buffer.data() + m_start, leftover);
+    m_buffer.swap(smaller);
+    m_start = 0;
+    m_used = leftover;
   }
   return message;
 }

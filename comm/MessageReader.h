@@ -44,7 +44,8 @@ class CMessageReader {
  private:
   static constexpr size_t kInitialSize = 2048;
 
-  void Grow();
+  // Moves the pending bytes to the front, or doubles the buffer when they fill it.
+  void MakeRoom();
 
   CByteCounters* m_counters;
   CInputStream* m_source;
@@ -53,6 +54,7 @@ class CMessageReader {
   CInputStream* m_current;
   const size_t m_limit;
   std::vector<char> m_buffer;  // its size is the capacity
+  size_t m_start = 0;          // the pending bytes are [m_start, m_used)
   size_t m_used = 0;
 };
 

@@ -604,9 +604,11 @@ size_t CValue::Serialize(void* buffer, size_t capacity) const {
   if (total == 2) return total;
   const size_t size = GetDataSize();
   PutLittleEndian(out + 2, size, 4);
-  if (m_type == VT_BSTR)
-    std::memcpy(out + 6, m_text, size);
-  else
+  if (m_type == VT_BSTR) {
+    // A referenced text may be part of a longer one: its zero is written, not copied.
+    std::memcpy(out + 6, m_text, m_length);
+    out[6 + m_length] = 0;
+  } else
     PutLittleEndian(out + 6, m_bits, size);
   return total;
 }

@@ -8,25 +8,9 @@
 
 #include "comm/Message.h"
 #include "foundation/Exception.h"
+#include "fuzz/MessageFields.h"
 
-namespace {
-
-// Reads every field through every accessor, one index past each end too.
-void ReadAll(const CMessage& m) {
-  const int count = m.GetFieldCount();
-  if (count < 1 || m.GetSeparator(count - 1) != FS) abort();
-  volatile size_t sink = 0;
-  sink = sink + static_cast<size_t>(m.GetType());
-  for (int k = -1; k <= count; ++k) {
-    sink = sink + static_cast<unsigned char>(m.GetSeparator(k));
-    sink = sink + strlen(m.GetText(k));
-    sink = sink + static_cast<size_t>(m.GetInt(k));
-    sink = sink + static_cast<size_t>(m.ParseInt(k));
-    sink = sink + static_cast<size_t>(m.GetInt64(k));
-  }
-}
-
-}  // namespace
+using Fuzz::ReadAll;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* frame = reinterpret_cast<const char*>(data);

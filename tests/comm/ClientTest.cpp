@@ -291,3 +291,12 @@ TEST(Client, ShortWritesAreLoggedInFull) {
   ASSERT_TRUE(session.m_client.Write(prefixOnly.c_str(), -1, true));
   EXPECT_NE(session.LogText().find("Out:  " + prefixOnly), std::string::npos);
 }
+
+TEST(Client, DisconnectFromAHandlerEndsTheConnectionWithoutWaitingForItself) {
+  CSession session;
+  session.m_client.m_disconnectOn = kGreeting;
+  ASSERT_TRUE(session.m_client.Connect(session.Settings(), nullptr));
+  ASSERT_TRUE(session.m_client.WaitForDisconnections(1, kMustHappenMs));
+  session.ExpectTornDown();
+  EXPECT_TRUE(session.m_peer->WaitForDisconnections(1, kMustHappenMs));
+}

@@ -150,3 +150,28 @@ TEST(Message, ReleaseOfAMessageNotMadeWithNewIsRefused) {
   CMessage m("\x1C" "1\x1C", 3);
   EXPECT_THROW(m.Release(), Win32::CException);
 }
+
+TEST(Message, SeparatorsAreFoundAtEveryPositionOfLongFields) {
+  // Bytes next to the separators' values (0x1B, 0x20, 0x9C-0x9F, 0xFC-0xFF)
+  // are field content; fields of every length put the separators at every
+  // offset within an eight-byte word.
+  const std::string content = "\x1B\x20\x9C\x9D\x9E\x9F\xFC\xFF\xC0" "abcdefghijklmnopq";
+  for (size_t length = 0; length <= content.size(); ++length) {
+    const std::string field = content.substr(0, length);
+    const std::string frame = "\x1C" "2\x1D" + field + "\x1E" + field + "\x1F" + field + "\x1C";
+    const CMessage m = Parse(frame);
+    ASSERT_EQ(m.GetFieldCount(), 5) << length;
+    EXPECT_EQ(m.GetText(1), field);
+    EXPECT_EQ(m.GetSeparator(2), RS);
+    EXPECT_EQ(m.GetText(2), field);
+    EXPECT_EQ(m.GetSeparator(3), US);
+    EXPECT_EQ(m.GetText(3), field);
+  }
+}
+
+TEST(Message, NulInsideALongFieldEndsTheParse) {
+  const std::string frame = std::string("\x1C" "2\x1D" "abcdefghij\0klmnop\x1D" "x\x1C", 23);
+  const CMessage m = Parse(frame);
+  ASSERT_EQ(m.GetFieldCount(), 3);
+  EXPECT_STREQ(m.GetText(1), "abcdefghij");
+}

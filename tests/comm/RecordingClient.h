@@ -19,6 +19,8 @@ class CRecordingClient : public KvComm2::CClient {
   // Asks for compression when the login is accepted, as the controller does.
   bool m_compressAfterLogin = true;
   bool m_takeLoginResult = true;
+  // A message that makes the handler disconnect, as a controller may.
+  std::string m_disconnectOn;
 
   bool WaitForMessage(const std::string& frame, int ms) {
     return WaitUntil(ms, [&] { return Count(m_messages, frame) > 0; });
@@ -58,6 +60,7 @@ class CRecordingClient : public KvComm2::CClient {
     std::vector<char> frame;
     message.CopyTo(frame);
     Record([&] { m_messages.emplace_back(frame.begin(), frame.end()); });
+    if (!m_disconnectOn.empty() && std::string(frame.begin(), frame.end()) == m_disconnectOn) Disconnect();
     return true;
   }
   bool OnLoginResult(int result) override {

@@ -461,6 +461,16 @@ TEST(ValueSerialize, Bytes) {
   }
 }
 
+// A text that refers to part of a longer one ends at its own length.
+TEST(ValueSerialize, ReferencedPartOfATextIsWrittenWithItsZero) {
+  const CValue part("abcdef", 2, false);
+  EXPECT_EQ(Bytes(part), std::string("\x08\x00\x03\x00\x00\x00\x61\x62\x00", 9));
+  CValue back;
+  const std::string bytes = Bytes(part);
+  EXPECT_EQ(back.Deserialize(bytes.data(), bytes.size()), 9u);
+  EXPECT_STREQ(back.ToText(), "ab");
+}
+
 TEST(ValueSerialize, SmallBufferWritesNothing) {
   char buffer[8] = {};
   EXPECT_EQ(CValue(1.0).Serialize(buffer, sizeof buffer), 0u);

@@ -1,0 +1,154 @@
+// The message reader over a stream of typical row messages (about 120 bytes,
+// a dozen fields), plain and compressed, beside the two floors it cannot
+// beat: a bare memchr scan for FS over the same bytes, and a bare inflate of
+// the same blocks. Bytes arrive in 4 KiB reads, as from a socket.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include "comm/InputStream.h"
+#include "comm/MessageReader.h"
+#include "foundation/Exception.h"
+
+namespace {
+
+constexpr int kMessages = 20000;
+constexpr size_t kReadSize = 4096;
+// The server flushes its deflate stream about this often.
+constexpr size_t kFlushEvery = 8192;
+const std::string kSwitch = "\x1C" "200\x1D" "1000\x1C";
+
+std::string RowMessages() {
+  std::string bytes;
+  for (int i = 0; i < kMessages; ++i) {
+    std::string m = "\x1C" "3\x1DQUOTES\x1E" "0\x1F" + std::to_string(100000 + i);
+    m += "\x1E" "1\x1FTQBR\x1E" "2\x1FSBER\x1E" "3\x1F" + std::to_string(250 + i % 50) + ".15";
+    m += "\x1E" "4\x1F" + std::to_string(251 + i % 40) + ".05\x1E" "5\x1F" + std::to_string(1000 + i % 900);
+    m += "\x1E" "6\x1F" "12:45:" + std::to_string(10 + i % 50) + "\x1E" "7\x1F" "0.35\x1E" "8\x1F" "1";
+    m += "\x1E" "9\x1F" + std::to_string(123456789 + i) + "\x1E" "10\x1F\xCE\xE1\xFB\xEA\xED\x1E" "11\x1F" "0\x1C";
+    bytes += m;
+  }
+  return bytes;
+}
+
+// The compressed form: the switch, then blocks of sync-flushed deflate data.
+std::string Blocks(const std::string& plain) {
+  z_stream z{};
+  deflateInit(&z, Z_DEFAULT_COMPRESSION);
+  std::string blocks;
+  std::vector<char> out(65535);
+  for (size_t at = 0; at < plain.size(); at += kFlushEvery) {
+    const size_t n = std::min(kFlushEvery, plain.size() - at);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data() + at));
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    const size_t length = out.size() - z.avail_out;
+    blocks += static_cast<char>(length >> 8);
+    blocks += static_cast<char>(length & 0xFF);
+    blocks.append(out.data(), length);
+  }
+  deflateEnd(&z);
+  return blocks;
+}
+
+const std::string& Plain() {
+  static const std::string bytes = RowMessages();
+  return bytes;
+}
+
+const std::string& Compressed() {
+  static const std::string bytes = Blocks(Plain());
+  return bytes;
+}
+
+class CMemoryStream : public KvComm2::CInputStream {
+ public:
+  explicit CMemoryStream(const std::string& bytes) : m_bytes(bytes) {}
+
+  size_t Read(char* buffer, size_t length, CEvent*) override {
+    if (m_at == m_bytes.size()) throw Win32::CException(L"CMemoryStream::Read", L"end");
+    const size_t n = std::min({length, kReadSize, m_bytes.size() - m_at});
+    std::memcpy(buffer, m_bytes.data() + m_at, n);
+    m_at += n;
+    m_count += static_cast<uint32_t>(n);
+    return n;
+  }
+
+ private:
+  const std::string& m_bytes;
+  size_t m_at = 0;
+};
+
+void ReadAll(benchmark::State& state, const std::string& stream, int messages) {
+  for (auto _ : state) {
+    CMemoryStream source(stream);
+    KvComm2::CByteCounters counters;
+    KvComm2::CMessageReader reader(&source, &counters);
+    for (int i = 0; i < messages; ++i) benchmark::DoNotOptimize(reader.GetMessage(nullptr)->GetType());
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Plain().size()));
+}
+
+void PlainReader(benchmark::State& state) { ReadAll(state, Plain(), kMessages); }
+
+void CompressedReader(benchmark::State& state) {
+  const std::string stream = kSwitch + Compressed();
+  ReadAll(state, stream, kMessages + 1);
+}
+
+void MemchrScan(benchmark::State& state) {
+  const std::string& bytes = Plain();
+  for (auto _ : state) {
+    int64_t frames = 0;
+    for (size_t at = 0; at < bytes.size(); at += kReadSize) {
+      const char* p = bytes.data() + at;
+      const char* end = bytes.data() + std::min(bytes.size(), at + kReadSize);
+      while ((p = static_cast<const char*>(std::memchr(p, 0x1C, static_cast<size_t>(end - p)))) != nullptr) {
+        ++frames;
+        ++p;
+      }
+    }
+    benchmark::DoNotOptimize(frames);
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+void RawInflate(benchmark::State& state) {
+  const std::string& blocks = Compressed();
+  std::vector<char> out(2048);
+  for (auto _ : state) {
+    z_stream z{};
+    inflateInit(&z);
+    for (size_t at = 0; at + 2 <= blocks.size();) {
+      const size_t length = (static_cast<unsigned char>(blocks[at]) << 8) | static_cast<unsigned char>(blocks[at + 1]);
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blocks.data() + at + 2));
+      z.avail_in = static_cast<uInt>(length);
+      do {
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        inflate(&z, Z_SYNC_FLUSH);
+        benchmark::DoNotOptimize(out.data());
+      } while (z.avail_in != 0 || z.avail_out == 0);
+      at += 2 + length;
+    }
+    inflateEnd(&z);
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Plain().size()));
+}
+
+}  // namespace
+
+BENCHMARK(PlainReader);
+BENCHMARK(MemchrScan);
+BENCHMARK(CompressedReader);
+BENCHMARK(RawInflate);
