@@ -14,7 +14,7 @@ using KvTest::ThrownError;
 
 namespace {
 
-// A small but complete catalog: every section, a static and a sourced
+// A small but complete catalog: every section, a static and a filtered sourced
 // dictionary, a link through the markets dictionary, an ignored section, and
 // tables whose dependencies outrank their addressed flag and type.
 const std::string kGoodCatalog = R"(<?xml version="1.0" encoding="windows-1251"?>
@@ -29,7 +29,7 @@ const std::string kGoodCatalog = R"(<?xml version="1.0" encoding="windows-1251"?
  </acronyms>
  <dictionaries>
   <SIDES><entry id="1" name="Buy"/><entry id="2" name="Sell"/></SIDES>
-  <FIRMS source="FIRM" key="FIRMID" value="NAME"/>
+  <FIRMS source="FIRM" key="FIRMID" value="NAME" filter_by="ID" filter_value="1"/>
  </dictionaries>
  <blocks><TRADING/></blocks>
  <markets><MICEX name="\xCC\xEE\xF1\xEA\xE2\xE0" rank="1"/><RTS/></markets>
@@ -177,7 +177,7 @@ const Mutation kMutations[] = {
     {"<catalog ver", "<Catalog ver", L"CKvMetaParser::StartElement",
      L"Invalid root element name (must be 'catalog')"},
     {R"( ver="000123.45")", "", L"CKvMetaParser::StartElement", L"Catalog version is absent"},
-    {R"(value="NAME"/>)", R"(value="NAME"><entry id="1" name="x"/></FIRMS>)",
+    {R"(filter_value="1"/>)", R"(filter_value="1"><entry id="1" name="x"/></FIRMS>)",
      L"CKvMetaParser::StartElement", L"FIRMS: Found <entry> tag in non-static dictionary"},
     {"<RTS/>", "<RTS/><MICEX/>", L"KvMeta::CCatalog::AddObject", L"MICEX: Duplicate catalog object found"},
     {"<TRADING/></blocks>", "<TRADING/><markets/></blocks>", L"KvMeta::CCatalog::AddObject",
@@ -213,6 +213,16 @@ const Mutation kMutations[] = {
      L"FIRMS: dictionary key is unknown field"},
     {R"(key="FIRMID")", R"(key="BID")", L"KvMeta::CCatalog::CheckCatalog",
      L"FIRMS: dictionary key is unknown acronym"},
+    {R"(<PRICE fieldtype="5"/>)", R"(<PRICE fieldtype="5"/><SPARE fieldtype="9" linked="NOPE"/>)",
+     L"KvMeta::CCatalog::CheckCatalog", L"SPARE: acronym is linked to unknown dictionary"},
+    {R"(value="NAME")", R"(value="BID")", L"KvMeta::CCatalog::CheckCatalog",
+     L"FIRMS: dictionary value is unknown acronym"},
+    {R"(value="NAME")", R"(value="PRICE")", L"KvMeta::CCatalog::CheckCatalog",
+     L"FIRMS: dictionary value is unknown field"},
+    {R"(filter_by="ID")", R"(filter_by="BID")", L"KvMeta::CCatalog::CheckCatalog",
+     L"FIRMS: dictionary filter_by is unknown acronym"},
+    {R"(filter_by="ID")", R"(filter_by="PRICE")", L"KvMeta::CCatalog::CheckCatalog",
+     L"FIRMS: dictionary filter_by is unknown field"},
     {"<parents><TRADING/>", "<parents><NAME/>", L"KvMeta::CCatalog::CheckCatalog",
      L"ORDERS: parent not found or wrong type: NAME"},
     {"<dependencies><FIRM/>", "<dependencies><PRICE/>", L"KvMeta::CCatalog::CheckCatalog",
