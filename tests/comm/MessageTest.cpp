@@ -124,7 +124,7 @@ TEST(Message, CopyToRebuildsTheFrameForThePingAnswer) {
 }
 
 TEST(Message, CopyHasItsOwnCountAndFields) {
-  auto* original = new CMessage("\x1C" "3\x1D" "T\x1C", 5);
+  auto* original = CMessage::Create("\x1C" "3\x1D" "T\x1C", 5);
   EXPECT_EQ(original->GetType(), 3);
   const CMessage copy(*original);
   original->Release();
@@ -133,7 +133,7 @@ TEST(Message, CopyHasItsOwnCountAndFields) {
 }
 
 TEST(Message, ReleaseDestroysAtZeroAndRefusesAnotherRelease) {
-  auto* m = new CMessage("\x1C" "1\x1C", 3);
+  auto* m = CMessage::Create("\x1C" "1\x1C", 3);
   m->AddRef();
   m->Release();
   m->Release();  // the last reference: destroyed here
@@ -146,7 +146,7 @@ TEST(Message, ReleaseDestroysAtZeroAndRefusesAnotherRelease) {
   }
 }
 
-TEST(Message, ReleaseOfAMessageNotMadeWithNewIsRefused) {
+TEST(Message, ReleaseOfAMessageNotMadeByCreateIsRefused) {
   CMessage m("\x1C" "1\x1C", 3);
   EXPECT_THROW(m.Release(), Win32::CException);
 }
