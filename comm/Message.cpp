@@ -49,11 +49,13 @@ struct CWindowMasks {
   uint32_t nuls;
 };
 
-// Copies sixteen bytes of the frame to the fields with every stop turned
-// into NUL. The separators are exactly the bytes whose top six bits read 0x1C.
-CWindowMasks CopyWindow(const char* frame, char* fields) {
+// Copies sixteen bytes of the frame as they are to `copy`, and to `fields`
+// with every stop turned into NUL. The separators are exactly the bytes whose
+// top six bits read 0x1C.
+CWindowMasks CopyWindow(const char* frame, char* copy, char* fields) {
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), v);
   const __m128i nul = _mm_cmpeq_epi8(v, _mm_setzero_si128());
   const __m128i top = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC)));
   const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(top, _mm_set1_epi8(FS)), nul);
@@ -63,6 +65,7 @@ CWindowMasks CopyWindow(const char* frame, char* fields) {
   CWindowMasks masks{0, 0};
   for (size_t k = 0; k < kWindow; ++k) {
     const char c = frame[k];
+    copy[k] = c;
     if (c == '\0') masks.nuls |= 1u << k;
     if (c == '\0' || IsSeparator(c)) masks.stops |= 1u << k;
     fields[k] = IsSeparator(c) ? '\0' : c;
@@ -94,7 +97,7 @@ constexpr CStopPositions kStopPositions = MakeStopPositions();
 // Writes the field offsets for eight bits of a stop mask, the bit for byte
 // k giving `first + k`; returns how many there are. Eight entries are
 // written whatever the count, which spares a branch per field.
-size_t EmitOffsets(uint32_t* out, uint32_t mask, uint32_t first) {
+size_t EmitEight(uint32_t* out, uint32_t mask, uint32_t first) {
   const uint32_t* const positions = kStopPositions.positions[mask];
 #if defined(__SSE2__)
   const __m128i add = _mm_set1_epi32(static_cast<int>(first));
@@ -105,6 +108,14 @@ size_t EmitOffsets(uint32_t* out, uint32_t mask, uint32_t first) {
   for (size_t k = 0; k < 8; ++k) out[k] = first + positions[k];
 #endif
   return kStopPositions.counts[mask];
+}
+
+// The offsets after the stops of the window at `base`: each field starts
+// just after its stop. Sixteen entries are written whatever the count.
+inline size_t EmitOffsets(uint32_t* out, uint32_t stops, size_t base) {
+  const uint32_t first = static_cast<uint32_t>(base + 1);
+  const size_t low = EmitEight(out, stops & 0xFFu, first);
+  return low + EmitEight(out + low, stops >> 8, first + 8);
 }
 
 }  // namespace
@@ -198,7 +209,7 @@ CMessage::CMessage(const CMessage& other)
       m_fieldCapacity(other.m_count) {
   if (m_length == 0) return;  // a shell given back to its pool holds nothing
   std::memcpy(m_bytes.get(), other.m_bytes.get(), m_length);
-  std::memcpy(m_bytes.get() + m_bytesCapacity, other.Frame(), m_length + kWindow);
+  std::memcpy(m_bytes.get() + m_bytesCapacity, other.Frame(), m_length);
   std::memcpy(m_offsets.get(), other.m_offsets.get(), m_count * sizeof(uint32_t));
 }
 
@@ -222,13 +233,9 @@ void CMessage::Assign(const char* frame, size_t length) {
     m_bytes.reset(new char[2 * capacity]);
     m_bytesCapacity = capacity;
   }
-  char* const copy = m_bytes.get() + m_bytesCapacity;
-  std::memcpy(copy, frame, length);
-  copy[length - 1] = '\0';
-  std::memset(copy + length, 0, kWindow);
   m_length = length;
   m_type = -1;
-  Parse();
+  Parse(frame);
 }
 
 void CMessage::ReserveFields(size_t count) {
@@ -253,34 +260,63 @@ void CMessage::Trim() {
   }
 }
 
-void CMessage::Parse() {
-  // Sixteen bytes at a time, the stops (separators and NUL) in order. The
-  // last byte of the frame is NUL, so the walk ends there or at an earlier
-  // NUL, after which the bytes are left as they came.
-  const char* const frame = Frame();
+void CMessage::Parse(const char* frame) {
+  // Sixteen bytes at a time, the stops (separators and NUL) in order, read
+  // straight from the frame while they are copied. The last byte of the
+  // frame reads as NUL, so the walk ends there or at an earlier NUL, after
+  // which the bytes are kept as they came.
+  const size_t length = m_length;
   char* const fields = m_bytes.get();
+  char* const copy = fields + m_bytesCapacity;
   size_t count = 0;
   m_count = 0;
-  for (size_t base = 0;; base += kWindow) {
-    if (count + kWindowEntries > m_fieldCapacity) {
+  uint32_t* offsets = m_offsets.get();
+  size_t room = m_fieldCapacity;
+  size_t base = 0;
+  for (; base + kWindow < length; base += kWindow) {
+    if (count + kWindowEntries > room) {
       m_count = count;
       ReserveFields(count + kWindowEntries);
+      offsets = m_offsets.get();
+      room = m_fieldCapacity;
     }
-    const CWindowMasks masks = CopyWindow(frame + base, fields + base);
-    uint32_t stops = masks.stops;
+    const CWindowMasks masks = CopyWindow(frame + base, copy + base, fields + base);
     if (masks.nuls != 0) {
-      const int first = std::countr_zero(masks.nuls);
-      stops &= (2u << first) - 1;
-      const size_t end = base + static_cast<size_t>(first) + 1;
-      if (end < m_length) std::memcpy(fields + end, frame + end, m_length - end);
+      m_count = count;
+      return EndParse(frame, base, masks.stops, masks.nuls);
     }
-    uint32_t* const offsets = m_offsets.get() + count;
-    const uint32_t at = static_cast<uint32_t>(base + 1);
-    const size_t low = EmitOffsets(offsets, stops & 0xFFu, at);
-    count += low + EmitOffsets(offsets + low, stops >> 8, at + 8);
-    if (masks.nuls != 0) break;
+    count += EmitOffsets(offsets + count, masks.stops, base);
   }
+  // The window that ends with the last byte: for a short frame a padded copy
+  // of it, else one that overlaps bytes already read, whose stops are dropped.
   m_count = count;
+  ReserveFields(count + kWindowEntries);
+  size_t last = 0;
+  CWindowMasks masks{};
+  if (length >= kWindow) {
+    last = length - kWindow;
+    masks = CopyWindow(frame + last, copy + last, fields + last);
+    const uint32_t done = (1u << (base - last)) - 1;
+    masks.stops &= ~done;
+    masks.nuls &= ~done;
+  } else {
+    char padded[kWindow] = {};
+    std::memcpy(padded, frame, length);
+    masks = CopyWindow(padded, copy, fields);
+  }
+  const uint32_t lastByte = 1u << (length - 1 - last);
+  masks.stops |= lastByte;
+  masks.nuls |= lastByte;
+  EndParse(frame, last, masks.stops, masks.nuls);
+}
+
+void CMessage::EndParse(const char* frame, size_t base, uint32_t stops, uint32_t nuls) {
+  const int first = std::countr_zero(nuls);
+  const size_t end = base + static_cast<size_t>(first) + 1;
+  char* const fields = m_bytes.get();
+  if (end < m_length) std::memcpy(fields + end, frame + end, m_length - end);
+  fields[m_length - 1] = '\0';
+  m_count += EmitOffsets(m_offsets.get() + m_count, stops & ((2u << first) - 1), base);
 }
 
 void CMessage::AddRef() { m_ref.fetch_add(1); }
@@ -289,10 +325,17 @@ void CMessage::Release() {
   // Only pooled messages are shared; a dropped one lies in its pool with a
   // count of 0, which is read but never written.
   if (!m_pooled) throw Win32::CException(L"CMessage::Release()", kRefAlreadyZero);
-  int32_t count = m_ref.load();
+  int32_t count = m_ref.load(std::memory_order_acquire);
+  if (count == 1) {
+    // The only reference: no other thread holds one to add to or drop, so
+    // the locked decrement is not needed.
+    m_ref.store(0, std::memory_order_relaxed);
+    CMessagePool::Give(this);
+    return;
+  }
   do {
     if (count <= 0) throw Win32::CException(L"CMessage::Release()", kRefAlreadyZero);
-  } while (!m_ref.compare_exchange_weak(count, count - 1));
+  } while (!m_ref.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel, std::memory_order_acquire));
   if (count == 1) CMessagePool::Give(this);
 }
 

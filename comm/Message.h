@@ -66,7 +66,10 @@ class CMessage {
   // Copies and parses the frame into this message's buffers, which keep
   // their capacity from one frame to the next.
   void Assign(const char* frame, size_t length);
-  void Parse();
+  void Parse(const char* frame);
+  // The window at `base` holds the first NUL (bit k of `nuls`: byte k is
+  // NUL; of `stops`: byte k is NUL or a separator).
+  void EndParse(const char* frame, size_t base, uint32_t stops, uint32_t nuls);
   void ReserveFields(size_t count);
   // Frees buffers a huge frame left behind, so a pooled shell stays small.
   void Trim();
@@ -78,8 +81,7 @@ class CMessage {
   mutable int m_type = -1;
   // Two halves of m_bytesCapacity bytes each: the fields (the frame with its
   // separators turned into NUL), then the frame as it came, where the
-  // separators are read. Each is followed by zeroed padding for the
-  // parser's wide reads.
+  // separators are read. Each has room for the parser's wide writes.
   std::unique_ptr<char[]> m_bytes;
   size_t m_length = 0;
   size_t m_bytesCapacity = 0;

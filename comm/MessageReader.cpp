@@ -76,7 +76,7 @@ CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
   const char* const first = m_buffer.data() + m_start;
   const size_t length = static_cast<size_t>(end - first) + 1;
   CMessagePtr message(CMessage::Create(first, length));
-  if (m_counters != nullptr) m_counters->Add(kMessageBytesReceived, static_cast<uint32_t>(length));
+  if (m_counters != nullptr) m_counters->AddFromOwner(kMessageBytesReceived, static_cast<uint32_t>(length));
   m_start += length;
   if (length == kCompressionOnLength && std::memcmp(first, kCompressionOn, length) == 0) {
     if (m_inflater) throw Win32::CException(kWhere, kSecondSwitch);
