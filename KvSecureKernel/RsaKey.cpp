@@ -111,6 +111,12 @@ void CRsaKey::Build() {
   if (!m_n || !m_e || BN_is_zero(m_n.get()) || BN_num_bits(m_n.get()) > kMaxModulusBits) return;
   const bool isPrivate = m_kind == kPrivate;
   if (isPrivate && !m_d) return;
+  // A sound key's numbers are all below its modulus; a longer exponent from a
+  // damaged file would make every private operation run for hours.
+  const int modulusBits = BN_num_bits(m_n.get());
+  for (const BignumPtr* number : {&m_e, &m_d, &m_p, &m_q, &m_dmp1, &m_dmq1, &m_iqmp}) {
+    if (*number && BN_num_bits(number->get()) > modulusBits) return;
+  }
 
   std::unique_ptr<OSSL_PARAM_BLD, ParamBuildFree> build(OSSL_PARAM_BLD_new());
   if (!build) return;

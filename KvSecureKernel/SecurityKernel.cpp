@@ -39,9 +39,11 @@ const char kErrorText[] = "not implemented";
 // context is refused even when a new context takes the same address.
 class CHandleRegistry {
  public:
+  // Never destroyed: owners that are globals close their contexts while the
+  // program ends, after function-local statics made later are gone.
   static CHandleRegistry& Instance() {
-    static CHandleRegistry registry;
-    return registry;
+    static CHandleRegistry* const registry = new CHandleRegistry;
+    return *registry;
   }
 
   SecContext* AddContext(std::unique_ptr<SecContext> context) {

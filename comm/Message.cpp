@@ -1,11 +1,16 @@
 #include "comm/Message.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string_view>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/Exception.h"
 #include "platform/NumberText.h"
@@ -21,20 +26,25 @@ constexpr int kEnvelopeFields = 5;
 
 bool IsSeparator(char c) { return c >= FS && c <= US; }
 
-bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0; }
+constexpr size_t kWindow = 16;
 
-// The first position from `i` on that holds NUL or a separator; the frame's
-// last byte is NUL, so there always is one. Eight bytes are tested at a time:
-// the separators are exactly the bytes whose top six bits read 0x1C.
-size_t NextStop(const char* bytes, size_t i, size_t size) {
-  while (i + 8 <= size) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    if (HasZeroByte(word) || HasZeroByte((word & 0xFCFCFCFCFCFCFCFCull) ^ 0x1C1C1C1C1C1C1C1Cull)) break;
-    i += 8;
+// Bit k is set when byte `from + k` is NUL or a separator. The separators are
+// exactly the bytes whose top six bits read 0x1C.
+uint32_t StopMask(const char* bytes, size_t from, size_t size) {
+#if defined(__SSE2__)
+  if (from + kWindow <= size) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+    const __m128i top = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC)));
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(top, _mm_set1_epi8(FS)), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return static_cast<uint32_t>(_mm_movemask_epi8(stops));
   }
-  while (bytes[i] != '\0' && !IsSeparator(bytes[i])) ++i;
-  return i;
+#endif
+  uint32_t mask = 0;
+  for (size_t k = 0; k < kWindow && from + k < size; ++k) {
+    const char c = bytes[from + k];
+    if (c == '\0' || IsSeparator(c)) mask |= 1u << k;
+  }
+  return mask;
 }
 
 // Messages alive on the heap. Release looks here before it touches the object.
@@ -88,19 +98,20 @@ CMessage::CMessage(const CMessage& other)
       m_offsets(other.m_offsets) {}
 
 void CMessage::Parse() {
+  // The stops (separators and NUL) of sixteen bytes at a time, taken in
+  // order; the last byte is NUL, so the walk always ends there or earlier.
   char* const bytes = m_bytes.data();
   const size_t size = m_bytes.size();
-  size_t i = 0;
-  for (;;) {
-    const char c = bytes[i];
-    bytes[i] = '\0';
-    if (c == '\0') break;
-    m_separators.push_back(c);
-    m_offsets.push_back(static_cast<uint32_t>(++i));
-    i = NextStop(bytes, i, size);
+  for (size_t base = 0; base < size; base += kWindow) {
+    for (uint32_t mask = StopMask(bytes, base, size); mask != 0; mask &= mask - 1) {
+      const size_t i = base + static_cast<size_t>(std::countr_zero(mask));
+      const char c = bytes[i];
+      bytes[i] = '\0';
+      m_separators.push_back(c == '\0' ? FS : c);
+      m_offsets.push_back(static_cast<uint32_t>(i + 1));
+      if (c == '\0') return;
+    }
   }
-  m_separators.push_back(FS);
-  m_offsets.push_back(static_cast<uint32_t>(i + 1));
 }
 
 void CMessage::AddRef() { m_ref.fetch_add(1); }

@@ -56,6 +56,8 @@ void CMessageReader::MakeRoom() {
 
 CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
   if (m_buffer.empty()) m_buffer.resize(kInitialSize);
+  // Bytes left over from the last read must open the next frame as well.
+  if (m_used > m_start && m_buffer[m_start] != FS) throw Win32::CException(kWhere, kNoFS);
   const char* end = m_used - m_start > 1 ? FindFS(m_buffer.data() + m_start + 1, m_buffer.data() + m_used) : nullptr;
   while (end == nullptr) {
     if (m_used == m_buffer.size()) MakeRoom();

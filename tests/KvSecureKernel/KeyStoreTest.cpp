@@ -196,12 +196,17 @@ TEST(KeyStore, PresenceBytesChooseTheKeysOfAVersionOneLink) {
   EXPECT_TRUE(block.empty());
 }
 
-TEST(KeyStore, AKeyWithoutItsNumbersIsNotLoaded) {
+TEST(KeyStore, AKeyWithoutItsNumbersOrWithNumbersLongerThanItsModulusIsNotLoaded) {
   // Private keys short of d, a public key short of e, a private key short of n.
+  // Then numbers longer than the modulus, which no sound key has: a long private
+  // exponent would make each signature take time in proportion to its length.
   const CFileBytes keys[] = {
       CFileBytes().Raw("QRSK0").U32(2).Str("k").Num(64).Num(3).U32(0).Num(32).Num(32).Num(32).Num(32).Num(32),
       CFileBytes().Raw("QRSK0").U32(1).Str("k").Num(64).U32(0),
       CFileBytes().Raw("QRSK0").U32(2).Str("k").U32(0).Num(3).Num(64).U32(0).U32(0).U32(0).U32(0).U32(0),
+      CFileBytes().Raw("QRSK0").U32(2).Str("k").Num(64).Num(3).Num(65).U32(0).U32(0).U32(0).U32(0).U32(0),
+      CFileBytes().Raw("QRSK0").U32(2).Str("k").Num(64).Num(3).Num(64).Num(32).Num(32).Num(65).Num(32).Num(32),
+      CFileBytes().Raw("QRSK0").U32(2).Str("k").Num(64).Num(65).Num(64).U32(0).U32(0).U32(0).U32(0).U32(0),
   };
   for (size_t i = 0; i < std::size(keys); ++i) {
     CFileBytes f = Header(1).Raw("QNOD0").Str("me").U32(1);

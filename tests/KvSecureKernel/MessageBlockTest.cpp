@@ -1,11 +1,14 @@
 #include "KvSecureKernel/MessageBlock.h"
 
 #include <gtest/gtest.h>
+#include <openssl/rsa.h>
 
 #include <cstring>
 #include <string>
 
+#include "KvSecureKernel/Rc4.h"
 #include "foundation/Base64.h"
+#include "foundation/Md5.h"
 #include "tests/KvSecureKernel/KeyFixture.h"
 
 using KvSecure::DecodeMessage;
@@ -40,6 +43,40 @@ std::vector<uint8_t> Text(const std::vector<uint8_t>& raw) {
   return text;
 }
 
+// One raw RSA operation with PKCS#1 v1.5 padding and no digest of OpenSSL's
+// own, so the tests see exactly the bytes inside the padding.
+using RawRsaInit = int (*)(EVP_PKEY_CTX*);
+using RawRsaOp = int (*)(EVP_PKEY_CTX*, unsigned char*, size_t*, const unsigned char*, size_t);
+std::vector<uint8_t> RawRsa(const KvSecure::CRsaKey* key, RawRsaInit init, RawRsaOp op,
+                            const uint8_t* in, size_t length) {
+  std::unique_ptr<EVP_PKEY_CTX, void (*)(EVP_PKEY_CTX*)> ctx(
+      EVP_PKEY_CTX_new_from_pkey(nullptr, key->GetKey(), nullptr), EVP_PKEY_CTX_free);
+  std::vector<uint8_t> out(key->GetSize());
+  size_t size = out.size();
+  EXPECT_TRUE(ctx && init(ctx.get()) == 1 &&
+              EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) == 1 &&
+              op(ctx.get(), out.data(), &size, in, length) == 1);
+  out.resize(size);
+  return out;
+}
+
+std::vector<uint8_t> Md5Of(const std::string& body) {
+  CMd5 md5;
+  md5.Update(body.data(), body.size());
+  const CMd5::Digest& digest = md5.Final();
+  return std::vector<uint8_t>(digest.begin(), digest.end());
+}
+
+// The DER prefix that PKCS#1 v1.5 puts before an MD5 digest.
+const uint8_t kMd5DigestInfo[] = {0x30, 0x20, 0x30, 0x0c, 0x06, 0x08, 0x2a, 0x86, 0x48,
+                                  0x86, 0xf7, 0x0d, 0x02, 0x05, 0x05, 0x00, 0x04, 0x10};
+
+std::vector<uint8_t> Rc4(const std::vector<uint8_t>& key, const uint8_t* in, size_t length) {
+  std::vector<uint8_t> out(length);
+  KvSecure::Rc4Crypt(key.data(), length, in, out.data());
+  return out;
+}
+
 struct FlagCase { bool crypting; bool signing; };
 const FlagCase kFlags[] = {{false, false}, {true, false}, {false, true}, {true, true}};
 
@@ -62,6 +99,46 @@ TEST(MessageBlock, RoundTripsBetweenTheTwoPartiesForEveryCombination) {
     ASSERT_TRUE(Decode(parties->ClientLink(), reply, plain));
     EXPECT_EQ(plain, Bytes("reply"));
   }
+}
+
+TEST(MessageBlock, LayoutIsSignatureThenDigestThenSessionKeyThenBody) {
+  // Crypt keys of 128 bytes and sign keys of 64: [0, 64) signature, [64, 80)
+  // digest, [80, 208) session key, then the body; digest and body each under
+  // the session key's RC4 stream from its first byte.
+  auto parties = KvTest::MakeParties(KvTest::Options(true, true));
+  const std::string body = "\x1D" "2\x1D" "ORDERS\x1F" "7";
+  std::vector<uint8_t> digestInfo(std::begin(kMd5DigestInfo), std::end(kMd5DigestInfo));
+  const std::vector<uint8_t> digest = Md5Of(body);
+  digestInfo.insert(digestInfo.end(), digest.begin(), digest.end());
+
+  // What the client sends, opened step by step.
+  const std::vector<uint8_t> raw = Raw(Encode(parties->ClientLink(), body));
+  ASSERT_EQ(raw.size(), 208 + body.size());
+  EXPECT_EQ(RawRsa(parties->ServerLink().GetSignPeerPublic(), EVP_PKEY_verify_recover_init,
+                   EVP_PKEY_verify_recover, raw.data(), 64),
+            digestInfo);
+  const std::vector<uint8_t> key = RawRsa(parties->ServerLink().GetCryptOwnPrivate(),
+                                          EVP_PKEY_decrypt_init, EVP_PKEY_decrypt, raw.data() + 80, 128);
+  ASSERT_EQ(key.size(), 16u);
+  EXPECT_EQ(Rc4(key, raw.data() + 64, 16), digest);
+  EXPECT_EQ(Rc4(key, raw.data() + 208, body.size()), Bytes(body));
+
+  // A block put together by hand opens on the server's side.
+  const std::vector<uint8_t> handKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  std::vector<uint8_t> block = RawRsa(parties->ClientLink().GetSignOwnPrivate(), EVP_PKEY_sign_init,
+                                      EVP_PKEY_sign, digestInfo.data(), digestInfo.size());
+  const std::vector<uint8_t> signature = block;
+  for (const std::vector<uint8_t>& part :
+       {Rc4(handKey, digest.data(), 16),
+        RawRsa(parties->ClientLink().GetCryptPeerPublic(), EVP_PKEY_encrypt_init, EVP_PKEY_encrypt,
+               handKey.data(), handKey.size()),
+        Rc4(handKey, reinterpret_cast<const uint8_t*>(body.data()), body.size())}) {
+    block.insert(block.end(), part.begin(), part.end());
+  }
+  std::vector<uint8_t> plain, received;
+  ASSERT_TRUE(Decode(parties->ServerLink(), Text(block), plain, &received));
+  EXPECT_EQ(plain, Bytes(body));
+  EXPECT_EQ(received, KvSecure::HexText(signature.data(), signature.size()));
 }
 
 TEST(MessageBlock, BlockSizesFollowTheKeySizes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -27,6 +28,15 @@ class SecurityKernel : public ::testing::Test {
   std::string m_clientFile = m_dir.File("client.key").string();
   std::string m_serverFile = m_dir.File("server.key").string();
 };
+
+// Closes its context as the program ends, like the controller, a global that
+// deletes its security object then; exits with 3 when the close fails.
+struct CClosedAtExit {
+  SecHandle context = nullptr;
+  ~CClosedAtExit() {
+    if (context != nullptr && !KvSecCloseContextEx(context)) std::_Exit(3);
+  }
+} g_closedAtExit;
 
 }  // namespace
 
@@ -198,6 +208,16 @@ TEST_F(SecurityKernel, OneCallEncryptAndDecrypt) {
                             sizeof kBody, &plain, &plainLength, &received, &receivedLength));
   EXPECT_EQ(plain, nullptr);
   EXPECT_EQ(plainLength, 0u);
+}
+
+TEST_F(SecurityKernel, AnOwnerThatEndsWithTheProgramCanStillCloseItsContext) {
+  Write(false, false);
+  EXPECT_EXIT(
+      {
+        g_closedAtExit.context = KvSecOpenContextEx(m_clientFile.c_str(), KvTest::kClient);
+        std::exit(g_closedAtExit.context != nullptr ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SecurityKernelInfo, FixedAnswers) {

@@ -71,12 +71,12 @@ class CCatalogBuilder {
                           const KvMeta::CAttributes& attributes,
                           const std::vector<FieldSpec>& fields) {
     table->LoadAttributes(id, attributes);
-    for (const auto& spec : fields) {
+    for (const auto& wanted : fields) {
       const auto* acronym = static_cast<const KvMeta::CAcronym*>(
-          m_catalog.FindObject(spec.acronym, KvMeta::KindAcronym));
-      if (acronym == nullptr) throw std::logic_error("unknown acronym " + spec.acronym);
+          m_catalog.FindObject(wanted.acronym, KvMeta::KindAcronym));
+      if (acronym == nullptr) throw std::logic_error("unknown acronym " + wanted.acronym);
       auto field = std::make_unique<KvMeta::CField>(*acronym);
-      field->LoadAttributes(spec.acronym, spec.attributes);
+      field->LoadAttributes(wanted.acronym, wanted.attributes);
       table->GetStructure().AddField(std::move(field));
     }
     return Add(std::move(table));

@@ -300,3 +300,17 @@ TEST(Client, DisconnectFromAHandlerEndsTheConnectionWithoutWaitingForItself) {
   session.ExpectTornDown();
   EXPECT_TRUE(session.m_peer->WaitForDisconnections(1, kMustHappenMs));
 }
+
+TEST(Client, RequestsWrittenFromTheCallersThreadGetTheScriptedReplies) {
+  const std::string request = "\x1C" "120\x1D" "CATALOG\x1F" "000000.00\x1C";
+  const std::string reply = "\x1C" "220\x1D" "CATALOG\x1D" "1\x1D" "1\x1Dpart\x1C";
+  KvTest::PeerOptions options;
+  options.onFrame = [&](CLoopbackPeer& peer, const std::string& frame) {
+    if (frame == request) peer.SendFrames(reply);
+  };
+  CSession session(options);
+  session.LogIn();
+  ASSERT_TRUE(session.m_client.Write(request.c_str(), -1, true));
+  ASSERT_TRUE(session.m_client.WaitForMessage(reply, kMustHappenMs));
+  EXPECT_NE(session.LogText().find("Out:  " + request), std::string::npos);
+}

@@ -112,10 +112,13 @@ TEST(MessageReader, LargeMessageGrowsTheBufferAndASmallOneShrinksIt) {
   EXPECT_EQ(reader.GetCapacity(), 2048u);
 }
 
-TEST(MessageReader, RefusesAStreamThatDoesNotOpenWithFS) {
-  CChunkStream stream({"X" + kStatus1});
-  CMessageReader reader(&stream, nullptr);
-  EXPECT_EQ(FailureOf(reader), L"message doesn't start with <FS>");
+TEST(MessageReader, RefusesAFrameThatDoesNotOpenWithFS) {
+  // At the start of a read, and after a frame in the same read.
+  for (const std::string& bytes : {"X" + kStatus1, kStatus1 + "X" + kStatus1}) {
+    CChunkStream stream({bytes});
+    CMessageReader reader(&stream, nullptr);
+    EXPECT_EQ(FailureOf(reader), L"message doesn't start with <FS>");
+  }
 }
 
 TEST(MessageReader, EndsAPeerThatNeverSendsTheClosingFS) {

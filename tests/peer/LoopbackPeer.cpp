@@ -190,19 +190,23 @@ void CLoopbackPeer::OnFrame(const std::string& frame) {
     const bool accepted = split != std::string::npos && body.substr(0, split) == m_options.user &&
                           body.substr(split + 1) == m_options.password;
     SendFrames(StatusFrame(accepted ? "1" : "2"));
-    return;
+  } else if (m_options.answerCompression && StartsWith(frame, kCompressionPrefix) &&
+             (frame[kCompressionPrefix.size()] == kFS || frame[kCompressionPrefix.size()] == kUS)) {
+    StartCompression();
   }
-  if (m_options.answerCompression && StartsWith(frame, kCompressionPrefix) &&
-      (frame[kCompressionPrefix.size()] == kFS || frame[kCompressionPrefix.size()] == kUS)) {
-    std::lock_guard<std::mutex> lock(m_sendMutex);
-    if (!m_connection || m_connection->compressing) return;
-    std::string frames;
-    for (const std::string& f : m_options.framesAfterCompression) frames += f;
-    std::string bytes = StatusFrame("1000");
-    m_connection->compressing = true;
-    if (!frames.empty()) bytes += CompressToBlocksLocked(frames, {});
-    SendLocked(bytes);
-  }
+  if (m_options.onFrame) m_options.onFrame(*this, frame);
+}
+
+void CLoopbackPeer::StartCompression() {
+  std::lock_guard<std::mutex> lock(m_sendMutex);
+  if (!m_connection || m_connection->compressing) return;
+  std::string frames;
+  for (const std::string& f : m_options.framesAfterCompression) frames += f;
+  std::string bytes = StatusFrame("1000");
+  m_connection->compressing = true;
+  // The status and the first block go out in one write.
+  if (!frames.empty()) bytes += CompressToBlocksLocked(frames, {});
+  SendLocked(bytes);
 }
 
 std::string CLoopbackPeer::NextProxyReply(const std::string& granted) {

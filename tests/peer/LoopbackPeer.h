@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,10 @@ struct PeerOptions {
   // credentials when asked, then the request); a step without one gets the
   // granting reply.
   std::vector<std::string> proxyReplies;
+  // Called on the peer's thread for every frame received, after the login and
+  // compression answers above: the place to script the server's replies
+  // (catalog, snapshots, order results) with SendFrames.
+  std::function<void(class CLoopbackPeer& peer, const std::string& frame)> onFrame;
 };
 
 class CLoopbackPeer {
@@ -104,6 +109,7 @@ class CLoopbackPeer {
   void Accept();
   void ReadClient();
   void OnFrame(const std::string& frame);
+  void StartCompression();
   bool RunProxyHandshake(int fd);
   bool ReadExact(int fd, std::string& out, size_t n);
   bool ReadUntil(int fd, std::string& out, char terminator);

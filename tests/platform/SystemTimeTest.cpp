@@ -4,11 +4,23 @@
 
 #include <ctime>
 
+namespace {
+
+// std::time may read a coarse clock that lags the precise one by a tick, so
+// the bounds come from the same clock the system time is read from.
+std::time_t PreciseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
+}  // namespace
+
 TEST(SystemTime, UtcAgreesWithTheRuntimeClock) {
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = PreciseNow();
   SYSTEMTIME t{};
   GetSystemTime(&t);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = PreciseNow();
 
   std::tm tm{};
   tm.tm_year = t.wYear - 1900;
