@@ -1,10 +1,13 @@
-// Row updates applied through the data source with no views attached: a
-// 10,000-row table of 12 columns whose prices change and whose stream also
-// brings new keys. Reports updates per second and heap bytes per stored row.
+// Row updates applied through the data source: a table of 12 columns whose
+// prices change and whose stream also brings new keys, at 1,000, 10,000 and
+// 100,000 rows. Once with no view attached, once with one view sorted by the
+// bid (which nearly every update moves) and filtered on the trade board, as a
+// quotes screen has it. Reports updates per second and heap bytes per row.
 
 #include <malloc.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +16,9 @@
 
 #include "foundation/Value.h"
 #include "tabledb/DataSource.h"
+#include "tabledb/RepresentationListener.h"
+#include "tabledb/TableFilter.h"
+#include "tabledb/TableRepresentation.h"
 
 namespace {
 
@@ -20,8 +26,9 @@ using KvDb2::CColumn;
 using KvDb2::CRow;
 using KvDb2::CTable;
 
-constexpr int kRows = 10000;
 constexpr int kStream = 4096;
+constexpr uint32_t kBidColumn = 3;
+constexpr uint32_t kBoardColumn = 2;
 
 class CBenchDataSource : public KvDb2::CDataSource {
  public:
@@ -54,7 +61,8 @@ CRow FullRow(uint32_t key, std::mt19937& random) {
   const std::string name = "SEC" + std::to_string(key);
   row.SetField(0, CValue(key));
   row.SetField(1, CValue(name.c_str()));
-  row.SetField(2, CValue("TQBR"));
+  // One security in four trades on a board the quotes screen filters out.
+  row.SetField(2, CValue(key % 4 == 0 ? "SMAL" : "TQBR"));
   for (size_t i = 3; i <= 7; ++i) row.SetField(i, CValue(price(random)));
   row.SetField(8, CValue(static_cast<int>(random() % 100000)));
   row.SetField(9, CValue(static_cast<int>(random() % 1000)));
@@ -65,17 +73,17 @@ CRow FullRow(uint32_t key, std::mt19937& random) {
 
 // What the server sends most: a key, two or three prices, a volume. One
 // message in eight names a key the table does not hold yet.
-std::vector<CRow> UpdateStream(std::mt19937& random) {
+std::vector<CRow> UpdateStream(uint32_t rows, std::mt19937& random) {
   std::uniform_real_distribution<double> price(50.0, 150.0);
   std::vector<CRow> stream;
-  uint32_t nextNewKey = kRows;
+  uint32_t nextNewKey = rows;
   for (int i = 0; i < kStream; ++i) {
     if (i % 8 == 7) {
       stream.push_back(FullRow(nextNewKey++, random));
       continue;
     }
     CRow row(12);
-    row.SetField(0, CValue(static_cast<uint32_t>(random() % kRows)));
+    row.SetField(0, CValue(static_cast<uint32_t>(random() % rows)));
     row.SetField(3, CValue(price(random)));
     row.SetField(4, CValue(price(random)));
     if (i % 2 == 0) row.SetField(5, CValue(price(random)));
@@ -86,19 +94,48 @@ std::vector<CRow> UpdateStream(std::mt19937& random) {
   return stream;
 }
 
-void BM_ApplyRowUpdates(benchmark::State& state) {
+// What a list on screen does with each call: nothing but count.
+class CCountingScreen : public KvDb2::CRepresentationListener {
+ public:
+  void OnRowInserted(int32_t, const CRow*, CTable*) override { ++calls; }
+  void OnRowUpdated(int32_t, const CRow*, CTable*) override { ++calls; }
+  void OnRowDeleted(int32_t, const CRow*, CTable*) override { ++calls; }
+  void OnRefreshed(CTable*) override { ++calls; }
+  void OnCleared(CTable*) override { ++calls; }
+  void OnConnected() override {}
+  void OnDisconnected() override {}
+  uint64_t calls = 0;
+};
+
+void ApplyRowUpdates(benchmark::State& state, bool withView) {
   CValue::CreateStringPool();
+  const auto rows = static_cast<uint32_t>(state.range(0));
   std::mt19937 random(12345);
   CBenchDataSource source;
   CTable* table = source.CreateTable("QUOTES", QuoteColumns(), false, false, true);
   table->Open();
 
   const size_t heapBefore = mallinfo2().uordblks;
-  for (uint32_t key = 0; key < kRows; ++key) source.ApplyInsert(*table, FullRow(key, random), false, true);
+  for (uint32_t key = 0; key < rows; ++key) source.ApplyInsert(*table, FullRow(key, random), false, true);
   const size_t heapAfter = mallinfo2().uordblks;
-  const double bytesPerRow = static_cast<double>(heapAfter - heapBefore) / kRows;
+  const double bytesPerRow = static_cast<double>(heapAfter - heapBefore) / rows;
 
-  const std::vector<CRow> stream = UpdateStream(random);
+  CCountingScreen screen;
+  std::unique_ptr<KvDb2::CTableRepresentation> view;
+  double viewBytesPerRow = 0;
+  if (withView) {
+    const size_t viewBefore = mallinfo2().uordblks;
+    view = std::make_unique<KvDb2::CTableRepresentation>(&source, "QUOTES", &screen, nullptr);
+    view->SetColumns({1, kBidColumn, 4, 5});
+    view->SetSort(static_cast<int32_t>(kBidColumn), false);
+    KvDb2::CTableFilter filter;
+    filter.SetFilterValueByIndex(kBoardColumn, CValue("TQBR"));
+    view->SetFilter(filter);
+    view->Connect();
+    viewBytesPerRow = static_cast<double>(mallinfo2().uordblks - viewBefore) / rows;
+  }
+
+  const std::vector<CRow> stream = UpdateStream(rows, random);
   size_t next = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(source.ApplyWrite(*table, stream[next], false, false));
@@ -109,8 +146,16 @@ void BM_ApplyRowUpdates(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["bytes_per_row"] = bytesPerRow;
   state.counters["rows"] = static_cast<double>(table->GetRowCount());
+  if (view) {
+    state.counters["view_rows"] = view->GetRowCount();
+    state.counters["view_bytes_per_row"] = viewBytesPerRow;
+  }
 }
+
+void BM_ApplyRowUpdates(benchmark::State& state) { ApplyRowUpdates(state, false); }
+void BM_ApplyRowUpdatesSortedFilteredView(benchmark::State& state) { ApplyRowUpdates(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_ApplyRowUpdates);
+BENCHMARK(BM_ApplyRowUpdates)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ApplyRowUpdatesSortedFilteredView)->Arg(1000)->Arg(10000)->Arg(100000);

@@ -1,0 +1,166 @@
+#pragma once
+// The entries of a view, kept in ascending order: by sort value, then by key
+// (signed), then by source table. A view reads them from the back when it is
+// descending. Each entry is found by (key, table) at once and its ascending
+// index is known in logarithmic time, so a change never scans the view.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
+#include "foundation/Value.h"
+
+namespace KvDb2 {
+
+class CRepresentationListener;
+class CRow;
+class CTable;
+
+struct CRepresentationEntry {
+  int64_t key = 0;
+  CValue sortValue;
+  // Source table of a composite view; 0 in a view of one table.
+  int32_t tableIndex = 0;
+  // Kept by the entries for a fast comparison: the sort value's rank (empty,
+  // null, the column's type, text) and, for numbers, their double.
+  int32_t rank = 0;
+  double number = 0.0;
+};
+
+// What a change of one row did to the entries; index is ascending (for a
+// deleted entry, the index it had).
+struct CEntryChange {
+  enum Kind { kNone, kInserted, kInPlace, kMoved, kRemoved, kDeleted };
+  Kind kind = kNone;
+  size_t index = 0;
+};
+
+class CRepresentationEntries {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  CRepresentationEntries();
+  CRepresentationEntries(const CRepresentationEntries&) = delete;
+  CRepresentationEntries& operator=(const CRepresentationEntries&) = delete;
+
+  // Frees every entry and sets how the next ones are ordered: by key alone,
+  // or first by sort values of the sort column's declared type.
+  void Reset(bool byValue, VARTYPE sortType);
+  bool IsByValue() const { return m_order.byValue; }
+
+  // The form in which a value is kept as a sort value. A value of another
+  // type than the column's is kept as text, so that a column mixing types
+  // still sorts in one strict order.
+  CValue SortForm(const CValue& value) const { return SortForm(value, m_order.sortType); }
+  static CValue SortForm(const CValue& value, VARTYPE sortType);
+
+  size_t Count() const { return m_byId.size(); }
+  bool IsEmpty() const { return m_byId.empty(); }
+
+  // Adds the entry (replacing one of the same key and table) and returns
+  // its ascending index. The sort value must be in its sort form.
+  size_t Insert(int64_t key, CValue sortValue, int32_t tableIndex);
+  const CRepresentationEntry* Find(int64_t key, int32_t tableIndex) const;
+  size_t IndexOf(const CRepresentationEntry& entry) const;
+  // The ascending index the entry had; kNone when there was none.
+  size_t Remove(int64_t key, int32_t tableIndex);
+  const CRepresentationEntry& At(size_t index) const;
+  // A row was stored or changed: an accepted row gets its entry (moved only
+  // when it orders by value and the value changed), a refused one loses it.
+  CEntryChange Apply(int64_t key, int32_t tableIndex, bool accepted, CValue sortValue);
+  CEntryChange Delete(int64_t key, int32_t tableIndex);
+  // Frees the entries of one source table; the others keep their order.
+  void RemoveTable(int32_t tableIndex);
+
+  // Gives every entry a new sort value (newValue gives the raw value) and
+  // re-sorts.
+  template <class NewValue>
+  void Reorder(bool byValue, VARTYPE sortType, NewValue newValue);
+
+  // Frees every entry; the order stays as it was.
+  void Clear();
+
+  // Ascending, while visit answers true.
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const CSlot& slot : m_order.tree)
+      if (!visit(*slot.entry)) return;
+  }
+
+ private:
+  struct CId {
+    int64_t key;
+    int32_t tableIndex;
+    bool operator==(const CId&) const = default;
+  };
+  struct CIdHash {
+    size_t operator()(const CId& id) const {
+      return std::hash<int64_t>()(id.key) ^ (static_cast<size_t>(id.tableIndex) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  // What the order compares, kept in the tree itself so that a search
+  // touches only tree nodes; texts are read through the entry.
+  struct CSlot {
+    double number;
+    int64_t key;
+    int32_t rank;
+    int32_t tableIndex;
+    CRepresentationEntry* entry;
+  };
+  static CSlot SlotOf(CRepresentationEntry& entry) {
+    return {entry.number, entry.key, entry.rank, entry.tableIndex, &entry};
+  }
+  struct COrder;
+  struct CLess {
+    const COrder* order;
+    bool operator()(const CSlot& a, const CSlot& b) const;
+  };
+  using Tree = __gnu_pbds::tree<CSlot, __gnu_pbds::null_type, CLess,
+                                __gnu_pbds::rb_tree_tag,
+                                __gnu_pbds::tree_order_statistics_node_update>;
+  struct COrder {
+    bool byValue = false;
+    VARTYPE sortType = VT_EMPTY;
+    // Empty first, then null, then values of the column's type, then texts.
+    void Prepare(CRepresentationEntry& entry) const;
+    bool ValueLess(const CSlot& a, const CSlot& b) const;
+    bool numeric = false;
+    // 64-bit integers may share a double; their values then decide.
+    bool exactTies = false;
+    void Configure(bool byValue, VARTYPE sortType);
+    Tree tree;
+    COrder();
+  };
+
+  // Entries live in the map, whose elements never move; the tree orders them.
+  std::unordered_map<CId, CRepresentationEntry, CIdHash> m_byId;
+  COrder m_order;
+};
+
+template <class NewValue>
+void CRepresentationEntries::Reorder(bool byValue, VARTYPE sortType, NewValue newValue) {
+  // All new values first: a failure to read one leaves the order untouched.
+  std::vector<CValue> values;
+  values.reserve(m_byId.size());
+  for (const auto& [id, entry] : m_byId) values.push_back(SortForm(newValue(entry), sortType));
+  m_order.tree.clear();
+  m_order.Configure(byValue, sortType);
+  size_t next = 0;
+  for (auto& [id, entry] : m_byId) {
+    entry.sortValue = std::move(values[next++]);
+    m_order.Prepare(entry);
+    m_order.tree.insert(SlotOf(entry));
+  }
+}
+
+// Tells the screen where the change happened in display order and keeps the
+// cached row index on the row it held.
+void ReportChange(const CEntryChange& change, const CRepresentationEntries& entries,
+                  bool ascending, uint32_t& cachedRowIndex, CRepresentationListener* listener,
+                  const CRow& row, CTable& table);
+
+}  // namespace KvDb2

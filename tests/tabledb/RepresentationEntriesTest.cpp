@@ -1,0 +1,107 @@
+// The order of a view's entries is one strict order whatever the values:
+// mixed types, NaN, empty and null all have one fixed place, so every entry
+// can be found again and positions stay true.
+
+#include "tabledb/RepresentationEntries.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using KvDb2::CRepresentationEntries;
+using KvDb2::CRepresentationEntry;
+
+namespace {
+
+std::vector<int64_t> KeysInOrder(const CRepresentationEntries& entries) {
+  std::vector<int64_t> keys;
+  entries.ForEach([&](const CRepresentationEntry& entry) {
+    keys.push_back(entry.key);
+    return true;
+  });
+  return keys;
+}
+
+CValue Null() {
+  CValue value;
+  value.ChangeType(VT_NULL);
+  return value;
+}
+
+}  // namespace
+
+TEST(RepresentationEntries, MixedValuesOfADoubleColumnHaveOneFixedPlace) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  CRepresentationEntries entries;
+  entries.Reset(true, VT_R8);
+  // key: value
+  entries.Insert(1, entries.SortForm(CValue("abc")), 0);
+  entries.Insert(2, entries.SortForm(CValue(2.5)), 0);
+  entries.Insert(3, entries.SortForm(CValue(5)), 0);   // an int in a double column: text "5"
+  entries.Insert(4, entries.SortForm(CValue(nan)), 0);
+  entries.Insert(5, entries.SortForm(Null()), 0);
+  entries.Insert(6, entries.SortForm(CValue()), 0);
+  entries.Insert(7, entries.SortForm(CValue(10)), 0);  // text "10"
+  entries.Insert(8, entries.SortForm(CValue(-1.0)), 0);
+  entries.Insert(9, entries.SortForm(CValue(nan)), 0);
+  EXPECT_EQ(KeysInOrder(entries), (std::vector<int64_t>{6, 5, 4, 9, 8, 2, 7, 3, 1}));
+  EXPECT_EQ(entries.Find(3, 0)->sortValue.GetType(), VT_BSTR);
+
+  // Every entry is found again, at its own index.
+  for (size_t i = 0; i < entries.Count(); ++i) EXPECT_EQ(entries.IndexOf(entries.At(i)), i);
+  EXPECT_EQ(entries.Remove(4, 0), 2u);
+  EXPECT_EQ(entries.Remove(4, 0), CRepresentationEntries::kNone);
+  EXPECT_EQ(entries.Remove(1, 0), 7u);
+  EXPECT_EQ(KeysInOrder(entries), (std::vector<int64_t>{6, 5, 9, 8, 2, 7, 3}));
+}
+
+TEST(RepresentationEntries, EqualKeysOfTwoTablesAreTwoEntriesInTableOrder) {
+  CRepresentationEntries entries;
+  entries.Reset(false, VT_EMPTY);
+  entries.Insert(-3, CValue(), 1);
+  entries.Insert(5, CValue(), 1);
+  entries.Insert(5, CValue(), 0);
+  entries.Insert(-3, CValue(), 0);
+  entries.Insert(5, CValue(), 0);  // the same entry again replaces it
+  ASSERT_EQ(entries.Count(), 4u);
+  EXPECT_EQ(entries.At(0).tableIndex, 0);
+  EXPECT_EQ(entries.At(1).key, -3);
+  EXPECT_EQ(entries.At(1).tableIndex, 1);
+  entries.RemoveTable(0);
+  EXPECT_EQ(KeysInOrder(entries), (std::vector<int64_t>{-3, 5}));
+  ASSERT_NE(entries.Find(5, 1), nullptr);
+  EXPECT_EQ(entries.Find(5, 0), nullptr);
+}
+
+// Random inserts and removes of values of every kind never break the order.
+TEST(RepresentationEntries, RandomMixedChangesKeepAStrictOrder) {
+  std::mt19937 random(7);
+  const CValue kinds[] = {CValue(),      Null(),       CValue(1.5),  CValue(-2.0),
+                          CValue(std::numeric_limits<double>::quiet_NaN()),
+                          CValue("9"),   CValue("10"), CValue(9),    CValue(10u),
+                          CValue(int64_t{-4}), CValue(1.5000000001)};
+  CRepresentationEntries entries;
+  entries.Reset(true, VT_R8);
+  std::set<int64_t> keys;
+  for (int step = 0; step < 3000; ++step) {
+    const int64_t key = static_cast<int64_t>(random() % 200) - 100;
+    if (random() % 3 == 0) {
+      entries.Remove(key, 0);
+      keys.erase(key);
+    } else {
+      entries.Insert(key, entries.SortForm(kinds[random() % std::size(kinds)]), 0);
+      keys.insert(key);
+    }
+  }
+  ASSERT_EQ(entries.Count(), keys.size());
+  for (size_t i = 0; i < entries.Count(); ++i) {
+    const CRepresentationEntry& entry = entries.At(i);
+    EXPECT_EQ(entries.Find(entry.key, 0), &entry);
+    EXPECT_EQ(entries.IndexOf(entry), i);
+  }
+}
