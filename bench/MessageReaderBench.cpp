@@ -30,7 +30,7 @@ std::string RowMessages() {
     m += "\x1E" "1\x1FTQBR\x1E" "2\x1FSBER\x1E" "3\x1F" + std::to_string(250 + i % 50) + ".15";
     m += "\x1E" "4\x1F" + std::to_string(251 + i % 40) + ".05\x1E" "5\x1F" + std::to_string(1000 + i % 900);
     m += "\x1E" "6\x1F" "12:45:" + std::to_string(10 + i % 50) + "\x1E" "7\x1F" "0.35\x1E" "8\x1F" "1";
-    m += "\x1E" "9\x1F" + std::to_string(123456789 + i) + "\x1E" "10\x1F\xCE\xE1\xFB\xEA\xED\x1E" "11\x1F" "0\x1C";
+    m += "\x1E" "9\x1F" + std::to_string(123456789 + i) + "\x1E" "10\x1F\xCE\xE1\xFB\xEA\xED\x1E" "11\x1FRU0009029540\x1E" "12\x1F" "0\x1C";
     bytes += m;
   }
   return bytes;

@@ -6,7 +6,7 @@
 
 #include "comm/Message.h"
 #include "foundation/Module.h"
-#include "platform/LocalClock.h"
+#include "platform/SystemTime.h"
 #include "platform/Utf8.h"
 
 namespace KvComm2 {
@@ -24,10 +24,16 @@ std::wstring Four(int value) {
   return text;
 }
 
+SYSTEMTIME LocalNow() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return now;
+}
+
 }  // namespace
 
 CCommLog::CCommLog(const wchar_t* namePrefix, bool flush, const wchar_t* directory, Clock clock)
-    : m_flush(flush), m_clock(clock ? std::move(clock) : Clock(Platform::GetLocalTime)) {
+    : m_flush(flush), m_clock(clock ? std::move(clock) : Clock(LocalNow)) {
   if (namePrefix == nullptr) return;
   std::wstring folder = directory != nullptr ? std::wstring(directory) : Win32::GetModuleDirectory();
   if (!folder.empty() && folder.back() != L'/') folder += L'/';
