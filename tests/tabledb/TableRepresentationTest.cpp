@@ -291,6 +291,21 @@ TEST_F(TableViewTest, ResortAndFilterChangesRebuildWithoutTellingTheScreen) {
   EXPECT_EQ(screen.Take(), (Calls{"connected", "refreshed QUOTES"}));
 }
 
+// Turning the direction re-sorts nothing, but every position now shows
+// another row: the row held for position 0 must not be served again.
+TEST_F(TableViewTest, TurningTheDirectionDropsTheRowCache) {
+  CTable* table = MakeTable();
+  for (int64_t key = 1; key <= 3; ++key) Put(*table, key, static_cast<double>(key));
+  CTableRepresentation view(&source, "QUOTES", &screen, nullptr);
+  view.SetColumns({0, 2});
+  view.SetSort(2, true);
+  ASSERT_TRUE(view.Connect());
+  EXPECT_EQ(view.GetRow(0).GetField(0).ToInt64(), 1);
+  EXPECT_TRUE(view.SetSortByPosition(1, false));
+  EXPECT_EQ(view.GetRow(0).GetField(0).ToInt64(), 3);
+  EXPECT_EQ(view.GetRow(2).GetField(0).ToInt64(), 1);
+}
+
 TEST_F(TableViewTest, UpdateWithinTheToleranceThenAwayLeavesNoDuplicate) {
   CTable* table = MakeTable();
   Put(*table, 1, 10.0);
