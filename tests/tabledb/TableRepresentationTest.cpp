@@ -262,6 +262,29 @@ TEST_F(TableViewTest, ColumnVisibilityChangeShowsOrHidesTheColumn) {
   EXPECT_EQ(screen.Take(), Calls{"connected"});
 }
 
+// A waiting view that asked for all columns, or for the visible ones, has
+// no list of its own yet: it chooses when it connects, from the properties
+// the table has then.
+TEST_F(TableViewTest, ColumnVisibilityChangeLeavesAnUnchosenColumnListAlone) {
+  CTableRepresentation all(&source, "QUOTES", nullptr, nullptr);
+  CTableRepresentation visible(&source, "QUOTES", nullptr, nullptr);
+  visible.SetColumns({UINT32_MAX});
+  EXPECT_FALSE(all.Connect());
+  EXPECT_FALSE(visible.Connect());
+  std::vector<CColumn> columns = QuoteColumns(20);
+  columns[2] = CColumn(2, "PRICE", 5, "PRICE", 0, "", 0, false, 10, false, false);
+  CTable* table = source.CreateTable("QUOTES", columns, false, false, true);
+  EXPECT_FALSE(table->NotifyColumnVisibility(3));
+  EXPECT_FALSE(table->NotifyColumnVisibility(2));
+
+  table->Open();
+  std::vector<uint32_t> shown;
+  all.GetColumns(shown);
+  EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+  visible.GetColumns(shown);
+  EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1, 3, 4, 5}));
+}
+
 TEST_F(TableViewTest, ResortAndFilterChangesRebuildWithoutTellingTheScreen) {
   CTable* table = MakeTable();
   Put(*table, 1, 30.0);
