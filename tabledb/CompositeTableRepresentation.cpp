@@ -191,7 +191,7 @@ CValue CCompositeTableRepresentation::SortValueOf(const CRow& merged) {
   if (m_sortColumn == 0 || column >= merged.GetFieldCount()) return CValue();
   CValue value = merged.GetField(column);
   GetLookupText(static_cast<uint32_t>(m_sortColumn), value);
-  return m_entries.SortForm(value);
+  return m_entries.SortForm(std::move(value));
 }
 
 void CCompositeTableRepresentation::BuildEntries(int32_t tableIndex) {

@@ -56,7 +56,7 @@ CValue CTableRepresentation::SortValueOf(const CRow& row) {
   const auto column = static_cast<size_t>(m_sortColumn);
   CValue value = column < row.GetFieldCount() ? row.GetField(column) : CValue();
   GetLookupText(static_cast<uint32_t>(m_sortColumn), value);
-  return m_entries.SortForm(value);
+  return m_entries.SortForm(std::move(value));
 }
 
 void CTableRepresentation::ChooseColumns() {
