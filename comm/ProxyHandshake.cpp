@@ -184,11 +184,13 @@ bool Socks5Connect(IProxyChannel& channel, const std::wstring& host, uint16_t po
   const std::string credentials = proxy.authenticate ? BuildSocks5Credentials(proxy) : std::string();
   char answer[2];
   if (!channel.Send(BuildSocks5Greeting(proxy)) || !channel.Receive(answer, sizeof answer)) return false;
-  // The proxy may only choose the method offered to it.
-  const char offered = proxy.authenticate ? kMethodPassword : kMethodNone;
-  if (answer[0] != kSocks5Version || answer[1] != offered) return false;
-  if (offered == kMethodPassword) {
-    if (!channel.Send(credentials) || !channel.Receive(answer, sizeof answer)) return false;
+  // The proxy's choice is followed, whichever was offered: one that needs no
+  // password lets an authenticating client through, one that asks for it gets
+  // the stored user and password.
+  if (answer[0] != kSocks5Version || (answer[1] != kMethodNone && answer[1] != kMethodPassword)) return false;
+  if (answer[1] == kMethodPassword) {
+    const std::string sent = proxy.authenticate ? credentials : BuildSocks5Credentials(proxy);
+    if (!channel.Send(sent) || !channel.Receive(answer, sizeof answer)) return false;
     if (answer[1] != 0) return false;
   }
   char head[4];

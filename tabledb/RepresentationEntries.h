@@ -1,16 +1,16 @@
 #pragma once
 // The entries of a view, kept in ascending order: by sort value, then by key
 // (signed), then by source table. A view reads them from the back when it is
-// descending. Each entry is found by (key, table) at once and its ascending
-// index is known in logarithmic time, so a change never scans the view.
+// descending. Each entry is found by (key, table) at once, and its place and
+// ascending index by a halving search over short blocks, so a change never
+// scans the view.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
-
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 
 #include "foundation/Value.h"
 
@@ -43,20 +43,20 @@ class CRepresentationEntries {
  public:
   static constexpr size_t kNone = static_cast<size_t>(-1);
 
-  CRepresentationEntries();
+  CRepresentationEntries() = default;
   CRepresentationEntries(const CRepresentationEntries&) = delete;
   CRepresentationEntries& operator=(const CRepresentationEntries&) = delete;
 
   // Frees every entry and sets how the next ones are ordered: by key alone,
   // or first by sort values of the sort column's declared type.
   void Reset(bool byValue, VARTYPE sortType);
-  bool IsByValue() const { return m_order.byValue; }
+  bool IsByValue() const { return m_byValue; }
 
   // The form in which a value is kept as a sort value. A value of another
   // type than the column's is kept as text, so that a column mixing types
   // still sorts in one strict order.
-  CValue SortForm(const CValue& value) const { return SortForm(value, m_order.sortType); }
-  static CValue SortForm(const CValue& value, VARTYPE sortType);
+  CValue SortForm(CValue value) const { return SortForm(std::move(value), m_sortType); }
+  static CValue SortForm(CValue value, VARTYPE sortType);
 
   size_t Count() const { return m_byId.size(); }
   bool IsEmpty() const { return m_byId.empty(); }
@@ -87,8 +87,9 @@ class CRepresentationEntries {
   // Ascending, while visit answers true.
   template <class Visit>
   void ForEach(Visit visit) const {
-    for (const CSlot& slot : m_order.tree)
-      if (!visit(*slot.entry)) return;
+    for (const std::vector<CSlot>& block : m_blocks)
+      for (const CSlot& slot : block)
+        if (!visit(*slot.entry)) return;
   }
 
  private:
@@ -102,8 +103,8 @@ class CRepresentationEntries {
       return std::hash<int64_t>()(id.key) ^ (static_cast<size_t>(id.tableIndex) * 0x9E3779B97F4A7C15ull);
     }
   };
-  // What the order compares, kept in the tree itself so that a search
-  // touches only tree nodes; texts are read through the entry.
+  // What the order compares, kept in the blocks themselves so that a search
+  // reads contiguous memory; texts are read through the entry.
   struct CSlot {
     double number;
     int64_t key;
@@ -114,31 +115,42 @@ class CRepresentationEntries {
   static CSlot SlotOf(CRepresentationEntry& entry) {
     return {entry.number, entry.key, entry.rank, entry.tableIndex, &entry};
   }
-  struct COrder;
-  struct CLess {
-    const COrder* order;
-    bool operator()(const CSlot& a, const CSlot& b) const;
-  };
-  using Tree = __gnu_pbds::tree<CSlot, __gnu_pbds::null_type, CLess,
-                                __gnu_pbds::rb_tree_tag,
-                                __gnu_pbds::tree_order_statistics_node_update>;
-  struct COrder {
-    bool byValue = false;
-    VARTYPE sortType = VT_EMPTY;
-    // Empty first, then null, then values of the column's type, then texts.
-    void Prepare(CRepresentationEntry& entry) const;
-    bool ValueLess(const CSlot& a, const CSlot& b) const;
-    bool numeric = false;
-    // 64-bit integers may share a double; their values then decide.
-    bool exactTies = false;
-    void Configure(bool byValue, VARTYPE sortType);
-    Tree tree;
-    COrder();
+  // Where a slot sits: its block and its place in the block.
+  struct CPlace {
+    size_t block;
+    size_t offset;
   };
 
-  // Entries live in the map, whose elements never move; the tree orders them.
+  void Configure(bool byValue, VARTYPE sortType);
+  // Empty first, then null, then values of the column's type, then texts.
+  void Prepare(CRepresentationEntry& entry) const;
+  // -1, 0 or 1: the order of two sort values, a strict weak order.
+  int CompareValues(const CSlot& a, const CSlot& b) const;
+  bool Less(const CSlot& a, const CSlot& b) const;
+
+  // The ordered slots: blocks of at most kBlockMax, each block's last slot
+  // kept apart for the search, and the block sizes summed in a Fenwick tree
+  // for indices.
+  size_t LowerBound(const std::vector<CSlot>& slots, const CSlot& slot) const;
+  CPlace Find(const CSlot& slot) const;
+  size_t AddSlot(const CSlot& slot);
+  size_t RemoveSlot(const CSlot& slot);
+  size_t IndexOfPlace(const CPlace& place) const;
+  void RebuildBlockIndex();
+  void FenwickAdd(size_t block, int32_t delta);
+  // All entries into the blocks afresh, sorted.
+  void RebuildOrder();
+
+  // Entries live in the map, whose elements never move; the blocks order them.
   std::unordered_map<CId, CRepresentationEntry, CIdHash> m_byId;
-  COrder m_order;
+  bool m_byValue = false;
+  VARTYPE m_sortType = VT_EMPTY;
+  bool m_numeric = false;
+  // 64-bit integers may share a double; their values then decide.
+  bool m_exactTies = false;
+  std::vector<std::vector<CSlot>> m_blocks;
+  std::vector<CSlot> m_lasts;
+  std::vector<int32_t> m_fenwick;
 };
 
 template <class NewValue>
@@ -147,14 +159,13 @@ void CRepresentationEntries::Reorder(bool byValue, VARTYPE sortType, NewValue ne
   std::vector<CValue> values;
   values.reserve(m_byId.size());
   for (const auto& [id, entry] : m_byId) values.push_back(SortForm(newValue(entry), sortType));
-  m_order.tree.clear();
-  m_order.Configure(byValue, sortType);
+  Configure(byValue, sortType);
   size_t next = 0;
   for (auto& [id, entry] : m_byId) {
     entry.sortValue = std::move(values[next++]);
-    m_order.Prepare(entry);
-    m_order.tree.insert(SlotOf(entry));
+    Prepare(entry);
   }
+  RebuildOrder();
 }
 
 // Tells the screen where the change happened in display order and keeps the

@@ -56,7 +56,7 @@ CValue CTableRepresentation::SortValueOf(const CRow& row) {
   const auto column = static_cast<size_t>(m_sortColumn);
   CValue value = column < row.GetFieldCount() ? row.GetField(column) : CValue();
   GetLookupText(static_cast<uint32_t>(m_sortColumn), value);
-  return m_entries.SortForm(value);
+  return m_entries.SortForm(std::move(value));
 }
 
 void CTableRepresentation::ChooseColumns() {
@@ -174,6 +174,9 @@ void CTableRepresentation::OnTableRefresh(CTable& table) {
 
 bool CTableRepresentation::OnColumnVisibilityChanged(uint32_t column, CTable& table) {
   if (m_table && m_table != &table) return false;
+  // All columns, or the visible ones, are chosen only when the view connects.
+  if (!m_table && (m_columns.empty() || (m_columns.size() == 1 && m_columns[0] == kVisibleColumns)))
+    return false;
   if (column >= table.GetColumnCount()) return false;
   const bool visible = table.GetColumnRef(column).IsVisible();
   auto shown = std::find(m_columns.begin(), m_columns.end(), column);

@@ -91,7 +91,7 @@ TEST(ProxyHandshake, Socks5RefusalsFailTheHandshake) {
   struct Case { const char* name; bool authenticate; std::string replies; };
   const Case cases[] = {
       {"no acceptable method", false, std::string("\x05\xFF", 2)},
-      {"method not offered", false, std::string("\x05\x02", 2)},
+      {"method neither none nor password", false, std::string("\x05\x01", 2)},
       {"bad credentials", true, std::string("\x05\x02\x01\x01", 4)},
       {"request refused", false, std::string("\x05\x00\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 12)},
       {"unknown address type", false, std::string("\x05\x00\x05\x00\x00\x07\x00\x00\x00\x00\x00\x00", 12)},
@@ -100,6 +100,24 @@ TEST(ProxyHandshake, Socks5RefusalsFailTheHandshake) {
   for (const Case& c : cases) {
     CByteChannel channel(c.replies);
     EXPECT_FALSE(KvComm2::Socks5Connect(channel, L"10.0.0.1", 80, Proxy(2, c.authenticate))) << c.name;
+  }
+}
+
+TEST(ProxyHandshake, Socks5FollowsTheMethodTheProxyChooses) {
+  struct Case { bool authenticate; std::string replies; std::string sent; };
+  const std::string request("\x05\x01\x00\x01\x0A\x00\x00\x01\x00\x50", 10);
+  const Case cases[] = {
+      // Offered a password, the proxy needs none: straight to the request.
+      {true, std::string("\x05\x00", 2) + kSocks5IPv4Reply, std::string("\x05\x01\x02", 3) + request},
+      // Offered none, the proxy asks for a password: the stored one goes out.
+      {false, std::string("\x05\x02\x01\x00", 4) + kSocks5IPv4Reply,
+       std::string("\x05\x01\x00" "\x01\x04" "ivan\x02" "pw", 12) + request},
+  };
+  for (const Case& c : cases) {
+    CByteChannel channel(c.replies);
+    EXPECT_TRUE(KvComm2::Socks5Connect(channel, L"10.0.0.1", 80, Proxy(2, c.authenticate))) << c.authenticate;
+    EXPECT_EQ(channel.m_sent, c.sent) << c.authenticate;
+    EXPECT_EQ(channel.m_replies, "") << c.authenticate;
   }
 }
 

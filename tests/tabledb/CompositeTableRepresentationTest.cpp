@@ -227,6 +227,27 @@ TEST_F(CompositeViewTest, FollowsEachTableAcrossCloseAndReopen) {
   EXPECT_EQ(screen.Take(), Calls{"disconnected"});
 }
 
+// Two fields of one table that share a merged column: the one shown is the
+// one filtered and sorted on.
+TEST_F(CompositeViewTest, TwoFieldsInOneMergedColumnAreShownFilteredAndSortedAlike) {
+  CTable* notes = MakeTable("NOTES", {Field(0, 19, "KEY", "Key", 0, false, 0),
+                                      Field(1, 8, "I_NONE", "Note", 0, true, 4),
+                                      Field(2, 8, "I_NONE", "Note", 0, true, 4)});
+  Put(*notes, 1, {{1, CValue("a")}, {2, CValue("z")}});
+  Put(*notes, 2, {{1, CValue("b")}, {2, CValue("y")}});
+  CCompositeTableRepresentation view(&source, Define({"NOTES"}), nullptr, nullptr);
+  view.SetColumns({0, 2});
+  view.SetSort(2, true);
+  ASSERT_TRUE(view.Connect());
+  ASSERT_EQ(view.GetRowCount(), 2u);
+  EXPECT_STREQ(view.GetRow(0).GetField(1).ToText(), "a");
+  EXPECT_STREQ(view.GetRow(1).GetField(1).ToText(), "b");
+
+  EXPECT_TRUE(view.SetFilterValues(1, {"a"}, false));
+  ASSERT_EQ(view.GetRowCount(), 1u);
+  EXPECT_EQ(view.GetRowKey(0), 1);
+}
+
 TEST_F(CompositeViewTest, EveryIndexIsChecked) {
   CTable* stops = MakeTable("STOPS", StopColumns());
   Put(*stops, 1, {{1, CValue(4)}});
@@ -265,4 +286,43 @@ TEST_F(CompositeViewTest, EveryIndexIsChecked) {
   CRow row;
   EXPECT_EQ(view.GetTableAndRow(0, &row, nullptr), stops);
   EXPECT_EQ(row.GetField(1), CValue(4));
+}
+
+// A catalog reload may re-create a table narrower or wider than it was when
+// the columns were merged: the view reads it only as far as both reach.
+TEST_F(CompositeViewTest, ATableRecreatedWithOtherColumnsIsReadAsFarAsItReaches) {
+  CTable* stops = MakeTable("STOPS", StopColumns());
+  CCompositeTableRepresentation view(&source, Define({"STOPS"}), &screen, nullptr);
+  view.SetColumns({0, 2, 5, 6});  // key, PRICE, Other, SIDE
+  view.SetSort(6, true);
+  ASSERT_TRUE(view.Connect());
+
+  stops->Close();
+  source.removeTable(stops);
+  std::vector<CColumn> narrow = StopColumns();
+  narrow.erase(narrow.begin() + 3, narrow.end());  // KEY, PRICE, QTY
+  stops = MakeTable("STOPS", narrow);
+  Put(*stops, 2, {{1, CValue(7)}});
+  Put(*stops, 1, {{1, CValue(8)}});
+  ASSERT_EQ(view.GetRowCount(), 2u);
+  const CRow& row = view.GetRow(0);
+  EXPECT_EQ(row.GetField(0).ToInt64(), 1);
+  EXPECT_EQ(row.GetField(1), CValue(8));
+  EXPECT_TRUE(row.GetField(2).IsEmpty());
+  EXPECT_TRUE(row.GetField(3).IsEmpty());
+  EXPECT_TRUE(view.GetBaseField(0, "SIDE").IsEmpty());
+  std::set<std::string> sides;
+  EXPECT_TRUE(view.GetDistinctValues(3, sides));
+  EXPECT_TRUE(sides.empty());
+
+  stops->Close();
+  source.removeTable(stops);
+  std::vector<CColumn> wide = StopColumns();
+  wide.push_back(Field(6, 8, "EXTRA", "Extra", 0, true, 4));
+  stops = MakeTable("STOPS", wide);
+  Put(*stops, 3, {{5, CValue(1)}, {6, CValue("x")}});
+  EXPECT_EQ(view.GetRow(0).GetField(3), CValue(1));
+  EXPECT_EQ(screen.Take(), (Calls{"connected", "cleared STOPS", "refreshed STOPS", "ins 0 2 STOPS",
+                                  "ins 0 1 STOPS", "cleared STOPS", "refreshed STOPS",
+                                  "ins 0 3 STOPS"}));
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -104,4 +105,37 @@ TEST(RepresentationEntries, RandomMixedChangesKeepAStrictOrder) {
     EXPECT_EQ(entries.Find(entry.key, 0), &entry);
     EXPECT_EQ(entries.IndexOf(entry), i);
   }
+}
+
+// Many entries over many blocks, against a plain ordered set of the same
+// prices and keys.
+TEST(RepresentationEntries, LargeRandomChangesMatchAPlainOrderedSet) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> price(0.0, 100.0);
+  CRepresentationEntries entries;
+  entries.Reset(true, VT_R8);
+  std::map<int64_t, double> values;
+  std::set<std::pair<double, int64_t>> model;
+  for (int step = 0; step < 40000; ++step) {
+    const int64_t key = static_cast<int64_t>(random() % 5000);
+    auto known = values.find(key);
+    if (known != values.end()) model.erase({known->second, key});
+    if (random() % 4 == 0) {
+      entries.Remove(key, 0);
+      values.erase(key);
+      continue;
+    }
+    const double value = price(random);
+    entries.Apply(key, 0, true, CValue(value));
+    values[key] = value;
+    model.insert({value, key});
+  }
+  ASSERT_EQ(entries.Count(), model.size());
+  size_t index = 0;
+  for (const auto& [value, key] : model) {
+    ASSERT_EQ(entries.At(index).key, key) << index;
+    ASSERT_EQ(entries.IndexOf(*entries.Find(key, 0)), index);
+    ++index;
+  }
+  EXPECT_EQ(KeysInOrder(entries).size(), model.size());
 }
