@@ -314,3 +314,28 @@ TEST(Client, RequestsWrittenFromTheCallersThreadGetTheScriptedReplies) {
   ASSERT_TRUE(session.m_client.WaitForMessage(reply, kMustHappenMs));
   EXPECT_NE(session.LogText().find("Out:  " + request), std::string::npos);
 }
+
+TEST(Client, PeerClosingFromItsFrameHookDropsTheConnectionAtOnce) {
+  // A script may end the connection when a request comes; the peer's own
+  // thread must not wait for a drop that only it can carry out.
+  long long hookMs = -1;
+  KvTest::PeerOptions options;
+  options.onFrame = [&](CLoopbackPeer& peer, const std::string& frame) {
+    if (frame != KvTest::LoginFrame("user", "secret")) return;
+    const auto start = Clock::now();
+    peer.CloseConnection();
+    hookMs = MsSince(start);
+  };
+  CSession session(options);
+  CRecordingClient& client = session.m_client;
+  client.m_compressAfterLogin = false;
+  ASSERT_TRUE(client.Connect(session.Settings(), nullptr));
+  ASSERT_TRUE(client.WaitForMessage(kGreeting, kMustHappenMs));
+  ASSERT_TRUE(client.LoginByPassword(nullptr));
+  ASSERT_TRUE(client.WaitForDisconnections(1, kMustHappenMs));
+  session.ExpectTornDown();
+  ASSERT_TRUE(session.m_peer->WaitForDisconnections(1, kMustHappenMs));
+  session.m_peer.reset();  // joins the peer's thread, which wrote hookMs
+  EXPECT_GE(hookMs, 0);
+  EXPECT_LT(hookMs, 1000);
+}

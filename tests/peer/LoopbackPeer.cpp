@@ -379,6 +379,12 @@ bool CLoopbackPeer::PingAndCheck(const std::string& time, int ms) {
 }
 
 void CLoopbackPeer::RequestDrop(int action) {
+  // From a frame hook the peer's own thread asks: it drops at once, since it
+  // would wait in vain for itself.
+  if (std::this_thread::get_id() == m_thread.get_id()) {
+    DropConnection(action == 2);
+    return;
+  }
   size_t before = 0;
   {
     std::lock_guard<std::mutex> lock(m_mutex);

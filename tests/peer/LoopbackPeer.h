@@ -92,7 +92,7 @@ class CLoopbackPeer {
   // Sends FS "100" GS "50" US time FS and waits for FS "200" GS "50" US time FS.
   bool PingAndCheck(const std::string& time, int ms);
 
-  // Faults.
+  // Faults. The drops may also be asked from the frame hook.
   void CloseConnection();
   // Closes with a reset instead of the orderly end of stream.
   void ResetConnection();
