@@ -95,8 +95,10 @@ bool CBaseTableRepresentation::SetSortByPosition(uint32_t displayed, bool ascend
   const int32_t column = static_cast<int32_t>(m_columns[displayed]);
   if (column == m_sortColumn) {
     if (ascending == m_ascending) return false;
-    // A descending view reads the same ordered entries from the back.
+    // A descending view reads the same ordered entries from the back, so
+    // every position now shows another row.
     m_ascending = ascending;
+    m_cachedRowIndex = UINT32_MAX;
     return true;
   }
   m_sortColumn = column;

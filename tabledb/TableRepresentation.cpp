@@ -174,6 +174,9 @@ void CTableRepresentation::OnTableRefresh(CTable& table) {
 
 bool CTableRepresentation::OnColumnVisibilityChanged(uint32_t column, CTable& table) {
   if (m_table && m_table != &table) return false;
+  // All columns, or the visible ones, are chosen only when the view connects.
+  if (!m_table && (m_columns.empty() || (m_columns.size() == 1 && m_columns[0] == kVisibleColumns)))
+    return false;
   if (column >= table.GetColumnCount()) return false;
   const bool visible = table.GetColumnRef(column).IsVisible();
   auto shown = std::find(m_columns.begin(), m_columns.end(), column);

@@ -262,6 +262,29 @@ TEST_F(TableViewTest, ColumnVisibilityChangeShowsOrHidesTheColumn) {
   EXPECT_EQ(screen.Take(), Calls{"connected"});
 }
 
+// A waiting view that asked for all columns, or for the visible ones, has
+// no list of its own yet: it chooses when it connects, from the properties
+// the table has then.
+TEST_F(TableViewTest, ColumnVisibilityChangeLeavesAnUnchosenColumnListAlone) {
+  CTableRepresentation all(&source, "QUOTES", nullptr, nullptr);
+  CTableRepresentation visible(&source, "QUOTES", nullptr, nullptr);
+  visible.SetColumns({UINT32_MAX});
+  EXPECT_FALSE(all.Connect());
+  EXPECT_FALSE(visible.Connect());
+  std::vector<CColumn> columns = QuoteColumns(20);
+  columns[2] = CColumn(2, "PRICE", 5, "PRICE", 0, "", 0, false, 10, false, false);
+  CTable* table = source.CreateTable("QUOTES", columns, false, false, true);
+  EXPECT_FALSE(table->NotifyColumnVisibility(3));
+  EXPECT_FALSE(table->NotifyColumnVisibility(2));
+
+  table->Open();
+  std::vector<uint32_t> shown;
+  all.GetColumns(shown);
+  EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+  visible.GetColumns(shown);
+  EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1, 3, 4, 5}));
+}
+
 TEST_F(TableViewTest, ResortAndFilterChangesRebuildWithoutTellingTheScreen) {
   CTable* table = MakeTable();
   Put(*table, 1, 30.0);
@@ -289,6 +312,21 @@ TEST_F(TableViewTest, ResortAndFilterChangesRebuildWithoutTellingTheScreen) {
 
   source.RefreshTable(*table);
   EXPECT_EQ(screen.Take(), (Calls{"connected", "refreshed QUOTES"}));
+}
+
+// Turning the direction re-sorts nothing, but every position now shows
+// another row: the row held for position 0 must not be served again.
+TEST_F(TableViewTest, TurningTheDirectionDropsTheRowCache) {
+  CTable* table = MakeTable();
+  for (int64_t key = 1; key <= 3; ++key) Put(*table, key, static_cast<double>(key));
+  CTableRepresentation view(&source, "QUOTES", &screen, nullptr);
+  view.SetColumns({0, 2});
+  view.SetSort(2, true);
+  ASSERT_TRUE(view.Connect());
+  EXPECT_EQ(view.GetRow(0).GetField(0).ToInt64(), 1);
+  EXPECT_TRUE(view.SetSortByPosition(1, false));
+  EXPECT_EQ(view.GetRow(0).GetField(0).ToInt64(), 3);
+  EXPECT_EQ(view.GetRow(2).GetField(0).ToInt64(), 1);
 }
 
 TEST_F(TableViewTest, UpdateWithinTheToleranceThenAwayLeavesNoDuplicate) {
