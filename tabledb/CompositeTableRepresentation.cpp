@@ -170,9 +170,13 @@ CRow CCompositeTableRepresentation::Project(const CRow& row, int32_t tableIndex)
   // Only as far as the map reaches: a table re-created wider than it was
   // when the columns were merged shows the fields it had then.
   const size_t count = std::min(row.GetFieldCount(), map.positions.size());
+  const std::vector<int32_t>& reverse = m_reverse[static_cast<size_t>(tableIndex)];
   for (size_t k = 0; k < count; ++k) {
     const int32_t m = map.positions[k];
-    if (m >= 0 && static_cast<size_t>(m) < merged.GetFieldCount()) merged.SetField(m, row.GetField(k));
+    // Of two fields in one merged column, the one shown is the one kept.
+    if (m >= 0 && static_cast<size_t>(m) < merged.GetFieldCount() &&
+        reverse[static_cast<size_t>(m)] == static_cast<int32_t>(k))
+      merged.SetField(m, row.GetField(k));
   }
   if (merged.GetFieldCount() > kTableNameColumn)
     merged.SetField(kTableNameColumn, CValue(map.name.c_str()));

@@ -227,6 +227,27 @@ TEST_F(CompositeViewTest, FollowsEachTableAcrossCloseAndReopen) {
   EXPECT_EQ(screen.Take(), Calls{"disconnected"});
 }
 
+// Two fields of one table that share a merged column: the one shown is the
+// one filtered and sorted on.
+TEST_F(CompositeViewTest, TwoFieldsInOneMergedColumnAreShownFilteredAndSortedAlike) {
+  CTable* notes = MakeTable("NOTES", {Field(0, 19, "KEY", "Key", 0, false, 0),
+                                      Field(1, 8, "I_NONE", "Note", 0, true, 4),
+                                      Field(2, 8, "I_NONE", "Note", 0, true, 4)});
+  Put(*notes, 1, {{1, CValue("a")}, {2, CValue("z")}});
+  Put(*notes, 2, {{1, CValue("b")}, {2, CValue("y")}});
+  CCompositeTableRepresentation view(&source, Define({"NOTES"}), nullptr, nullptr);
+  view.SetColumns({0, 2});
+  view.SetSort(2, true);
+  ASSERT_TRUE(view.Connect());
+  ASSERT_EQ(view.GetRowCount(), 2u);
+  EXPECT_STREQ(view.GetRow(0).GetField(1).ToText(), "a");
+  EXPECT_STREQ(view.GetRow(1).GetField(1).ToText(), "b");
+
+  EXPECT_TRUE(view.SetFilterValues(1, {"a"}, false));
+  ASSERT_EQ(view.GetRowCount(), 1u);
+  EXPECT_EQ(view.GetRowKey(0), 1);
+}
+
 TEST_F(CompositeViewTest, EveryIndexIsChecked) {
   CTable* stops = MakeTable("STOPS", StopColumns());
   Put(*stops, 1, {{1, CValue(4)}});
