@@ -47,7 +47,7 @@ void CMessageReader::MakeRoom() {
     std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_used - m_start);
     m_used -= m_start;
     m_start = 0;
-    if (m_used < m_buffer.size()) return;
+    return;
   }
   if (m_buffer.size() >= m_limit)
     throw Win32::CException(kWhere, L"message longer than " + std::to_wstring(m_limit) +
