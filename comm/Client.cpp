@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "comm/InterruptedException.h"
+#include "foundation/Exception.h"
 #include "comm/MessageBuilder.h"
 #include "comm/MessageReader.h"
 #include "comm/ProxyHandshake.h"

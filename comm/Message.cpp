@@ -1,12 +1,11 @@
 #include "comm/Message.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <string_view>
-#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,106 +23,320 @@ constexpr wchar_t kNotEnvelope[] = L"message has too few fields for an envelope"
 // Fields before the inner message in a "500" envelope.
 constexpr int kEnvelopeFields = 5;
 
-bool IsSeparator(char c) { return c >= FS && c <= US; }
-
+// The parser reads sixteen bytes at a time; the byte buffer has this much
+// zeroed room after the frame so that no read leaves it.
 constexpr size_t kWindow = 16;
+// The field entries one window may write, some of them past its real count.
+constexpr size_t kWindowEntries = 16;
 
-// Bit k is set when byte `from + k` is NUL or a separator. The separators are
-// exactly the bytes whose top six bits read 0x1C.
-uint32_t StopMask(const char* bytes, size_t from, size_t size) {
+// A pooled shell keeps its buffers between frames unless a frame made one
+// larger than this; then it is freed, so a huge catalog part is not kept.
+constexpr size_t kKeptBufferBytes = 64 * 1024;
+constexpr size_t kFirstBytesCapacity = 256;
+constexpr size_t kFirstFieldCapacity = 64;
+
+[[maybe_unused]] bool IsSeparator(char c) { return c >= FS && c <= US; }
+
+void CheckFrame(const char* frame, size_t length) {
+  if (frame == nullptr || length < 2 || frame[0] != FS)
+    throw Win32::CException(L"CMessage::CMessage", kBadFrame);
+}
+
+// Bit k of `stops` is set when byte k of a window is NUL or a separator,
+// bit k of `nuls` when it is NUL.
+struct CWindowMasks {
+  uint32_t stops;
+  uint32_t nuls;
+};
+
+// Copies sixteen bytes of the frame as they are to `copy`, and to `fields`
+// with every stop turned into NUL. The separators are exactly the bytes whose
+// top six bits read 0x1C.
+CWindowMasks CopyWindow(const char* frame, char* copy, char* fields) {
 #if defined(__SSE2__)
-  if (from + kWindow <= size) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-    const __m128i top = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC)));
-    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(top, _mm_set1_epi8(FS)), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    return static_cast<uint32_t>(_mm_movemask_epi8(stops));
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), v);
+  const __m128i nul = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+  const __m128i top = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC)));
+  const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(top, _mm_set1_epi8(FS)), nul);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(fields), _mm_andnot_si128(stops, v));
+  return {static_cast<uint32_t>(_mm_movemask_epi8(stops)), static_cast<uint32_t>(_mm_movemask_epi8(nul))};
+#else
+  CWindowMasks masks{0, 0};
+  for (size_t k = 0; k < kWindow; ++k) {
+    const char c = frame[k];
+    copy[k] = c;
+    if (c == '\0') masks.nuls |= 1u << k;
+    if (c == '\0' || IsSeparator(c)) masks.stops |= 1u << k;
+    fields[k] = IsSeparator(c) ? '\0' : c;
   }
+  return masks;
 #endif
-  uint32_t mask = 0;
-  for (size_t k = 0; k < kWindow && from + k < size; ++k) {
-    const char c = bytes[from + k];
-    if (c == '\0' || IsSeparator(c)) mask |= 1u << k;
+}
+
+// For each byte value of a stop mask, the positions of its set bits, and
+// how many there are.
+struct CStopPositions {
+  alignas(16) uint32_t positions[256][8];
+  uint8_t counts[256];
+};
+
+constexpr CStopPositions MakeStopPositions() {
+  CStopPositions table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    uint8_t count = 0;
+    for (uint32_t bit = 0; bit < 8; ++bit)
+      if ((mask >> bit) & 1u) table.positions[mask][count++] = bit;
+    table.counts[mask] = count;
   }
-  return mask;
+  return table;
 }
 
-// Messages alive on the heap. Release looks here before it touches the object.
-std::mutex g_liveMutex;
-std::unordered_set<const void*>& LiveMessages() {
-  static std::unordered_set<const void*> live;
-  return live;
+constexpr CStopPositions kStopPositions = MakeStopPositions();
+
+// Writes the field offsets for eight bits of a stop mask, the bit for byte
+// k giving `first + k`; returns how many there are. Eight entries are
+// written whatever the count, which spares a branch per field.
+size_t EmitEight(uint32_t* out, uint32_t mask, uint32_t first) {
+  const uint32_t* const positions = kStopPositions.positions[mask];
+#if defined(__SSE2__)
+  const __m128i add = _mm_set1_epi32(static_cast<int>(first));
+  const __m128i* const from = reinterpret_cast<const __m128i*>(positions);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(_mm_load_si128(from), add));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_add_epi32(_mm_load_si128(from + 1), add));
+#else
+  for (size_t k = 0; k < 8; ++k) out[k] = first + positions[k];
+#endif
+  return kStopPositions.counts[mask];
 }
 
-bool IsLive(const void* p) {
-  std::lock_guard<std::mutex> lock(g_liveMutex);
-  return LiveMessages().count(p) != 0;
+// The offsets after the stops of the window at `base`: each field starts
+// just after its stop. Sixteen entries are written whatever the count.
+inline size_t EmitOffsets(uint32_t* out, uint32_t stops, size_t base) {
+  const uint32_t first = static_cast<uint32_t>(base + 1);
+  const size_t low = EmitEight(out, stops & 0xFFu, first);
+  return low + EmitEight(out + low, stops >> 8, first + 8);
 }
 
 }  // namespace
 
-void* CMessage::operator new(size_t size) {
-  void* p = ::operator new(size);
-  try {
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    LiveMessages().insert(p);
-  } catch (...) {
-    ::operator delete(p);
-    throw;
+// Shells of shared messages. A thread keeps a few for itself, so that making
+// and dropping a message seldom takes the lock; messages made on the
+// communication thread and dropped on the interface thread flow back through
+// the shared list in batches. Shells are never freed.
+class CMessagePool {
+ public:
+  static CMessage* Take();
+  static void Give(CMessage* shell) noexcept;
+
+ private:
+  static constexpr size_t kBatch = 32;
+
+  struct CShared {
+    std::mutex mutex;
+    std::vector<CMessage*> shells;
+  };
+
+  struct CThreadShells {
+    CThreadShells() { shells.reserve(2 * kBatch + 1); }
+    ~CThreadShells() {
+      try {
+        CShared& shared = Shared();
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.shells.insert(shared.shells.end(), shells.begin(), shells.end());
+      } catch (...) {
+      }
+    }
+    std::vector<CMessage*> shells;
+  };
+
+  static CShared& Shared() {
+    // Never destroyed: threads still give shells back while statics go.
+    static CShared* shared = new CShared;
+    return *shared;
   }
-  return p;
+
+  static CThreadShells& Local() {
+    thread_local CThreadShells local;
+    return local;
+  }
+};
+
+CMessage* CMessagePool::Take() {
+  std::vector<CMessage*>& local = Local().shells;
+  if (local.empty()) {
+    CShared& shared = Shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    const size_t count = std::min(kBatch, shared.shells.size());
+    local.insert(local.end(), shared.shells.end() - static_cast<std::ptrdiff_t>(count), shared.shells.end());
+    shared.shells.resize(shared.shells.size() - count);
+  }
+  if (local.empty()) return ::new CMessage(CMessage::PoolShell{});
+  CMessage* shell = local.back();
+  local.pop_back();
+  return shell;
 }
 
-void CMessage::operator delete(void* p) noexcept {
-  {
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    LiveMessages().erase(p);
+void CMessagePool::Give(CMessage* shell) noexcept {
+  shell->Trim();
+  std::vector<CMessage*>& local = Local().shells;
+  local.push_back(shell);  // never grows: room for one more than a full batch pair
+  if (local.size() <= 2 * kBatch) return;
+  try {
+    CShared& shared = Shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.shells.insert(shared.shells.end(), local.end() - kBatch, local.end());
+    local.resize(local.size() - kBatch);
+  } catch (...) {
+    // The shell stays with this thread; the local list has room to spare.
   }
-  ::operator delete(p);
 }
+
+CMessage::CMessage(PoolShell) : m_ref(0), m_pooled(true) {}
 
 CMessage::CMessage(const char* frame, size_t length) {
-  if (frame == nullptr || length < 2 || frame[0] != FS)
-    throw Win32::CException(L"CMessage::CMessage", kBadFrame);
-  m_bytes.assign(frame, frame + length);
-  m_bytes.back() = '\0';
-  m_separators.reserve(32);
-  m_offsets.reserve(32);
-  Parse();
+  CheckFrame(frame, length);
+  Assign(frame, length);
 }
 
 CMessage::CMessage(const CMessage& other)
-    : m_bytes(other.m_bytes),
-      m_type(other.m_type),
-      m_separators(other.m_separators),
-      m_offsets(other.m_offsets) {}
+    : m_type(other.m_type),
+      m_bytes(new char[2 * (other.m_length + kWindow)]),
+      m_length(other.m_length),
+      m_bytesCapacity(other.m_length + kWindow),
+      m_offsets(new uint32_t[other.m_count]),
+      m_count(other.m_count),
+      m_fieldCapacity(other.m_count) {
+  if (m_length == 0) return;  // a shell given back to its pool holds nothing
+  std::memcpy(m_bytes.get(), other.m_bytes.get(), m_length);
+  std::memcpy(m_bytes.get() + m_bytesCapacity, other.Frame(), m_length);
+  std::memcpy(m_offsets.get(), other.m_offsets.get(), m_count * sizeof(uint32_t));
+}
 
-void CMessage::Parse() {
-  // The stops (separators and NUL) of sixteen bytes at a time, taken in
-  // order; the last byte is NUL, so the walk always ends there or earlier.
-  char* const bytes = m_bytes.data();
-  const size_t size = m_bytes.size();
-  for (size_t base = 0; base < size; base += kWindow) {
-    for (uint32_t mask = StopMask(bytes, base, size); mask != 0; mask &= mask - 1) {
-      const size_t i = base + static_cast<size_t>(std::countr_zero(mask));
-      const char c = bytes[i];
-      bytes[i] = '\0';
-      m_separators.push_back(c == '\0' ? FS : c);
-      m_offsets.push_back(static_cast<uint32_t>(i + 1));
-      if (c == '\0') return;
-    }
+CMessage* CMessage::Create(const char* frame, size_t length) {
+  CheckFrame(frame, length);
+  CMessage* message = CMessagePool::Take();
+  try {
+    message->Assign(frame, length);
+  } catch (...) {
+    CMessagePool::Give(message);
+    throw;
   }
+  message->m_ref.store(1, std::memory_order_relaxed);
+  return message;
+}
+
+void CMessage::Assign(const char* frame, size_t length) {
+  const size_t needed = length + kWindow;
+  if (needed > m_bytesCapacity) {
+    const size_t capacity = std::max({needed, 2 * m_bytesCapacity, kFirstBytesCapacity});
+    m_bytes.reset(new char[2 * capacity]);
+    m_bytesCapacity = capacity;
+  }
+  m_length = length;
+  m_type = -1;
+  Parse(frame);
+}
+
+void CMessage::ReserveFields(size_t count) {
+  if (count <= m_fieldCapacity) return;
+  const size_t capacity = std::max({count, 2 * m_fieldCapacity, kFirstFieldCapacity});
+  std::unique_ptr<uint32_t[]> offsets(new uint32_t[capacity]);
+  if (m_count > 0) std::memcpy(offsets.get(), m_offsets.get(), m_count * sizeof(uint32_t));
+  m_offsets.swap(offsets);
+  m_fieldCapacity = capacity;
+}
+
+void CMessage::Trim() {
+  if (m_bytesCapacity > kKeptBufferBytes) {
+    m_bytes.reset();
+    m_bytesCapacity = 0;
+    m_length = 0;
+  }
+  if (m_fieldCapacity * sizeof(uint32_t) > kKeptBufferBytes) {
+    m_offsets.reset();
+    m_fieldCapacity = 0;
+    m_count = 0;
+  }
+}
+
+void CMessage::Parse(const char* frame) {
+  // Sixteen bytes at a time, the stops (separators and NUL) in order, read
+  // straight from the frame while they are copied. The last byte of the
+  // frame reads as NUL, so the walk ends there or at an earlier NUL, after
+  // which the bytes are kept as they came.
+  const size_t length = m_length;
+  char* const fields = m_bytes.get();
+  char* const copy = fields + m_bytesCapacity;
+  size_t count = 0;
+  m_count = 0;
+  uint32_t* offsets = m_offsets.get();
+  size_t room = m_fieldCapacity;
+  size_t base = 0;
+  for (; base + kWindow < length; base += kWindow) {
+    if (count + kWindowEntries > room) {
+      m_count = count;
+      ReserveFields(count + kWindowEntries);
+      offsets = m_offsets.get();
+      room = m_fieldCapacity;
+    }
+    const CWindowMasks masks = CopyWindow(frame + base, copy + base, fields + base);
+    if (masks.nuls != 0) {
+      m_count = count;
+      return EndParse(frame, base, masks.stops, masks.nuls);
+    }
+    count += EmitOffsets(offsets + count, masks.stops, base);
+  }
+  // The window that ends with the last byte: for a short frame a padded copy
+  // of it, else one that overlaps bytes already read, whose stops are dropped.
+  m_count = count;
+  ReserveFields(count + kWindowEntries);
+  size_t last = 0;
+  CWindowMasks masks{};
+  if (length >= kWindow) {
+    last = length - kWindow;
+    masks = CopyWindow(frame + last, copy + last, fields + last);
+    const uint32_t done = (1u << (base - last)) - 1;
+    masks.stops &= ~done;
+    masks.nuls &= ~done;
+  } else {
+    char padded[kWindow] = {};
+    std::memcpy(padded, frame, length);
+    masks = CopyWindow(padded, copy, fields);
+  }
+  const uint32_t lastByte = 1u << (length - 1 - last);
+  masks.stops |= lastByte;
+  masks.nuls |= lastByte;
+  EndParse(frame, last, masks.stops, masks.nuls);
+}
+
+void CMessage::EndParse(const char* frame, size_t base, uint32_t stops, uint32_t nuls) {
+  const int first = std::countr_zero(nuls);
+  const size_t end = base + static_cast<size_t>(first) + 1;
+  char* const fields = m_bytes.get();
+  if (end < m_length) std::memcpy(fields + end, frame + end, m_length - end);
+  fields[m_length - 1] = '\0';
+  m_count += EmitOffsets(m_offsets.get() + m_count, stops & ((2u << first) - 1), base);
 }
 
 void CMessage::AddRef() { m_ref.fetch_add(1); }
 
 void CMessage::Release() {
-  // A message that is not (or no longer) on the live list has no reference
-  // left to drop; reading its count could read freed memory.
-  if (!IsLive(this)) throw Win32::CException(L"CMessage::Release()", kRefAlreadyZero);
-  const int32_t left = m_ref.fetch_sub(1) - 1;
-  if (left > 0) return;
-  if (left < 0) throw Win32::CException(L"CMessage::Release()", kRefAlreadyZero);
-  delete this;
+  // Only pooled messages are shared; a dropped one lies in its pool with a
+  // count of 0, which is read but never written.
+  if (!m_pooled) throw Win32::CException(L"CMessage::Release()", kRefAlreadyZero);
+  int32_t count = m_ref.load(std::memory_order_acquire);
+  if (count == 1) {
+    // The only reference: no other thread holds one to add to or drop, so
+    // the locked decrement is not needed.
+    m_ref.store(0, std::memory_order_relaxed);
+    CMessagePool::Give(this);
+    return;
+  }
+  do {
+    if (count <= 0) throw Win32::CException(L"CMessage::Release()", kRefAlreadyZero);
+  } while (!m_ref.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel, std::memory_order_acquire));
+  if (count == 1) CMessagePool::Give(this);
 }
 
 int CMessage::GetType() const {
@@ -132,20 +345,23 @@ int CMessage::GetType() const {
 }
 
 char CMessage::GetSeparator(int k) const {
-  if (k < 0 || k >= GetFieldCount()) return '\0';
-  return m_separators[static_cast<size_t>(k)];
+  if (k < 0 || static_cast<size_t>(k) >= m_count) return '\0';
+  // The opening FS, and the closing one (or the NUL that ended the parse),
+  // stand first and last; every other field follows its separator.
+  if (k == 0 || static_cast<size_t>(k) + 1 == m_count) return FS;
+  return Frame()[m_offsets[static_cast<size_t>(k)] - 1];
 }
 
 const char* CMessage::GetText(int k) const {
   if (!HasField(k)) return "";
-  return m_bytes.data() + m_offsets[static_cast<size_t>(k)];
+  return m_bytes.get() + m_offsets[static_cast<size_t>(k)];
 }
 
 int CMessage::GetInt(int k) const {
   if (!HasField(k)) return 0;
   const size_t at = m_offsets[static_cast<size_t>(k)];
   const size_t length = m_offsets[static_cast<size_t>(k) + 1] - at - 1;
-  const char* text = m_bytes.data() + at;
+  const char* text = m_bytes.get() + at;
   // The type and code of most messages have one or two digits; these are not
   // checked to be digits, as the server only sends digits there.
   if (length == 1) return text[0] - '0';
@@ -161,16 +377,19 @@ void CMessage::StripEnvelope() {
   // Fields 0..5 and the closing entry must be there.
   if (GetFieldCount() < kEnvelopeFields + 2)
     throw Win32::CException(L"CMessage::StripEnvelope", kNotEnvelope);
-  m_separators.erase(m_separators.begin() + 1, m_separators.begin() + 1 + kEnvelopeFields);
-  m_offsets.erase(m_offsets.begin(), m_offsets.begin() + kEnvelopeFields);
+  // Entry 0 keeps the opening FS; the separators of the others are read at
+  // their offsets, so dropping offsets 0 to 4 drops separators 1 to 5.
+  uint32_t* const offsets = m_offsets.get();
+  std::memmove(offsets, offsets + kEnvelopeFields, (m_count - kEnvelopeFields) * sizeof(uint32_t));
+  m_count -= kEnvelopeFields;
   m_type = -1;
 }
 
 void CMessage::CopyTo(std::vector<char>& out) const {
-  out.assign(m_bytes.begin(), m_bytes.end());
-  for (size_t k = 0; k + 1 < m_separators.size(); ++k) {
+  out.assign(m_bytes.get(), m_bytes.get() + m_length);
+  for (size_t k = 0; k + 1 < m_count; ++k) {
     const size_t at = m_offsets[k] - 1;
-    if (at < out.size()) out[at] = m_separators[k];
+    if (at < out.size()) out[at] = GetSeparator(static_cast<int>(k));
   }
   out.back() = FS;
 }

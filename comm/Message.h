@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The frame bytes.
@@ -13,27 +14,34 @@ constexpr char GS = 0x1D;
 constexpr char RS = 0x1E;
 constexpr char US = 0x1F;
 
+class CMessagePool;
+
 class CMessage {
  public:
+  // A message of its own (on the stack, in a member): Release refuses it.
   // `frame` runs from the opening FS to the closing FS inclusive. A frame
   // shorter than two bytes or not opening with FS is refused.
   CMessage(const char* frame, size_t length);
+  // The copy has its own fields and is a message of its own as well.
   CMessage(const CMessage& other);
   CMessage& operator=(const CMessage&) = delete;
   ~CMessage() = default;
 
-  // Messages made with new are tracked, so that Release of one already freed
-  // (or of one never made with new) is refused without touching its memory.
-  static void* operator new(size_t size);
-  static void operator delete(void* p) noexcept;
+  // The shared message, with one reference that Release drops. Its memory
+  // belongs to a pool and is never returned to the heap, so Release of a
+  // message already dropped is refused without reading freed memory.
+  static CMessage* Create(const char* frame, size_t length);
+  // Shared messages come only from Create, and are never deleted.
+  static void* operator new(size_t) = delete;
+  static void operator delete(void*) = delete;
 
   void AddRef();
-  // Drops a reference; the last one destroys the message.
+  // Drops a reference; the last one gives the message back to its pool.
   void Release();
 
   int GetType() const;
   // Number of fields plus one: the closing FS counts as an entry.
-  int GetFieldCount() const { return static_cast<int>(m_separators.size()); }
+  int GetFieldCount() const { return static_cast<int>(m_count); }
   // The separator before field k; 0 when there is no such field.
   char GetSeparator(int k) const;
   // Field k as a NUL-terminated string inside the message; an index at or past
@@ -51,12 +59,35 @@ class CMessage {
   void CopyTo(std::vector<char>& out) const;
 
  private:
-  void Parse();
-  bool HasField(int k) const { return k >= 0 && k + 1 < GetFieldCount(); }
+  friend class CMessagePool;
+  struct PoolShell {};
+  explicit CMessage(PoolShell);
+
+  // Copies and parses the frame into this message's buffers, which keep
+  // their capacity from one frame to the next.
+  void Assign(const char* frame, size_t length);
+  void Parse(const char* frame);
+  // The window at `base` holds the first NUL (bit k of `nuls`: byte k is
+  // NUL; of `stops`: byte k is NUL or a separator).
+  void EndParse(const char* frame, size_t base, uint32_t stops, uint32_t nuls);
+  void ReserveFields(size_t count);
+  // Frees buffers a huge frame left behind, so a pooled shell stays small.
+  void Trim();
+  bool HasField(int k) const { return k >= 0 && static_cast<size_t>(k) + 1 < m_count; }
+  const char* Frame() const { return m_bytes.get() + m_bytesCapacity; }
 
   std::atomic<int32_t> m_ref{1};
-  std::vector<char> m_bytes;
+  const bool m_pooled = false;
   mutable int m_type = -1;
-  std::vector<char> m_separators;
-  std::vector<uint32_t> m_offsets;
+  // Two halves of m_bytesCapacity bytes each: the fields (the frame with its
+  // separators turned into NUL), then the frame as it came, where the
+  // separators are read. Each has room for the parser's wide writes.
+  std::unique_ptr<char[]> m_bytes;
+  size_t m_length = 0;
+  size_t m_bytesCapacity = 0;
+  // Entry k: the offset of the first byte of field k; the last entry stands
+  // for the closing FS.
+  std::unique_ptr<uint32_t[]> m_offsets;
+  size_t m_count = 0;
+  size_t m_fieldCapacity = 0;
 };

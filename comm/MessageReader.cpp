@@ -40,13 +40,14 @@ CMessageReader::CMessageReader(CInputStream* source, CByteCounters* counters, si
 CMessageReader::~CMessageReader() = default;
 
 void CMessageReader::MakeRoom() {
-  // The pending bytes go to the front only when the space behind them is
-  // used up, so cutting a message never moves the rest of the buffer.
+  // Only part of a frame is pending when more must be read; moved to the
+  // front, it leaves the whole buffer for the read (a fuller inflate, fewer
+  // reads). Each cut frame is moved at most once.
   if (m_start > 0) {
     std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_used - m_start);
     m_used -= m_start;
     m_start = 0;
-    return;
+    if (m_used < m_buffer.size()) return;
   }
   if (m_buffer.size() >= m_limit)
     throw Win32::CException(kWhere, L"message longer than " + std::to_wstring(m_limit) +
@@ -60,7 +61,7 @@ CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
   if (m_used > m_start && m_buffer[m_start] != FS) throw Win32::CException(kWhere, kNoFS);
   const char* end = m_used - m_start > 1 ? FindFS(m_buffer.data() + m_start + 1, m_buffer.data() + m_used) : nullptr;
   while (end == nullptr) {
-    if (m_used == m_buffer.size()) MakeRoom();
+    if (m_start > 0 || m_used == m_buffer.size()) MakeRoom();
     const size_t got = m_current->Read(m_buffer.data() + m_used, m_buffer.size() - m_used, stopEvent);
     if (got == 0) {
       if (!wait) return nullptr;
@@ -74,8 +75,8 @@ CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
   }
   const char* const first = m_buffer.data() + m_start;
   const size_t length = static_cast<size_t>(end - first) + 1;
-  CMessagePtr message(new CMessage(first, length));
-  if (m_counters != nullptr) m_counters->Add(kMessageBytesReceived, static_cast<uint32_t>(length));
+  CMessagePtr message(CMessage::Create(first, length));
+  if (m_counters != nullptr) m_counters->AddFromOwner(kMessageBytesReceived, static_cast<uint32_t>(length));
   m_start += length;
   if (length == kCompressionOnLength && std::memcmp(first, kCompressionOn, length) == 0) {
     if (m_inflater) throw Win32::CException(kWhere, kSecondSwitch);

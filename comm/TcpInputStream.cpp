@@ -1,6 +1,7 @@
 #include "comm/TcpInputStream.h"
 
 #include "comm/InterruptedException.h"
+#include "foundation/Exception.h"
 #include "comm/TcpSocket.h"
 #include "comm/WinsockError.h"
 #include "foundation/Event.h"

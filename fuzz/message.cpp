@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* frame = reinterpret_cast<const char*>(data);
   CMessage* m = nullptr;
   try {
-    m = new CMessage(frame, size);
+    m = CMessage::Create(frame, size);
   } catch (const Win32::CException&) {
     return 0;  // not a frame: refused is the right answer
   }

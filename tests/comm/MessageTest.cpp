@@ -1,6 +1,13 @@
 #include "comm/Message.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +131,7 @@ TEST(Message, CopyToRebuildsTheFrameForThePingAnswer) {
 }
 
 TEST(Message, CopyHasItsOwnCountAndFields) {
-  auto* original = new CMessage("\x1C" "3\x1D" "T\x1C", 5);
+  auto* original = CMessage::Create("\x1C" "3\x1D" "T\x1C", 5);
   EXPECT_EQ(original->GetType(), 3);
   const CMessage copy(*original);
   original->Release();
@@ -133,7 +140,7 @@ TEST(Message, CopyHasItsOwnCountAndFields) {
 }
 
 TEST(Message, ReleaseDestroysAtZeroAndRefusesAnotherRelease) {
-  auto* m = new CMessage("\x1C" "1\x1C", 3);
+  auto* m = CMessage::Create("\x1C" "1\x1C", 3);
   m->AddRef();
   m->Release();
   m->Release();  // the last reference: destroyed here
@@ -146,9 +153,98 @@ TEST(Message, ReleaseDestroysAtZeroAndRefusesAnotherRelease) {
   }
 }
 
-TEST(Message, ReleaseOfAMessageNotMadeWithNewIsRefused) {
+TEST(Message, ReleaseOfAMessageNotMadeByCreateIsRefused) {
   CMessage m("\x1C" "1\x1C", 3);
   EXPECT_THROW(m.Release(), Win32::CException);
+  CMessage* shared = CMessage::Create("\x1C" "1\x1C", 3);
+  CMessage copy(*shared);
+  EXPECT_THROW(copy.Release(), Win32::CException);
+  shared->Release();
+}
+
+TEST(Message, ShellOfAHugeMessageServesSmallOnesAfterIt) {
+  std::string huge = "\x1C" "7";
+  for (int i = 0; i < 20000; ++i) huge += "\x1E" + std::to_string(i);
+  huge += "\x1C";
+  CMessage* big = CMessage::Create(huge.data(), huge.size());
+  ASSERT_EQ(big->GetFieldCount(), 20002);
+  EXPECT_STREQ(big->GetText(20000), "19999");
+  big->Release();
+  for (int i = 0; i < 3; ++i) {
+    CMessage* small = CMessage::Create("\x1C" "3\x1D" "ab\x1C", 6);
+    ASSERT_EQ(small->GetFieldCount(), 3);
+    EXPECT_STREQ(small->GetText(1), "ab");
+    EXPECT_STREQ(small->GetText(2), "");
+    std::vector<char> frame;
+    small->CopyTo(frame);
+    EXPECT_EQ(std::string(frame.begin(), frame.end()), "\x1C" "3\x1D" "ab\x1C");
+    small->Release();
+  }
+}
+
+TEST(Message, ManyLiveMessagesKeepTheirOwnFields) {
+  std::vector<CMessage*> live;
+  for (int i = 0; i < 300; ++i) {
+    const std::string frame = "\x1C" "2\x1D" + std::to_string(i) + "\x1C";
+    live.push_back(CMessage::Create(frame.data(), frame.size()));
+  }
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(live[static_cast<size_t>(i)]->ParseInt(1), i);
+  for (CMessage* m : live) m->Release();
+  for (CMessage* m : live) EXPECT_THROW(m->Release(), Win32::CException);
+}
+
+TEST(Message, MessagesMadeOnOneThreadAreDroppedOnAnother) {
+  // As the communication thread makes messages and the interface thread drops
+  // them: shells go back and forth between the threads.
+  constexpr int kCount = 5000;
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<CMessage*> queue;
+  std::thread maker([&] {
+    for (int i = 0; i < kCount; ++i) {
+      const std::string frame = "\x1C" "2\x1D" + std::to_string(i) + "\x1C";
+      CMessage* m = CMessage::Create(frame.data(), frame.size());
+      std::lock_guard<std::mutex> lock(mutex);
+      queue.push_back(m);
+      ready.notify_one();
+    }
+  });
+  int wrong = 0;
+  for (int i = 0; i < kCount; ++i) {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(ready.wait_for(lock, std::chrono::seconds(10), [&] { return !queue.empty(); }));
+    CMessage* m = queue.front();
+    queue.pop_front();
+    lock.unlock();
+    if (m->ParseInt(1) != i) ++wrong;
+    m->AddRef();
+    m->Release();
+    m->Release();
+  }
+  maker.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Message, NulAnywhereEndsTheParseAndTheFrameIsWrittenBack) {
+  // Frames shorter and longer than the parser's sixteen-byte reads, with the
+  // NUL at every position: the fields stop there, and the bytes after it come
+  // back unchanged.
+  const std::string bodies[] = {"2\x1D" "ab\x1E" "c", "2\x1D" "abcdefgh\x1E" "ijklmnop\x1F" "qrstuvwxyz\x1D" "0123456789"};
+  for (const std::string& body : bodies) {
+    const std::string plain = "\x1C" + body + "\x1C";
+    for (size_t at = 1; at + 1 < plain.size(); ++at) {
+      std::string frame = plain;
+      frame[at] = '\0';
+      const CMessage m(frame.data(), frame.size());
+      const int separatorsBefore = static_cast<int>(std::count_if(
+          plain.begin() + 1, plain.begin() + static_cast<std::ptrdiff_t>(at), [](char c) { return c >= FS && c <= US; }));
+      EXPECT_EQ(m.GetFieldCount(), separatorsBefore + 2) << at;
+      EXPECT_EQ(m.GetSeparator(m.GetFieldCount() - 1), FS) << at;
+      std::vector<char> out;
+      m.CopyTo(out);
+      EXPECT_EQ(std::string(out.begin(), out.end()), frame) << at;
+    }
+  }
 }
 
 TEST(Message, SeparatorsAreFoundAtEveryPositionOfLongFields) {
