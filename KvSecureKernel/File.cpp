@@ -1,7 +1,6 @@
 #include "KvSecureKernel/File.h"
 
 #include <cerrno>
-#include <cstdio>  // rename
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,18 +48,6 @@ bool CFile::Read(void* buffer, size_t count) {
   return true;
 }
 
-bool CFile::Write(const void* buffer, size_t count) {
-  const auto* in = static_cast<const unsigned char*>(buffer);
-  while (count > 0) {
-    const ssize_t put = ::write(m_fd, in, count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    in += put;
-    count -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
 bool CFile::Seek(uint64_t offset) {
   return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
@@ -76,14 +63,6 @@ bool CFile::Close() {
   const int result = ::close(m_fd);
   m_fd = -1;
   return result == 0;
-}
-
-bool CFile::Sync() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
-
-bool CFile::Remove(const std::string& path) { return ::unlink(OsPath(path).c_str()) == 0; }
-
-bool CFile::Rename(const std::string& from, const std::string& to) {
-  return ::rename(OsPath(from).c_str(), OsPath(to).c_str()) == 0;
 }
 
 }  // namespace KvSecure

@@ -1,5 +1,5 @@
 #pragma once
-// A file handle for the key file: whole-count reads and writes, nothing
+// A file handle for reading the key file: whole-count reads, nothing
 // buffered, closed by the destructor. Paths are code page 1251 texts.
 
 #include <cstddef>
@@ -22,19 +22,11 @@ class CFile {
   bool IsOpen() const { return m_fd >= 0; }
   // True only when every byte was transferred.
   bool Read(void* buffer, size_t count);
-  bool Write(const void* buffer, size_t count);
   bool Seek(uint64_t offset);
   // The file's length in bytes, or -1 when it cannot be told.
   int64_t Size() const;
   // False when the system reports an error on closing (data may be lost).
   bool Close();
-
-  // Flushes the written bytes to the disk.
-  bool Sync();
-
-  static bool Remove(const std::string& path);
-  // Moves a file over another in one step; false when it could not.
-  static bool Rename(const std::string& from, const std::string& to);
 
  private:
   int m_fd = -1;

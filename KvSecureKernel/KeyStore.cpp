@@ -1,6 +1,9 @@
 #include "KvSecureKernel/KeyStore.h"
 
 #include "KvSecureKernel/File.h"
+#include "platform/CodePage1251.h"
+#include "platform/ReplaceFile.h"
+#include "platform/Utf8.h"
 
 namespace KvSecure {
 
@@ -56,17 +59,11 @@ std::vector<uint8_t> CKeyStore::SaveBytes() const {
 
 bool CKeyStore::Save(const std::string& path) const {
   // Written beside the target and moved over it, so a failed write never
-  // leaves a damaged key file behind.
+  // leaves a damaged key file behind; a new key file is its owner's alone.
   const std::vector<uint8_t> bytes = SaveBytes();
-  const std::string temporary = path + ".tmp";
-  CFile file;
-  if (!file.Open(temporary, CFile::Access::Write, CFile::Creation::CreateAlways)) return false;
-  const bool written = file.Write(bytes.data(), bytes.size()) && file.Sync();
-  if (!file.Close() || !written || !CFile::Rename(temporary, path)) {
-    CFile::Remove(temporary);
-    return false;
-  }
-  return true;
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return Platform::ReplaceFile(Platform::WideToUtf8(Platform::Cp1251ToWide(path)), data, ".tmp",
+                               0600) == 0;
 }
 
 bool CKeyStore::HasNode(const std::string& ownName) const { return m_nodes.count(ownName) != 0; }

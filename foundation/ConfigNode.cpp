@@ -10,6 +10,7 @@
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
 #include "platform/NumberText.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -56,30 +57,6 @@ class CFile {
  private:
   int m_fd;
 };
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Makes the rename itself durable; the new file is already complete, so a
-// failure here is no failed save.
-void SyncDirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 [[noreturn]] void ThrowSaveError(int code) {
   throw Win32::CWin32Exception(L"CConfigNode::Save", static_cast<DWORD>(code));
@@ -228,21 +205,9 @@ void CConfigNode::Save(const std::wstring& path, int, const char* extra) const {
   if (extra != nullptr) document += extra;
   Write(document, 0);
 
-  const std::string target = Platform::WideToUtf8(path);
-  const std::string temp = target + kTempSuffix;
-  CFile file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.Get() < 0) ThrowSaveError(errno);
   // The settings hold the password: a file the user has closed stays closed.
-  struct stat old{};
-  const bool keepMode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const bool written = (!keepMode || ::fchmod(file.Get(), old.st_mode & 07777) == 0) &&
-                       WriteAll(file.Get(), document) && ::fsync(file.Get()) == 0 && file.Close();
-  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(temp.c_str());
-    ThrowSaveError(code);
-  }
-  SyncDirectoryOf(target);
+  const int code = Platform::ReplaceFile(Platform::WideToUtf8(path), document, kTempSuffix, 0666);
+  if (code != 0) ThrowSaveError(code);
 }
 
 std::unique_ptr<CConfigNode> CConfigNode::Load(const std::wstring& path) {
