@@ -1,6 +1,7 @@
 #include "tabledb/RepresentationEntries.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -29,9 +30,32 @@ void CRepresentationEntries::Prepare(CRepresentationEntry& entry) const {
   const VARTYPE type = entry.sortValue.GetType();
   entry.rank = type <= VT_NULL ? type : (type == m_sortType ? 2 : 3);
   entry.number = entry.rank == 2 && m_numeric ? entry.sortValue.ToDouble() : 0.0;
+  entry.order = 0;
+  entry.detail = false;
+  if (!m_byValue) return;
+  // Empty 0, null 1, NaN 2, texts of the column's type 3, numbers by their
+  // bits made monotonic (all above 3), texts of other types last.
+  if (entry.rank < 2) {
+    entry.order = static_cast<uint64_t>(entry.rank);
+  } else if (entry.rank == 3) {
+    entry.order = UINT64_MAX;
+    entry.detail = true;
+  } else if (!m_numeric) {
+    entry.order = 3;
+    entry.detail = true;
+  } else if (std::isnan(entry.number)) {
+    entry.order = 2;
+  } else {
+    // -0 and 0 are one value.
+    const uint64_t bits = std::bit_cast<uint64_t>(entry.number == 0.0 ? 0.0 : entry.number);
+    constexpr uint64_t kSign = 1ull << 63;
+    entry.order = (bits & kSign) != 0 ? ~bits : bits | kSign;
+    entry.detail = m_exactTies;
+  }
 }
 
-int CRepresentationEntries::CompareValues(const CSlot& a, const CSlot& b) const {
+int CRepresentationEntries::CompareValues(const CRepresentationEntry& a,
+                                          const CRepresentationEntry& b) const {
   if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
   if (a.rank < 2) return 0;
   if (a.rank == 2 && m_numeric) {
@@ -41,32 +65,65 @@ int CRepresentationEntries::CompareValues(const CSlot& a, const CSlot& b) const 
     if (nanA || nanB) return nanA == nanB ? 0 : (nanA ? -1 : 1);
     if (a.number != b.number) return a.number < b.number ? -1 : 1;
     if (!m_exactTies) return 0;
-    if (a.entry->sortValue < b.entry->sortValue) return -1;
-    return b.entry->sortValue < a.entry->sortValue ? 1 : 0;
+    if (a.sortValue < b.sortValue) return -1;
+    return b.sortValue < a.sortValue ? 1 : 0;
   }
   // Texts, and sort forms of rank 3, which are texts owning their characters.
-  const int order = std::strcmp(a.entry->sortValue.ToText(), b.entry->sortValue.ToText());
+  const int order = std::strcmp(a.sortValue.ToText(), b.sortValue.ToText());
   return (order > 0) - (order < 0);
 }
 
-inline bool CRepresentationEntries::Less(const CSlot& a, const CSlot& b) const {
-  if (m_byValue) {
-    // Two plain numbers, the common case, are compared here.
-    if (a.rank == 2 && b.rank == 2 && m_numeric && !m_exactTies && !std::isnan(a.number) &&
-        !std::isnan(b.number)) {
-      if (a.number != b.number) return a.number < b.number;
-    } else {
-      const int order = CompareValues(a, b);
-      if (order != 0) return order < 0;
-    }
-  }
+bool CRepresentationEntries::LessInDetail(const CSlot& a, const CSlot& b) const {
+  const int order = CompareValues(*a.entry, *b.entry);
+  if (order != 0) return order < 0;
   if (a.key != b.key) return a.key < b.key;
   return a.tableIndex < b.tableIndex;
 }
 
+namespace {
+
+// The order of two slots that need no look at their values: by order, key
+// and table, computed without branches.
+template <class Slot>
+inline bool PlainLess(const Slot& a, const Slot& b) {
+  return (a.order < b.order) |
+         ((a.order == b.order) & ((a.key < b.key) | ((a.key == b.key) & (a.tableIndex < b.tableIndex))));
+}
+
+// Halves the range without a branch on the outcome of each comparison: a
+// search over random values would mispredict half of them.
+template <class Slot, class LessThan>
+inline size_t BranchlessLowerBound(const Slot* first, size_t count, const Slot& slot, LessThan less) {
+  if (count == 0) return 0;
+  const Slot* base = first;
+  while (count > 1) {
+    const size_t half = count / 2;
+    // Both places the next step may read, fetched while this one compares.
+    const size_t next = (count - half) / 2;
+    __builtin_prefetch(base + next);
+    __builtin_prefetch(base + half + next);
+    // A mask, not a choice: the compiler would turn a choice back into a jump.
+    base += half & (size_t{0} - static_cast<size_t>(less(base[half], slot)));
+    count -= half;
+  }
+  return static_cast<size_t>(base - first) + (less(*base, slot) ? 1 : 0);
+}
+
+}  // namespace
+
+inline bool CRepresentationEntries::Less(const CSlot& a, const CSlot& b) const {
+  if (a.order == b.order && a.detail != 0) return LessInDetail(a, b);
+  return PlainLess(a, b);
+}
+
 size_t CRepresentationEntries::LowerBound(const std::vector<CSlot>& slots, const CSlot& slot) const {
-  auto less = [this](const CSlot& a, const CSlot& b) { return Less(a, b); };
-  return static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), slot, less) - slots.begin());
+  // Slots of one order are all of one kind: a slot without detail is never
+  // equal in order to one with detail.
+  if (slot.detail == 0)
+    return BranchlessLowerBound(slots.data(), slots.size(), slot,
+                                [](const CSlot& a, const CSlot& b) { return PlainLess(a, b); });
+  return BranchlessLowerBound(slots.data(), slots.size(), slot,
+                              [this](const CSlot& a, const CSlot& b) { return Less(a, b); });
 }
 
 CRepresentationEntries::CPlace CRepresentationEntries::Find(const CSlot& slot) const {
@@ -139,8 +196,8 @@ size_t CRepresentationEntries::RemoveSlot(const CSlot& slot) {
 
 void CRepresentationEntries::RebuildOrder() {
   std::vector<CSlot> all;
-  all.reserve(m_byId.size());
-  for (auto& [id, entry] : m_byId) all.push_back(SlotOf(entry));
+  all.reserve(m_byId.Size());
+  m_byId.ForEach([&](CRepresentationEntry& entry) { all.push_back(SlotOf(entry)); });
   std::sort(all.begin(), all.end(), [this](const CSlot& a, const CSlot& b) { return Less(a, b); });
   m_blocks.clear();
   for (size_t first = 0; first < all.size(); first += kBlockMax / 2) {
@@ -155,7 +212,7 @@ void CRepresentationEntries::Clear() {
   m_blocks.clear();
   m_lasts.clear();
   m_fenwick.clear();
-  m_byId.clear();
+  m_byId.Clear();
 }
 
 void CRepresentationEntries::Reset(bool byValue, VARTYPE sortType) {
@@ -171,23 +228,20 @@ CValue CRepresentationEntries::SortForm(CValue value, VARTYPE sortType) {
 
 size_t CRepresentationEntries::Insert(int64_t key, CValue sortValue, int32_t tableIndex) {
   Remove(key, tableIndex);
-  auto [it, added] = m_byId.try_emplace(CId{key, tableIndex});
-  CRepresentationEntry& entry = it->second;
-  entry.key = key;
+  CRepresentationEntry& entry = m_byId.Add(key, tableIndex);
   entry.sortValue = std::move(sortValue);
   entry.tableIndex = tableIndex;
   Prepare(entry);
   try {
     return AddSlot(SlotOf(entry));
   } catch (...) {
-    m_byId.erase(it);
+    m_byId.Erase(entry);
     throw;
   }
 }
 
 const CRepresentationEntry* CRepresentationEntries::Find(int64_t key, int32_t tableIndex) const {
-  auto it = m_byId.find(CId{key, tableIndex});
-  return it == m_byId.end() ? nullptr : &it->second;
+  return m_byId.Find(key, tableIndex);
 }
 
 size_t CRepresentationEntries::IndexOf(const CRepresentationEntry& entry) const {
@@ -195,15 +249,15 @@ size_t CRepresentationEntries::IndexOf(const CRepresentationEntry& entry) const 
 }
 
 size_t CRepresentationEntries::Remove(int64_t key, int32_t tableIndex) {
-  auto it = m_byId.find(CId{key, tableIndex});
-  if (it == m_byId.end()) return kNone;
-  const size_t index = RemoveSlot(SlotOf(it->second));
-  m_byId.erase(it);
+  CRepresentationEntry* entry = m_byId.Find(key, tableIndex);
+  if (!entry) return kNone;
+  const size_t index = RemoveSlot(SlotOf(*entry));
+  m_byId.Erase(*entry);
   return index;
 }
 
 const CRepresentationEntry& CRepresentationEntries::At(size_t index) const {
-  if (index >= m_byId.size())
+  if (index >= m_byId.Size())
     throw Win32::CException(L"KvDb2::CRepresentationEntries::At", L"Invalid entry index.");
   // Down the Fenwick tree to the block holding the index.
   size_t block = 0;
@@ -222,13 +276,13 @@ const CRepresentationEntry& CRepresentationEntries::At(size_t index) const {
 
 CEntryChange CRepresentationEntries::Apply(int64_t key, int32_t tableIndex, bool accepted,
                                            CValue sortValue) {
-  auto found = m_byId.find(CId{key, tableIndex});
-  if (found == m_byId.end()) {
+  CRepresentationEntry* found = m_byId.Find(key, tableIndex);
+  if (!found) {
     if (!accepted) return {};
     return {CEntryChange::kInserted, Insert(key, std::move(sortValue), tableIndex)};
   }
   if (!accepted) return {CEntryChange::kRemoved, Remove(key, tableIndex)};
-  CRepresentationEntry& entry = found->second;
+  CRepresentationEntry& entry = *found;
   if (!m_byValue || entry.sortValue == sortValue) return {CEntryChange::kInPlace, IndexOf(entry)};
   // The entry keeps its place in the map; only its place in the order moves.
   RemoveSlot(SlotOf(entry));
@@ -237,7 +291,7 @@ CEntryChange CRepresentationEntries::Apply(int64_t key, int32_t tableIndex, bool
   try {
     AddSlot(SlotOf(entry));
   } catch (...) {
-    m_byId.erase(found);
+    m_byId.Erase(entry);
     throw;
   }
   return {CEntryChange::kMoved, 0};
@@ -250,7 +304,11 @@ CEntryChange CRepresentationEntries::Delete(int64_t key, int32_t tableIndex) {
 }
 
 void CRepresentationEntries::RemoveTable(int32_t tableIndex) {
-  std::erase_if(m_byId, [tableIndex](const auto& item) { return item.second.tableIndex == tableIndex; });
+  std::vector<const CRepresentationEntry*> leaving;
+  std::as_const(m_byId).ForEach([&](const CRepresentationEntry& entry) {
+    if (entry.tableIndex == tableIndex) leaving.push_back(&entry);
+  });
+  for (const CRepresentationEntry* entry : leaving) m_byId.Erase(*entry);
   RebuildOrder();
 }
 

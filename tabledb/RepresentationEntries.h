@@ -7,29 +7,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "foundation/Value.h"
+#include "tabledb/RepresentationEntryIndex.h"
 
 namespace KvDb2 {
 
 class CRepresentationListener;
 class CRow;
 class CTable;
-
-struct CRepresentationEntry {
-  int64_t key = 0;
-  CValue sortValue;
-  // Source table of a composite view; 0 in a view of one table.
-  int32_t tableIndex = 0;
-  // Kept by the entries for a fast comparison: the sort value's rank (empty,
-  // null, the column's type, text) and, for numbers, their double.
-  int32_t rank = 0;
-  double number = 0.0;
-};
 
 // What a change of one row did to the entries; index is ascending (for a
 // deleted entry, the index it had).
@@ -58,8 +46,8 @@ class CRepresentationEntries {
   CValue SortForm(CValue value) const { return SortForm(std::move(value), m_sortType); }
   static CValue SortForm(CValue value, VARTYPE sortType);
 
-  size_t Count() const { return m_byId.size(); }
-  bool IsEmpty() const { return m_byId.empty(); }
+  size_t Count() const { return m_byId.Size(); }
+  bool IsEmpty() const { return m_byId.IsEmpty(); }
 
   // Adds the entry (replacing one of the same key and table) and returns
   // its ascending index. The sort value must be in its sort form.
@@ -93,27 +81,17 @@ class CRepresentationEntries {
   }
 
  private:
-  struct CId {
-    int64_t key;
-    int32_t tableIndex;
-    bool operator==(const CId&) const = default;
-  };
-  struct CIdHash {
-    size_t operator()(const CId& id) const {
-      return std::hash<int64_t>()(id.key) ^ (static_cast<size_t>(id.tableIndex) * 0x9E3779B97F4A7C15ull);
-    }
-  };
   // What the order compares, kept in the blocks themselves so that a search
   // reads contiguous memory; texts are read through the entry.
   struct CSlot {
-    double number;
+    uint64_t order;
     int64_t key;
-    int32_t rank;
     int32_t tableIndex;
+    int32_t detail;
     CRepresentationEntry* entry;
   };
   static CSlot SlotOf(CRepresentationEntry& entry) {
-    return {entry.number, entry.key, entry.rank, entry.tableIndex, &entry};
+    return {entry.order, entry.key, entry.tableIndex, entry.detail ? 1 : 0, &entry};
   }
   // Where a slot sits: its block and its place in the block.
   struct CPlace {
@@ -124,9 +102,10 @@ class CRepresentationEntries {
   void Configure(bool byValue, VARTYPE sortType);
   // Empty first, then null, then values of the column's type, then texts.
   void Prepare(CRepresentationEntry& entry) const;
-  // -1, 0 or 1: the order of two sort values, a strict weak order.
-  int CompareValues(const CSlot& a, const CSlot& b) const;
+  // -1, 0 or 1: the order of two sort values of the same rank, a strict weak order.
+  int CompareValues(const CRepresentationEntry& a, const CRepresentationEntry& b) const;
   bool Less(const CSlot& a, const CSlot& b) const;
+  bool LessInDetail(const CSlot& a, const CSlot& b) const;
 
   // The ordered slots: blocks of at most kBlockMax, each block's last slot
   // kept apart for the search, and the block sizes summed in a Fenwick tree
@@ -141,8 +120,8 @@ class CRepresentationEntries {
   // All entries into the blocks afresh, sorted.
   void RebuildOrder();
 
-  // Entries live in the map, whose elements never move; the blocks order them.
-  std::unordered_map<CId, CRepresentationEntry, CIdHash> m_byId;
+  // Entries live in the index, where they never move; the blocks order them.
+  CRepresentationEntryIndex m_byId;
   bool m_byValue = false;
   VARTYPE m_sortType = VT_EMPTY;
   bool m_numeric = false;
@@ -157,14 +136,15 @@ template <class NewValue>
 void CRepresentationEntries::Reorder(bool byValue, VARTYPE sortType, NewValue newValue) {
   // All new values first: a failure to read one leaves the order untouched.
   std::vector<CValue> values;
-  values.reserve(m_byId.size());
-  for (const auto& [id, entry] : m_byId) values.push_back(SortForm(newValue(entry), sortType));
+  values.reserve(m_byId.Size());
+  std::as_const(m_byId).ForEach(
+      [&](const CRepresentationEntry& entry) { values.push_back(SortForm(newValue(entry), sortType)); });
   Configure(byValue, sortType);
   size_t next = 0;
-  for (auto& [id, entry] : m_byId) {
+  m_byId.ForEach([&](CRepresentationEntry& entry) {
     entry.sortValue = std::move(values[next++]);
     Prepare(entry);
-  }
+  });
   RebuildOrder();
 }
 

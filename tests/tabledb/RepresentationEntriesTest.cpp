@@ -61,6 +61,29 @@ TEST(RepresentationEntries, MixedValuesOfADoubleColumnHaveOneFixedPlace) {
   EXPECT_EQ(KeysInOrder(entries), (std::vector<int64_t>{6, 5, 9, 8, 2, 7, 3}));
 }
 
+// Values that one double cannot tell apart still have their own order:
+// 64-bit integers past 2^53 by their exact value, -0 and 0 as one value.
+TEST(RepresentationEntries, ValuesSharingADoubleKeepTheirExactOrder) {
+  constexpr int64_t kBig = int64_t{1} << 53;
+  CRepresentationEntries integers;
+  integers.Reset(true, VT_I8);
+  integers.Insert(1, integers.SortForm(CValue(kBig + 1)), 0);
+  integers.Insert(2, integers.SortForm(CValue(kBig)), 0);
+  integers.Insert(3, integers.SortForm(CValue(kBig + 2)), 0);
+  integers.Insert(4, integers.SortForm(CValue(-kBig - 1)), 0);
+  integers.Insert(5, integers.SortForm(CValue(-kBig)), 0);
+  EXPECT_EQ(KeysInOrder(integers), (std::vector<int64_t>{4, 5, 2, 1, 3}));
+
+  CRepresentationEntries doubles;
+  doubles.Reset(true, VT_R8);
+  doubles.Insert(3, doubles.SortForm(CValue(-0.0)), 0);
+  doubles.Insert(1, doubles.SortForm(CValue(0.0)), 0);
+  doubles.Insert(2, doubles.SortForm(CValue(-0.0)), 0);
+  doubles.Insert(4, doubles.SortForm(CValue(-std::numeric_limits<double>::infinity())), 0);
+  doubles.Insert(5, doubles.SortForm(CValue(std::numeric_limits<double>::infinity())), 0);
+  EXPECT_EQ(KeysInOrder(doubles), (std::vector<int64_t>{4, 1, 2, 3, 5}));
+}
+
 TEST(RepresentationEntries, EqualKeysOfTwoTablesAreTwoEntriesInTableOrder) {
   CRepresentationEntries entries;
   entries.Reset(false, VT_EMPTY);
