@@ -53,6 +53,7 @@ class CRepresentationEntries {
   // its ascending index. The sort value must be in its sort form.
   size_t Insert(int64_t key, CValue sortValue, int32_t tableIndex);
   const CRepresentationEntry* Find(int64_t key, int32_t tableIndex) const;
+  void Prefetch(int64_t key, int32_t tableIndex) const { m_byId.Prefetch(key, tableIndex); }
   size_t IndexOf(const CRepresentationEntry& entry) const;
   // The ascending index the entry had; kNone when there was none.
   size_t Remove(int64_t key, int32_t tableIndex);

@@ -32,6 +32,11 @@ class CRepresentationEntryIndex {
   size_t Size() const { return m_count; }
   bool IsEmpty() const { return m_count == 0; }
 
+  // Starts loading the cell where Find will look, so that work done before
+  // the look-up hides the wait for memory.
+  void Prefetch(int64_t key, int32_t tableIndex) const {
+    if (m_count != 0) __builtin_prefetch(&m_cells[Home(key, tableIndex)]);
+  }
   const CRepresentationEntry* Find(int64_t key, int32_t tableIndex) const;
   CRepresentationEntry* Find(int64_t key, int32_t tableIndex);
   // A new entry holding only its key and table; there must be none yet.

@@ -146,10 +146,11 @@ void CTableRepresentation::OnRowInserted(const CRow& row, CTable& table) {
 // changed since can never leave a duplicate or a ghost.
 void CTableRepresentation::OnRowUpdated(const CRow& stored, CTable& table, const CRow*) {
   if (&table != m_table || !m_table->GetRowSet() || stored.GetFieldCount() == 0) return;
+  const int64_t key = stored.GetField(0).ToInt64();
+  m_entries.Prefetch(key, 0);
   CValue sortValue = SortValueOf(stored);
   m_cachedRowIndex = kNoRow;
-  const CEntryChange change = m_entries.Apply(stored.GetField(0).ToInt64(), 0,
-                                              m_filter.Matches(stored), std::move(sortValue));
+  const CEntryChange change = m_entries.Apply(key, 0, m_filter.Matches(stored), std::move(sortValue));
   ReportChange(change, m_entries, m_ascending, m_cachedRowIndex, m_listener, stored, table);
 }
 
