@@ -6,7 +6,8 @@ namespace KvDb2 {
 
 namespace {
 
-// Cells at least twice the entries, so that a probe ends after a cell or two.
+// Cells stay at most three quarters full: a probe still ends within a cache
+// line or two, and the table costs no more memory than the map it replaced.
 constexpr size_t kMinCells = 16;
 
 }  // namespace
@@ -55,7 +56,7 @@ void CRepresentationEntryIndex::Grow() {
 }
 
 CRepresentationEntry& CRepresentationEntryIndex::Add(int64_t key, int32_t tableIndex) {
-  if ((m_count + 1) * 2 > m_cells.size()) Grow();
+  if ((m_count + 1) * 4 > m_cells.size() * 3) Grow();
   uint32_t slot;
   if (!m_free.empty()) {
     slot = m_free.back();
