@@ -1,7 +1,8 @@
 // The message reader over a stream of typical row messages (about 120 bytes,
 // a dozen fields), plain and compressed, beside the two floors it cannot
 // beat: a bare memchr scan for FS over the same bytes, and a bare inflate of
-// the same blocks. Bytes arrive in 4 KiB reads, as from a socket.
+// the same blocks, with and without zlib's check value. Bytes arrive in 4 KiB
+// reads, as from a socket.
 
 #include <algorithm>
 #include <cstring>
@@ -122,12 +123,15 @@ void MemchrScan(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-void RawInflate(benchmark::State& state) {
+// With `checked` false the inflater skips the check value, as the reader's
+// does, so the two floors bracket the reader fairly.
+void InflateBlocks(benchmark::State& state, bool checked) {
   const std::string& blocks = Compressed();
   std::vector<char> out(2048);
   for (auto _ : state) {
     z_stream z{};
     inflateInit(&z);
+    if (!checked) inflateValidate(&z, 0);
     for (size_t at = 0; at + 2 <= blocks.size();) {
       const size_t length = (static_cast<unsigned char>(blocks[at]) << 8) | static_cast<unsigned char>(blocks[at + 1]);
       z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blocks.data() + at + 2));
@@ -146,9 +150,13 @@ void RawInflate(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Plain().size()));
 }
 
+void RawInflate(benchmark::State& state) { InflateBlocks(state, true); }
+void RawInflateUnchecked(benchmark::State& state) { InflateBlocks(state, false); }
+
 }  // namespace
 
 BENCHMARK(PlainReader);
 BENCHMARK(MemchrScan);
 BENCHMARK(CompressedReader);
 BENCHMARK(RawInflate);
+BENCHMARK(RawInflateUnchecked);

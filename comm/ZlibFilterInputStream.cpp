@@ -24,6 +24,10 @@ CZlibFilterInputStream::CZlibFilterInputStream(CInputStream* inner)
   if (inflateInit(&m_zlib->stream) != Z_OK)
     throw Win32::CException(L"KvComm2::CZlibFilterInputStream::CZlibFilterInputStream",
                             L"zlib initialization failed");
+  // The stream is sync-flushed and runs for the whole connection, so its
+  // check value, which zlib compares only at the stream's end, never guards
+  // a message; computing it would only cost time.
+  inflateValidate(&m_zlib->stream, 0);
 }
 
 CZlibFilterInputStream::~CZlibFilterInputStream() { inflateEnd(&m_zlib->stream); }
