@@ -1,7 +1,7 @@
 #include "KvSecureKernel/KeyStore.h"
 
-#include "KvSecureKernel/File.h"
 #include "platform/CodePage1251.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Utf8.h"
 
@@ -10,13 +10,11 @@ namespace KvSecure {
 bool CKeyStore::Load(const std::string& path) {
   m_nodes.clear();
   // Read-only: loading a key needs no write access and takes no lock on it.
-  CFile file;
-  if (!file.Open(path, CFile::Access::Read, CFile::Creation::OpenExisting)) return false;
+  Platform::CReadOnlyFile file(Platform::WideToUtf8(Platform::Cp1251ToWide(path)));
   const int64_t size = file.Size();
   if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!file.Read(bytes.data(), bytes.size())) return false;
-  file.Close();
+  if (file.ReadChunk(reinterpret_cast<char*>(bytes.data()), bytes.size()) != size) return false;
   return LoadBytes(std::move(bytes));
 }
 

@@ -1,15 +1,11 @@
 #include "catalog/Catalog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "catalog/Dictionary.h"
 #include "catalog/KvMetaParser.h"
 #include "catalog/MetaError.h"
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/Utf8.h"
 
 namespace KvMeta {
@@ -21,34 +17,6 @@ const wchar_t kLoadWhere[] = L"KvMeta::CCatalog::LoadFile";
 
 // The file is read in pieces of this size; it is never held whole.
 constexpr size_t kChunkBytes = 4096;
-
-class CReadOnlyFile {
- public:
-  explicit CReadOnlyFile(const std::string& utf8Path) : m_fd(::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~CReadOnlyFile() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  CReadOnlyFile(const CReadOnlyFile&) = delete;
-  CReadOnlyFile& operator=(const CReadOnlyFile&) = delete;
-
-  bool IsOpen() const { return m_fd >= 0; }
-
-  // Fills the buffer unless the file ends first; -1 on a read error.
-  ssize_t ReadChunk(char* buffer, size_t size) {
-    size_t filled = 0;
-    while (filled < size) {
-      const ssize_t n = ::read(m_fd, buffer + filled, size - filled);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -1;
-      if (n == 0) break;
-      filled += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(filled);
-  }
-
- private:
-  int m_fd;
-};
 
 void ParseOrThrow(CKvMetaParser& parser, const char* data, size_t length) {
   if (!parser.Parse(data, length)) throw Win32::CException(kLoadWhere, parser.GetErrorText());
@@ -76,7 +44,7 @@ void CCatalog::Clear() {
 
 void CCatalog::LoadFile(std::string_view path) {
   Load([&](CKvMetaParser& parser) {
-    CReadOnlyFile file(Platform::WideToUtf8(Platform::Cp1251ToWide(path)));
+    Platform::CReadOnlyFile file(Platform::WideToUtf8(Platform::Cp1251ToWide(path)));
     if (!file.IsOpen())
       throw Win32::CException(kLoadWhere, L"catalog file not found: " + Platform::Cp1251ToWide(path));
     char chunk[kChunkBytes];

@@ -1,15 +1,10 @@
 #include "foundation/ConfigNode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "foundation/ConfigNodeExpatParser.h"
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
 #include "platform/NumberText.h"
+#include "platform/ReadOnlyFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Utf8.h"
 
@@ -37,26 +32,6 @@ void AppendEscaped(std::string& out, std::string_view value) {
     }
   }
 }
-
-// Closes on every path; the first failure's errno is what the caller reports.
-class CFile {
- public:
-  explicit CFile(int fd) : m_fd(fd) {}
-  CFile(const CFile&) = delete;
-  CFile& operator=(const CFile&) = delete;
-  ~CFile() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  int Get() const { return m_fd; }
-  bool Close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int m_fd;
-};
 
 [[noreturn]] void ThrowSaveError(int code) {
   throw Win32::CWin32Exception(L"CConfigNode::Save", static_cast<DWORD>(code));
@@ -211,24 +186,15 @@ void CConfigNode::Save(const std::wstring& path, int, const char* extra) const {
 }
 
 std::unique_ptr<CConfigNode> CConfigNode::Load(const std::wstring& path) {
-  const std::string file = Platform::WideToUtf8(path);
-  CFile in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info{};
-  if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-    throw Win32::CException(L"CConfigNode::Load", L"Cannot open xml file");
-  if (info.st_size == 0) throw Win32::CException(L"CConfigNode::Load", L"Empty xml file");
+  Platform::CReadOnlyFile in(Platform::WideToUtf8(path));
+  const int64_t size = in.Size();
+  if (size < 0) throw Win32::CException(L"CConfigNode::Load", L"Cannot open xml file");
+  if (size == 0) throw Win32::CException(L"CConfigNode::Load", L"Empty xml file");
 
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(in.Get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Win32::CException(L"CConfigNode::Load", L"Cannot read xml file");
-    if (n == 0) break;  // the file shrank while being read
-    done += static_cast<size_t>(n);
-  }
-  bytes.resize(done);
-  in.Close();
+  std::string bytes(static_cast<size_t>(size), '\0');
+  const ssize_t read = in.ReadChunk(bytes.data(), bytes.size());
+  if (read < 0) throw Win32::CException(L"CConfigNode::Load", L"Cannot read xml file");
+  bytes.resize(static_cast<size_t>(read));  // the file may have shrunk while being read
   return LoadFromBuffer(bytes.data(), bytes.size());
 }
 

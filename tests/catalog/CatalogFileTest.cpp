@@ -254,6 +254,9 @@ TEST_F(CatalogFile, MissingFileIsNamedAndResetsTheVersion) {
                          L"catalog file not found: " + std::wstring(missing.begin(), missing.end())}));
   EXPECT_EQ(m_catalog.GetVersion(), "000000.00");
   EXPECT_EQ(m_catalog.GetObjectCount(), 0);
-  EXPECT_EQ(CatchError([&] { m_catalog.LoadFile(m_dir.Path().string()); }),
-            (ThrownError{L"KvMeta::CCatalog::LoadFile", L"cannot read catalog file"}));
+  // A directory cannot be opened as a file, as on the original platform.
+  const std::string directory = m_dir.Path().string();
+  EXPECT_EQ(CatchError([&] { m_catalog.LoadFile(directory); }),
+            (ThrownError{L"KvMeta::CCatalog::LoadFile",
+                         L"catalog file not found: " + std::wstring(directory.begin(), directory.end())}));
 }
