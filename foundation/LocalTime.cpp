@@ -3,17 +3,16 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/Calendar.h"
+
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 // Times come from the server: bound what they can make us remember.
 constexpr size_t kMaxSpans = 4096;
 
-int64_t FloorMod(int64_t a, int64_t b) {
-  const int64_t r = a % b;
-  return r < 0 ? r + b : r;
-}
-int64_t FloorDiv(int64_t a, int64_t b) { return (a - FloorMod(a, b)) / b; }
+using Platform::FloorDiv;
+using Platform::FloorMod;
 
 // The system's zone, shared by the free functions. The rules are read once.
 struct SharedZone {
