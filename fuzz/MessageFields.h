@@ -1,5 +1,6 @@
 #pragma once
-// Reads every field of a received message, for the targets that receive them.
+// Reads every field of a received message, and every message of a stream,
+// for the targets that receive them.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <cstring>
 
 #include "comm/Message.h"
+#include "comm/MessageReader.h"
+#include "foundation/Exception.h"
 
 namespace Fuzz {
 
@@ -22,6 +25,19 @@ inline void ReadAll(const CMessage& m) {
     sink = sink + static_cast<size_t>(m.GetInt(k));
     sink = sink + static_cast<size_t>(m.ParseInt(k));
     sink = sink + static_cast<size_t>(m.GetInt64(k));
+  }
+}
+
+// Takes messages until the stream ends or is refused with an exception; the
+// reader's buffer never grows past its limit on the way.
+inline void ReadAllMessages(KvComm2::CMessageReader& reader) {
+  try {
+    for (;;) {
+      KvComm2::CMessagePtr message = reader.GetMessage(nullptr);
+      ReadAll(*message);
+      if (reader.GetCapacity() > KvComm2::CMessageReader::kDefaultLimit) abort();
+    }
+  } catch (const Win32::CException&) {
   }
 }
 

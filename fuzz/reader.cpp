@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "comm/MessageReader.h"
-#include "foundation/Exception.h"
 #include "fuzz/ByteStream.h"
 #include "fuzz/MessageFields.h"
 
@@ -15,13 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz::CByteStream stream(data + 1, size - 1, data[0]);
   KvComm2::CByteCounters counters;
   KvComm2::CMessageReader reader(&stream, &counters);
-  try {
-    for (;;) {
-      KvComm2::CMessagePtr message = reader.GetMessage(nullptr);
-      Fuzz::ReadAll(*message);
-      if (reader.GetCapacity() > KvComm2::CMessageReader::kDefaultLimit) abort();
-    }
-  } catch (const Win32::CException&) {
-  }
+  Fuzz::ReadAllMessages(reader);
   return 0;
 }

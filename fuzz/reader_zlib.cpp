@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "comm/MessageReader.h"
-#include "foundation/Exception.h"
 #include "fuzz/ByteStream.h"
 #include "fuzz/MessageFields.h"
 
@@ -57,13 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Fuzz::CByteStream stream(wire.data(), wire.size(), mode >> 1);
   KvComm2::CMessageReader reader(&stream, nullptr);
-  try {
-    for (;;) {
-      KvComm2::CMessagePtr message = reader.GetMessage(nullptr);
-      Fuzz::ReadAll(*message);
-      if (reader.GetCapacity() > KvComm2::CMessageReader::kDefaultLimit) abort();
-    }
-  } catch (const Win32::CException&) {
-  }
+  Fuzz::ReadAllMessages(reader);
   return 0;
 }
