@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HexText.h"
+
 namespace {
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (uint8_t b : bytes) text += {kDigits[b >> 4], kDigits[b & 15]};
-  return text;
-}
+using KvTest::Hex;
 
 struct Rc4Case { const char* key; const char* plain; const char* cipher; };
 const Rc4Case kTextVectors[] = {

@@ -7,6 +7,7 @@
 #include "KvSecureKernel/KeyStore.h"
 #include "foundation/Md5.h"
 #include "tests/KvSecureKernel/KeyFixture.h"
+#include "tests/support/HexText.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ std::unique_ptr<KvSecure::CKeyStore> FixedKeyStore(bool full) {
   return store;
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (uint8_t b : bytes) text += {kDigits[b >> 4], kDigits[b & 15]};
-  return text;
-}
+using KvTest::Hex;
 
 }  // namespace
 
