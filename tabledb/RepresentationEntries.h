@@ -38,7 +38,6 @@ class CRepresentationEntries {
   // Frees every entry and sets how the next ones are ordered: by key alone,
   // or first by sort values of the sort column's declared type.
   void Reset(bool byValue, VARTYPE sortType);
-  bool IsByValue() const { return m_byValue; }
 
   // The form in which a value is kept as a sort value. A value of another
   // type than the column's is kept as text, so that a column mixing types
