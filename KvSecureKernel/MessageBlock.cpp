@@ -8,6 +8,7 @@
 #include "KvSecureKernel/Rc4.h"
 #include "KvSecureKernel/RsaOps.h"
 #include "foundation/Base64.h"
+#include "foundation/HexText.h"
 #include "foundation/Md5.h"
 #include "platform/SystemTime.h"
 
@@ -34,13 +35,8 @@ struct SessionKey {
 }  // namespace
 
 std::vector<uint8_t> HexText(const uint8_t* data, size_t length) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::vector<uint8_t> text;
-  text.reserve(2 * length + 1);
-  for (size_t i = 0; i < length; ++i) {
-    text.push_back(static_cast<uint8_t>(kDigits[data[i] >> 4]));
-    text.push_back(static_cast<uint8_t>(kDigits[data[i] & 0x0F]));
-  }
+  const std::string digits = Win32::ToHexText(data, length);
+  std::vector<uint8_t> text(digits.begin(), digits.end());
   text.push_back(0);
   return text;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/HexText.h"
+
 struct CMd5::Context {
   uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
   uint64_t bitCount = 0;
@@ -108,13 +110,4 @@ const CMd5::Digest& CMd5::Final() {
   return m_digest;
 }
 
-std::string CMd5::ToHexString() const {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(32);
-  for (unsigned char b : m_digest) {
-    text.push_back(kDigits[b >> 4]);
-    text.push_back(kDigits[b & 15]);
-  }
-  return text;
-}
+std::string CMd5::ToHexString() const { return Win32::ToHexText(m_digest.data(), m_digest.size()); }
