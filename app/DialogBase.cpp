@@ -1,0 +1,181 @@
+#include "app/DialogBase.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/FormBuilder.h"
+#include "app/FormLayout.h"
+#include "app/GuardedHandler.h"
+#include "app/res/Resource.h"
+#include "foundation/Exception.h"
+#include "platform/MessageBox.h"
+#include "platform/wx/ModalDialogStack.h"
+
+namespace {
+
+const CDialogTemplate& TemplateOf(int templateId) {
+  const CDialogTemplate* found = FindDialogTemplate(templateId);
+  if (found == nullptr) throw Win32::CException(L"CDialogBase::CDialogBase", L"no such dialog template");
+  return *found;
+}
+
+int WxResult(int result) { return result == IDOK ? wxID_OK : wxID_CANCEL; }
+
+}  // namespace
+
+CDialogBase::CDialogBase(int templateId, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxString(TemplateOf(templateId).caption), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_template(&TemplateOf(templateId)) {
+  m_viewport = new wxPanel(this);
+  m_form = new wxPanel(m_viewport);
+  m_controls = FormBuilder::CreateControls(m_form, *m_template);
+  m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls));
+  m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+  m_scrollBar->Hide();
+
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(m_viewport, 1, wxEXPAND);
+  top->Add(m_scrollBar, 0, wxEXPAND);
+  auto* outer = new wxBoxSizer(wxVERTICAL);
+  outer->Add(top, 1, wxEXPAND);
+  if (m_template->okCancel) outer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 4);
+  SetSizer(outer);
+
+  // The dialog opens at the size of its form; it may then shrink in height
+  // (the form scrolls in landscape) but not below the form's width.
+  const wxSize best = m_form->GetBestSize();
+  m_viewport->SetMinSize(best);
+  Fit();
+  m_viewport->SetMinSize(wxSize(best.x, 40));
+  SetMinSize(wxDefaultSize);
+
+  m_viewport->Bind(wxEVT_SIZE, &CDialogBase::OnSize, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_TOP, &CDialogBase::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_BOTTOM, &CDialogBase::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_LINEUP, &CDialogBase::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_LINEDOWN, &CDialogBase::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_PAGEUP, &CDialogBase::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_PAGEDOWN, &CDialogBase::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_THUMBTRACK, &CDialogBase::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_THUMBRELEASE, &CDialogBase::OnScroll, this);
+}
+
+bool CDialogBase::IsLandscape() const {
+  const wxSize size = GetClientSize();
+  return size.GetWidth() > size.GetHeight();
+}
+
+int CDialogBase::Overflow() const {
+  return std::max(0, m_form->GetBestSize().GetHeight() - m_viewport->GetClientSize().GetHeight());
+}
+
+void CDialogBase::OnDisplayChange() {
+  const int back = m_scroll.OnOrientation(IsLandscape());
+  if (back != 0) ScrollChildren(0, back);
+  if (m_scrollBar->IsShown() != m_scroll.IsOn()) {
+    m_scrollBar->Show(m_scroll.IsOn());
+    Layout();
+  }
+  const int moved = m_scroll.OnOverflowChange(Overflow());
+  if (moved != 0) ScrollChildren(0, moved);
+  UpdateScrollBar();
+}
+
+void CDialogBase::OnVScroll(int code, int thumbPosition) {
+  const int moved = m_scroll.OnVScroll(code, thumbPosition, Overflow());
+  if (moved != 0) ScrollChildren(0, moved);
+  UpdateScrollBar();
+}
+
+void CDialogBase::ScrollChildren(int, int dy) {
+  // Every control lies on the form: moving the form moves them all, each
+  // keeping its size and its place in the z-order.
+  m_formTop += dy;
+  PlaceForm();
+}
+
+void CDialogBase::PlaceForm() {
+  const wxSize viewport = m_viewport->GetClientSize();
+  const int height = std::max(m_form->GetBestSize().GetHeight(), viewport.GetHeight());
+  m_form->SetSize(0, m_formTop, viewport.GetWidth(), height);
+}
+
+void CDialogBase::UpdateScrollBar() {
+  const int page = std::max(m_scroll.GetPage(), 1);
+  m_scrollBar->SetScrollbar(m_scroll.GetPosition(), page, m_scroll.GetRange() + page, page);
+}
+
+void CDialogBase::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  RunGuarded(this, [&] {
+    OnDisplayChange();
+    PlaceForm();
+  });
+}
+
+void CDialogBase::OnScroll(wxScrollEvent& event) {
+  const wxEventType type = event.GetEventType();
+  int code = SB_ENDSCROLL;
+  if (type == wxEVT_SCROLL_TOP) code = SB_TOP;
+  else if (type == wxEVT_SCROLL_BOTTOM) code = SB_BOTTOM;
+  else if (type == wxEVT_SCROLL_LINEUP) code = SB_LINEUP;
+  else if (type == wxEVT_SCROLL_LINEDOWN) code = SB_LINEDOWN;
+  else if (type == wxEVT_SCROLL_PAGEUP) code = SB_PAGEUP;
+  else if (type == wxEVT_SCROLL_PAGEDOWN) code = SB_PAGEDOWN;
+  else if (type == wxEVT_SCROLL_THUMBTRACK) code = SB_THUMBTRACK;
+  else if (type == wxEVT_SCROLL_THUMBRELEASE) code = SB_THUMBPOSITION;
+  RunGuarded(this, [&] { OnVScroll(code, event.GetPosition()); });
+}
+
+bool CDialogBase::RelayoutFromTemplate(int templateId) {
+  const CDialogTemplate* target = FindDialogTemplate(templateId);
+  if (target == nullptr) return false;
+  // Controls without an id are matched by their order among such controls.
+  auto find = [&](int id, int ordinal) -> wxWindow* {
+    int seen = 0;
+    for (size_t i = 0; i < m_template->items.size(); ++i) {
+      if (m_template->items[i].id != id) continue;
+      if (seen++ == ordinal) return m_controls[i];
+    }
+    return nullptr;
+  };
+  std::vector<wxWindow*> controls;
+  int withoutId = 0;
+  for (const auto& item : target->items) {
+    wxWindow* control = find(item.id, item.id == IDC_STATIC ? withoutId++ : 0);
+    controls.push_back(control);
+    if (control == nullptr || item.text.empty()) continue;
+    if (auto* text = dynamic_cast<wxStaticText*>(control)) text->SetLabel(wxString(item.text));
+    else if (auto* button = dynamic_cast<wxButton*>(control)) button->SetLabel(wxString(item.text));
+    else if (auto* check = dynamic_cast<wxCheckBox*>(control)) check->SetLabel(wxString(item.text));
+  }
+  const bool fits = RelayoutFits(*target, [&](int id) {
+    return std::find_if(m_template->items.begin(), m_template->items.end(),
+                        [id](const CTemplateItem& item) { return item.id == id; }) != m_template->items.end();
+  });
+  m_form->SetSizer(FormBuilder::Arrange(m_form, *target, controls), true);
+  m_template = target;
+  m_controls = std::move(controls);
+  m_form->InvalidateBestSize();
+  m_form->Layout();
+  OnDisplayChange();
+  PlaceForm();
+  return fits;
+}
+
+wxWindow* CDialogBase::GetItem(int id) const {
+  for (size_t i = 0; i < m_template->items.size(); ++i)
+    if (m_template->items[i].id == id && m_controls[i] != nullptr) return m_controls[i];
+  return nullptr;
+}
+
+void CDialogBase::EndDialog(int result) { EndModal(WxResult(result)); }
+
+void CDialogBase::EndDialogWhenUncovered(int result) {
+  Platform::EndModalWhenUncovered(this, WxResult(result));
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The base of the program's dialogs: the template's controls laid out with
+// sizers on a form inside a viewport, OK and Cancel below it when the
+// template has them, and, while the dialog is wider than tall (landscape),
+// a vertical scroll bar that moves the form through the viewport.
+
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/panel.h>
+#include <wx/scrolbar.h>
+
+#include "app/LandscapeScroll.h"
+#include "app/res/DialogTemplates.h"
+
+class CDialogBase : public wxDialog {
+ public:
+  CDialogBase(int templateId, wxWindow* parent);
+
+  // The orientation rule: scrolling on in landscape, off (and the form back
+  // in place) in portrait. Runs on every size change.
+  void OnDisplayChange();
+  void OnVScroll(int code, int thumbPosition);
+  // Moves every control of the form by the vector.
+  void ScrollChildren(int dx, int dy);
+  // Re-arranges the controls as another template of the same controls places
+  // them, and gives them its texts. False when a control is missing or the
+  // template's controls without ids cannot be told apart; the rest moves.
+  bool RelayoutFromTemplate(int templateId);
+
+  // The control of a template id; null when the form has none.
+  wxWindow* GetItem(int id) const;
+  wxWindow* GetForm() const { return m_form; }
+  wxWindow* GetViewport() const { return m_viewport; }
+  wxScrollBar* GetScrollBar() const { return m_scrollBar; }
+  const CLandscapeScroll& GetScroll() const { return m_scroll; }
+  bool IsLandscape() const;
+
+ protected:
+  // Sets the wx value of a dialog result: 1 and 2 are the platform's OK and Cancel.
+  void EndDialog(int result);
+  // Ends with the result now, or right after a dialog above this one closes.
+  void EndDialogWhenUncovered(int result);
+
+ private:
+  int Overflow() const;
+  void PlaceForm();
+  void UpdateScrollBar();
+  void OnSize(wxSizeEvent& event);
+  void OnScroll(wxScrollEvent& event);
+
+  const CDialogTemplate* m_template;
+  wxPanel* m_viewport;
+  wxPanel* m_form;
+  wxScrollBar* m_scrollBar;
+  std::vector<wxWindow*> m_controls;  // in the item order of m_template
+  CLandscapeScroll m_scroll;
+  int m_formTop = 0;
+};
