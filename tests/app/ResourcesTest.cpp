@@ -58,7 +58,8 @@ TEST(Resources, MainMenuHasItsTextsIdsAndSeparators) {
                                     L"Тейкпрофиты",  L"Маржа"};
   size_t next = 0;
   for (const auto& item : menu[1].items) {
-    if (item.id != 0) EXPECT_EQ(std::wstring(item.text), kTradingTexts[next++]);
+    if (item.id == 0) continue;
+    EXPECT_EQ(std::wstring(item.text), kTradingTexts[next++]);
   }
 }
 
