@@ -54,7 +54,8 @@ CDialogBase::CDialogBase(int templateId, wxWindow* parent)
   m_viewport->SetMinSize(wxSize(best.x, 40));
   SetMinSize(wxDefaultSize);
 
-  m_viewport->Bind(wxEVT_SIZE, &CDialogBase::OnSize, this);
+  Bind(wxEVT_SIZE, &CDialogBase::OnSize, this);
+  m_viewport->Bind(wxEVT_SIZE, &CDialogBase::OnViewportSize, this);
   m_scrollBar->Bind(wxEVT_SCROLL_TOP, &CDialogBase::OnScroll, this);
   m_scrollBar->Bind(wxEVT_SCROLL_BOTTOM, &CDialogBase::OnScroll, this);
   m_scrollBar->Bind(wxEVT_SCROLL_LINEUP, &CDialogBase::OnScroll, this);
@@ -75,14 +76,22 @@ int CDialogBase::Overflow() const {
 }
 
 void CDialogBase::OnDisplayChange() {
+  if (ApplyOrientation()) Layout();
+  FollowOverflow();
+}
+
+bool CDialogBase::ApplyOrientation() {
   const int back = m_scroll.OnOrientation(IsLandscape());
   if (back != 0) ScrollChildren(0, back);
-  if (m_scrollBar->IsShown() != m_scroll.IsOn()) {
-    m_scrollBar->Show(m_scroll.IsOn());
-    Layout();
-  }
+  if (m_scrollBar->IsShown() == m_scroll.IsOn()) return false;
+  m_scrollBar->Show(m_scroll.IsOn());
+  return true;
+}
+
+void CDialogBase::FollowOverflow() {
   const int moved = m_scroll.OnOverflowChange(Overflow());
   if (moved != 0) ScrollChildren(0, moved);
+  PlaceForm();
   UpdateScrollBar();
 }
 
@@ -111,11 +120,14 @@ void CDialogBase::UpdateScrollBar() {
 }
 
 void CDialogBase::OnSize(wxSizeEvent& event) {
+  // The scroll bar comes or goes before the dialog lays itself out.
   event.Skip();
-  RunGuarded(this, [&] {
-    OnDisplayChange();
-    PlaceForm();
-  });
+  RunGuarded(this, [&] { ApplyOrientation(); });
+}
+
+void CDialogBase::OnViewportSize(wxSizeEvent& event) {
+  event.Skip();
+  RunGuarded(this, [&] { FollowOverflow(); });
 }
 
 void CDialogBase::OnScroll(wxScrollEvent& event) {
@@ -158,13 +170,13 @@ bool CDialogBase::RelayoutFromTemplate(int templateId) {
     return std::find_if(m_template->items.begin(), m_template->items.end(),
                         [id](const CTemplateItem& item) { return item.id == id; }) != m_template->items.end();
   });
-  m_form->SetSizer(FormBuilder::Arrange(m_form, *target, controls), true);
+  m_form->SetSizer(nullptr, true);
+  m_form->SetSizer(FormBuilder::Arrange(m_form, *target, controls));
   m_template = target;
   m_controls = std::move(controls);
   m_form->InvalidateBestSize();
   m_form->Layout();
   OnDisplayChange();
-  PlaceForm();
   return fits;
 }
 

@@ -43,10 +43,15 @@ class CDialogBase : public wxDialog {
   void EndDialogWhenUncovered(int result);
 
  private:
+  // True when the scroll bar came or went.
+  bool ApplyOrientation();
+  // Keeps the scroll position's share of what does not fit.
+  void FollowOverflow();
   int Overflow() const;
   void PlaceForm();
   void UpdateScrollBar();
   void OnSize(wxSizeEvent& event);
+  void OnViewportSize(wxSizeEvent& event);
   void OnScroll(wxScrollEvent& event);
 
   const CDialogTemplate* m_template;

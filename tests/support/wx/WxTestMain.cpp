@@ -3,6 +3,7 @@
 // instead of opening a dialog that nobody closes.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
   // Listing the tests happens at build time, where there may be no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
+  // Scroll bars always shown, as the program shows them.
+  setenv("GTK_OVERLAY_SCROLLING", "0", 0);
   wxSetAssertHandler(FailTheTest);
   wxApp::SetInstance(new wxApp);
   int wxArgc = 1;

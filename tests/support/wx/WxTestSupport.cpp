@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -48,15 +48,16 @@ void DestroyAllTopLevels() {
 }
 
 void SaveScreenshot(wxWindow* window, const std::string& name) {
+  window->Refresh();
   window->Update();
-  PumpFor(100);
-  const wxRect rect = window->GetScreenRect();
-  if (rect.IsEmpty()) return;
-  wxBitmap bitmap(rect.GetWidth(), rect.GetHeight());
+  PumpFor(200);
+  const wxSize size = window->GetClientSize();
+  if (size.x <= 0 || size.y <= 0) return;
+  wxBitmap bitmap(size);
   {
-    wxScreenDC screen;
+    wxClientDC client(window);
     wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
   }
   const std::filesystem::path folder = KV_SCREENSHOT_DIR;
   std::error_code error;
