@@ -23,6 +23,9 @@ const CDialogTemplate& TemplateOf(int templateId) {
   return *found;
 }
 
+// The narrowest form: the width of the handheld's screen.
+constexpr int kMinimumWidth = 240;
+
 int WxResult(int result) { return result == IDOK ? wxID_OK : wxID_CANCEL; }
 
 }  // namespace
@@ -43,12 +46,16 @@ CDialogBase::CDialogBase(int templateId, wxWindow* parent)
   top->Add(m_scrollBar, 0, wxEXPAND);
   auto* outer = new wxBoxSizer(wxVERTICAL);
   outer->Add(top, 1, wxEXPAND);
-  if (m_template->okCancel) outer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 4);
+  if (m_template->buttons != EDialogButtons::None) {
+    const long buttons = m_template->buttons == EDialogButtons::Ok ? wxOK : wxOK | wxCANCEL;
+    outer->Add(CreateStdDialogButtonSizer(buttons), 0, wxEXPAND | wxALL, 4);
+  }
   SetSizer(outer);
 
   // The dialog opens at the size of its form; it may then shrink in height
   // (the form scrolls in landscape) but not below the form's width.
-  const wxSize best = m_form->GetBestSize();
+  wxSize best = m_form->GetBestSize();
+  best.x = std::max(best.x, kMinimumWidth);
   m_viewport->SetMinSize(best);
   Fit();
   m_viewport->SetMinSize(wxSize(best.x, 40));
@@ -76,16 +83,14 @@ int CDialogBase::Overflow() const {
 }
 
 void CDialogBase::OnDisplayChange() {
-  if (ApplyOrientation()) Layout();
+  ApplyOrientation();
   FollowOverflow();
+  if (UpdateScrollBarShown()) Layout();
 }
 
-bool CDialogBase::ApplyOrientation() {
+void CDialogBase::ApplyOrientation() {
   const int back = m_scroll.OnOrientation(IsLandscape());
   if (back != 0) ScrollChildren(0, back);
-  if (m_scrollBar->IsShown() == m_scroll.IsOn()) return false;
-  m_scrollBar->Show(m_scroll.IsOn());
-  return true;
 }
 
 void CDialogBase::FollowOverflow() {
@@ -93,6 +98,14 @@ void CDialogBase::FollowOverflow() {
   if (moved != 0) ScrollChildren(0, moved);
   PlaceForm();
   UpdateScrollBar();
+}
+
+bool CDialogBase::UpdateScrollBarShown() {
+  // A form that fits needs no bar, even in landscape.
+  const bool shown = m_scroll.IsOn() && Overflow() > 0;
+  if (m_scrollBar->IsShown() == shown) return false;
+  m_scrollBar->Show(shown);
+  return true;
 }
 
 void CDialogBase::OnVScroll(int code, int thumbPosition) {
@@ -120,14 +133,17 @@ void CDialogBase::UpdateScrollBar() {
 }
 
 void CDialogBase::OnSize(wxSizeEvent& event) {
-  // The scroll bar comes or goes before the dialog lays itself out.
   event.Skip();
   RunGuarded(this, [&] { ApplyOrientation(); });
 }
 
 void CDialogBase::OnViewportSize(wxSizeEvent& event) {
   event.Skip();
-  RunGuarded(this, [&] { FollowOverflow(); });
+  RunGuarded(this, [&] {
+    FollowOverflow();
+    // Laying the dialog out again from inside its layout would nest them.
+    if (UpdateScrollBarShown()) CallAfter([this] { Layout(); });
+  });
 }
 
 void CDialogBase::OnScroll(wxScrollEvent& event) {
@@ -185,6 +201,8 @@ wxWindow* CDialogBase::GetItem(int id) const {
     if (m_template->items[i].id == id && m_controls[i] != nullptr) return m_controls[i];
   return nullptr;
 }
+
+int CDialogBase::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }
 
 void CDialogBase::EndDialog(int result) { EndModal(WxResult(result)); }
 

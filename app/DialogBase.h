@@ -2,7 +2,8 @@
 // The base of the program's dialogs: the template's controls laid out with
 // sizers on a form inside a viewport, OK and Cancel below it when the
 // template has them, and, while the dialog is wider than tall (landscape),
-// a vertical scroll bar that moves the form through the viewport.
+// a vertical scroll bar that moves the form through the viewport (shown only
+// while some of the form does not fit).
 
 #include <vector>
 
@@ -12,10 +13,14 @@
 
 #include "app/LandscapeScroll.h"
 #include "app/res/DialogTemplates.h"
+#include "platform/MessageBox.h"
 
 class CDialogBase : public wxDialog {
  public:
   CDialogBase(int templateId, wxWindow* parent);
+
+  // Runs the dialog modally: IDOK or IDCANCEL.
+  int DoModal();
 
   // The orientation rule: scrolling on in landscape, off (and the form back
   // in place) in portrait. Runs on every size change.
@@ -37,14 +42,15 @@ class CDialogBase : public wxDialog {
   bool IsLandscape() const;
 
  protected:
-  // Sets the wx value of a dialog result: 1 and 2 are the platform's OK and Cancel.
+  // Ends with IDOK or IDCANCEL (wx's OK and Cancel for ShowModal).
   void EndDialog(int result);
   // Ends with the result now, or right after a dialog above this one closes.
   void EndDialogWhenUncovered(int result);
 
  private:
+  void ApplyOrientation();
   // True when the scroll bar came or went.
-  bool ApplyOrientation();
+  bool UpdateScrollBarShown();
   // Keeps the scroll position's share of what does not fit.
   void FollowOverflow();
   int Overflow() const;

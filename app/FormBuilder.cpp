@@ -121,11 +121,15 @@ wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vec
       const bool stretchesDown = row.size() == 1 && (row[0]->kind == EControl::Tree ||
                                                      row[0]->kind == EControl::List);
       auto* line = new wxBoxSizer(wxHORIZONTAL);
+      // A lone button stands in the middle of its row.
+      const bool lonePush = row.size() == 1 && row[0]->kind == EControl::Button;
+      if (lonePush) line->AddStretchSpacer();
       for (const CTemplateItem* item : row) {
         if (wxWindow* window = windowOf[item])
           line->Add(window, Stretches(*item) ? 1 : 0,
                     (stretchesDown ? int{wxEXPAND} : int{wxALIGN_CENTER_VERTICAL}) | wxRIGHT, kGap);
       }
+      if (lonePush) line->AddStretchSpacer();
       target->Add(line, stretchesDown ? 1 : 0, wxEXPAND | wxALL, kGap);
     }
   }

@@ -22,6 +22,9 @@ struct CTemplateItem {
   unsigned style = 0;
 };
 
+// The dialog's own buttons below the form, as a title bar's OK would end it.
+enum class EDialogButtons { None, Ok, OkCancel };
+
 struct CTemplateGroup {
   int number;
   std::wstring title;
@@ -34,8 +37,7 @@ struct CDialogTemplate {
   // landscape form.
   int width;
   int height;
-  // The dialog ends through its own OK and Cancel, as a title bar's OK would.
-  bool okCancel;
+  EDialogButtons buttons;
   std::vector<CTemplateGroup> groups;
   std::vector<CTemplateItem> items;
 };

@@ -27,9 +27,10 @@ TEST_F(DialogBaseTest, LandscapeScrollsTheFormUntilItsBottomShowsAndPortraitPuts
   const int topOfAddress = TopInViewport(*dialog, IDC_ADDRESS);
 
   dialog->SetClientSize(500, 120);
-  KvTest::PumpUntil([&] { return dialog->GetScroll().IsOn(); });
-  EXPECT_TRUE(dialog->GetScrollBar()->IsShown());
-  EXPECT_GT(dialog->GetScrollBar()->GetSize().x, 0);
+  EXPECT_TRUE(KvTest::PumpUntil([&] {
+    return dialog->GetScroll().IsOn() && dialog->GetScrollBar()->IsShown() &&
+           dialog->GetScrollBar()->GetSize().x > 0;
+  }));
   EXPECT_EQ(TopInViewport(*dialog, IDC_ADDRESS), topOfAddress);
 
   dialog->OnVScroll(SB_BOTTOM, 0);
@@ -45,6 +46,16 @@ TEST_F(DialogBaseTest, LandscapeScrollsTheFormUntilItsBottomShowsAndPortraitPuts
   KvTest::PumpUntil([&] { return !dialog->GetScroll().IsOn(); });
   EXPECT_FALSE(dialog->GetScrollBar()->IsShown());
   EXPECT_EQ(TopInViewport(*dialog, IDC_ADDRESS), topOfAddress);
+}
+
+TEST_F(DialogBaseTest, LandscapeFormThatFitsShowsNoScrollBar) {
+  auto* dialog = new CDialogBase(IDD_PROGRESS, nullptr);
+  dialog->Show();
+  dialog->SetClientSize(600, 400);
+  KvTest::PumpUntil([&] { return dialog->GetScroll().IsOn(); });
+  KvTest::PumpFor(50);
+  EXPECT_TRUE(dialog->GetScroll().IsOn());
+  EXPECT_FALSE(dialog->GetScrollBar()->IsShown());
 }
 
 TEST_F(DialogBaseTest, RelayoutMovesControlsToTheOtherTemplateAndReportsUnnamedOnes) {
