@@ -14,6 +14,11 @@ CFillBitmapButton::CFillBitmapButton(wxWindow* parent, int id, const wxString& t
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFillBitmapButton::OnCaptureLost, this);
 }
 
+CFillBitmapButton::~CFillBitmapButton() {
+  // A button destroyed while held must not leave the mouse captured.
+  if (HasCapture()) ReleaseMouse();
+}
+
 void CFillBitmapButton::LoadBitmaps(XpmData normal, XpmData selected, XpmData focused, XpmData disabled) {
   const XpmData images[kBitmapCount] = {normal, selected, focused, disabled};
   for (int i = 0; i < kBitmapCount; ++i) m_bitmaps[i] = images[i] ? wxBitmap(images[i]) : wxBitmap();

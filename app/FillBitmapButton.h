@@ -12,6 +12,7 @@ class CFillBitmapButton : public wxControl {
   enum EBitmap { kNormal, kSelected, kFocused, kDisabled, kBitmapCount };
 
   CFillBitmapButton(wxWindow* parent, int id, const wxString& text, const wxSize& size);
+  ~CFillBitmapButton() override;
 
   // Bitmaps not given stay unloaded.
   void LoadBitmaps(XpmData normal, XpmData selected = nullptr, XpmData focused = nullptr,

@@ -15,7 +15,14 @@ constexpr int kTimerId = 2;
 CProgressDlg::CProgressDlg(wxWindow* parent, IConnectionState* state, int periodMs)
     : CDialogBase(IDD_PROGRESS, parent), m_state(state), m_timer(this, kTimerId) {
   Bind(wxEVT_TIMER, &CProgressDlg::OnTimer, this, kTimerId);
-  m_timer.Start(periodMs);
+  m_period = periodMs;
+}
+
+int CProgressDlg::ShowModal() {
+  m_timer.Start(m_period);
+  const int result = CDialogBase::ShowModal();
+  m_timer.Stop();
+  return result;
 }
 
 wxString CProgressDlg::GetReceivedText() const {

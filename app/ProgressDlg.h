@@ -16,10 +16,13 @@ class CProgressDlg : public CDialogBase {
   CProgressDlg(wxWindow* parent, IConnectionState* state, int periodMs = kPeriodMs);
 
   wxString GetReceivedText() const;
+  // The connection is watched only while the dialog runs.
+  int ShowModal() override;
 
  private:
   void OnTimer(wxTimerEvent& event);
 
   IConnectionState* m_state;
   wxTimer m_timer;
+  int m_period;
 };

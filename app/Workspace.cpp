@@ -1,5 +1,7 @@
 #include "app/Workspace.h"
 
+#include <exception>
+
 #include "app/WindowManager.h"
 #include "foundation/Exception.h"
 #include "platform/Window.h"
@@ -132,6 +134,7 @@ bool CWorkspace::RestoreState(CConfigNode* node) {
     try {
       view = AddView(child);
     } catch (const Win32::CException&) {
+    } catch (const std::exception&) {
     }
     if (view != nullptr && child->GetAttributeLong("active", 0) != 0) active = view;
   }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 
 #include "app/res/Resource.h"
 #include "tests/support/wx/WxTestSupport.h"
@@ -75,16 +74,24 @@ TEST_F(ViewCaptionBarTest, ButtonsStayAtTheRightEdgeWhenTheWindowWidens) {
 TEST_F(ViewCaptionBarTest, HeldButtonShowsItsPressedBitmap) {
   CFillBitmapButton* next = m_bar->GetButton(IDC_CAPTION_NEXT);
   EXPECT_EQ(next->GetShownBitmap(), CFillBitmapButton::kNormal);
-  wxUIActionSimulator mouse;
-  mouse.MouseMove(next->GetScreenRect().GetPosition() + wxPoint(5, 5));
-  KvTest::PumpFor(50);
-  mouse.MouseDown();
-  KvTest::PumpUntil([&] { return next->IsPressed(); });
+  // Mouse events go straight to the button: the display is shared with the
+  // other test programs, so real input could land in their windows.
+  auto send = [&](wxEventType type, wxPoint at) {
+    wxMouseEvent mouse(type);
+    mouse.SetPosition(at);
+    mouse.SetEventObject(next);
+    next->ProcessWindowEvent(mouse);
+  };
+  send(wxEVT_LEFT_DOWN, wxPoint(5, 5));
+  EXPECT_TRUE(next->IsPressed());
   EXPECT_EQ(next->GetShownBitmap(), CFillBitmapButton::kSelected);
-  mouse.MouseUp();
-  KvTest::PumpUntil([&] { return m_commands.m_log == ">"; });
+  EXPECT_EQ(m_commands.m_log, "");
+  send(wxEVT_LEFT_UP, wxPoint(5, 5));
   EXPECT_EQ(m_commands.m_log, ">");
   EXPECT_EQ(next->GetShownBitmap(), CFillBitmapButton::kNormal);
+  send(wxEVT_LEFT_DOWN, wxPoint(5, 5));
+  send(wxEVT_LEFT_UP, wxPoint(50, 5));  // released outside: no command
+  EXPECT_EQ(m_commands.m_log, ">");
 }
 
 TEST(FillBitmapButton, ChoosesSelectedThenFocusedThenDisabledThenNormal) {
