@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "app/res/Menus.h"
 #include "app/res/Resource.h"
 #include "app/res/Strings.h"
+#include "platform/wx/WxIds.h"
 
 namespace {
 
@@ -102,4 +104,24 @@ TEST(Resources, DialogTemplatesKeepTheirCaptionsAndControls) {
   const CDialogTemplate* progress = FindDialogTemplate(IDD_PROGRESS);
   EXPECT_EQ(progress->items[0].text, L"Загрузка данных...");
   EXPECT_TRUE(progress->items[0].style & kItemCentred);
+}
+
+// Every command of the menus, toolbars and accelerators meets wx below 32767,
+// no two on the same wx id, and comes back as itself.
+TEST(Resources, EveryCommandHasItsOwnWxIdBelowTheLimit) {
+  std::set<int> commands;
+  for (const auto& popup : MainMenu())
+    for (const auto& item : popup.items)
+      if (item.id != 0) commands.insert(item.id);
+  for (int toolbar : {IDR_MAINFRAME, IDR_FILEOPEN_TOOLBAR})
+    for (int command : ToolbarButtons(toolbar))
+      if (command != 0) commands.insert(command);
+  for (const auto& accelerator : MainAccelerators()) commands.insert(accelerator.command);
+  std::set<int> wxIds;
+  for (int command : commands) {
+    const int wxId = Platform::ToWxId(command);
+    EXPECT_LT(wxId, 32767) << command;
+    EXPECT_TRUE(wxIds.insert(wxId).second) << command;
+    EXPECT_EQ(Platform::FromWxId(wxId), command);
+  }
 }
