@@ -20,6 +20,8 @@ using namespace FileOpen;
 
 constexpr int kFolderImage = 0;
 constexpr int kFileImage = 1;
+constexpr int kAscendingImage = 2;
+constexpr int kDescendingImage = 3;
 constexpr int kCaptionHeight = 22;
 const wchar_t kRoot[] = L"/";
 const wchar_t* const kColumns[] = {L"Name", L"Size", L"Date"};
@@ -29,6 +31,8 @@ wxImageList* FolderAndFileImages() {
   auto* images = new wxImageList(16, 16);
   images->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(16, 16)));
   images->Add(wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(16, 16)));
+  images->Add(wxArtProvider::GetBitmap(wxART_GO_UP, wxART_OTHER, wxSize(16, 16)));
+  images->Add(wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_OTHER, wxSize(16, 16)));
   return images;
 }
 
@@ -169,7 +173,14 @@ void CFileOpenDlg::ShowFiles() {
     m_list->SetItem(row, kSizeColumn, wxString(FormatFileSize(m_files[i].size)));
     m_list->SetItem(row, kDateColumn, wxString(DateText(m_files[i].time)));
   }
-  if (m_sort.GetState() != 0) m_list->ShowSortIndicator(m_sort.GetColumn(), m_sort.IsAscending());
+  // The sort column is marked in the header by the direction's arrow.
+  for (int column = 0; column < 3; ++column) {
+    const bool sorted = m_sort.GetState() != 0 && column == m_sort.GetColumn();
+    wxListItem header;
+    header.SetMask(wxLIST_MASK_IMAGE);
+    header.SetImage(sorted ? (m_sort.IsAscending() ? kAscendingImage : kDescendingImage) : -1);
+    m_list->SetColumn(column, header);
+  }
 }
 
 void CFileOpenDlg::OnFileClick(wxListEvent&) {

@@ -69,6 +69,12 @@ TEST_F(FileOpenDlgTest, ShowsVisibleFoldersAndTheChosenFoldersFilesWithSizes) {
   EXPECT_FALSE(m_dialog->GetList()->GetItemText(0, 2).empty());
   m_dialog->SortBy(FileOpen::kNameColumn);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"server.key 1", "client.key 1K", "big.key 1M"}));
+  wxListItem header;
+  header.SetMask(wxLIST_MASK_IMAGE);
+  m_dialog->GetList()->GetColumn(FileOpen::kNameColumn, header);
+  EXPECT_GE(header.GetImage(), 0);
+  m_dialog->GetList()->GetColumn(FileOpen::kSizeColumn, header);
+  EXPECT_EQ(header.GetImage(), -1);
   KvTest::SaveScreenshot(m_dialog, "file_open");
 }
 
