@@ -114,9 +114,10 @@ void CDialogBase::OnVScroll(int code, int thumbPosition) {
   UpdateScrollBar();
 }
 
-void CDialogBase::ScrollChildren(int, int dy) {
+void CDialogBase::ScrollChildren(int dx, int dy) {
   // Every control lies on the form: moving the form moves them all, each
   // keeping its size and its place in the z-order.
+  m_formLeft += dx;
   m_formTop += dy;
   PlaceForm();
 }
@@ -124,7 +125,7 @@ void CDialogBase::ScrollChildren(int, int dy) {
 void CDialogBase::PlaceForm() {
   const wxSize viewport = m_viewport->GetClientSize();
   const int height = std::max(m_form->GetBestSize().GetHeight(), viewport.GetHeight());
-  m_form->SetSize(0, m_formTop, viewport.GetWidth(), height);
+  m_form->SetSize(m_formLeft, m_formTop, viewport.GetWidth(), height);
 }
 
 void CDialogBase::UpdateScrollBar() {

@@ -66,5 +66,6 @@ class CDialogBase : public wxDialog {
   wxScrollBar* m_scrollBar;
   std::vector<wxWindow*> m_controls;  // in the item order of m_template
   CLandscapeScroll m_scroll;
+  int m_formLeft = 0;
   int m_formTop = 0;
 };

@@ -42,6 +42,12 @@ TEST_F(DialogBaseTest, LandscapeScrollsTheFormUntilItsBottomShowsAndPortraitPuts
   EXPECT_GT(bottom, dialog->GetViewport()->GetClientSize().y - 20);
   KvTest::SaveScreenshot(dialog, "dialog_base_landscape_bottom");
 
+  // Every control moves with the form that carries it.
+  const wxPoint before = dialog->GetForm()->GetPosition();
+  dialog->ScrollChildren(3, -5);
+  EXPECT_EQ(dialog->GetForm()->GetPosition(), before + wxPoint(3, -5));
+  dialog->ScrollChildren(-3, 5);
+
   dialog->SetClientSize(300, 600);
   KvTest::PumpUntil([&] { return !dialog->GetScroll().IsOn(); });
   EXPECT_FALSE(dialog->GetScrollBar()->IsShown());
