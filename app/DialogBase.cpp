@@ -1,206 +1,36 @@
 #include "app/DialogBase.h"
 
-#include <algorithm>
-
-#include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
-#include "app/FormBuilder.h"
-#include "app/FormLayout.h"
-#include "app/GuardedHandler.h"
-#include "app/res/Resource.h"
-#include "foundation/Exception.h"
-#include "platform/MessageBox.h"
 #include "platform/wx/ModalDialogStack.h"
 
 namespace {
-
-const CDialogTemplate& TemplateOf(int templateId) {
-  const CDialogTemplate* found = FindDialogTemplate(templateId);
-  if (found == nullptr) throw Win32::CException(L"CDialogBase::CDialogBase", L"no such dialog template");
-  return *found;
-}
-
-// The narrowest form: the width of the handheld's screen.
-constexpr int kMinimumWidth = 240;
 
 int WxResult(int result) { return result == IDOK ? wxID_OK : wxID_CANCEL; }
 
 }  // namespace
 
 CDialogBase::CDialogBase(int templateId, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxString(TemplateOf(templateId).caption), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_template(&TemplateOf(templateId)) {
-  m_viewport = new wxPanel(this);
-  m_form = new wxPanel(m_viewport);
-  m_controls = FormBuilder::CreateControls(m_form, *m_template);
-  m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls));
-  m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
-  m_scrollBar->Hide();
+    : wxDialog(parent, wxID_ANY, wxString(CScrollingForm::TemplateOf(templateId).caption), wxDefaultPosition,
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_body(new CScrollingForm(this, templateId)) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_body, 1, wxEXPAND);
+  const EDialogButtons buttons = CScrollingForm::TemplateOf(templateId).buttons;
+  if (buttons != EDialogButtons::None)
+    sizer->Add(CreateStdDialogButtonSizer(buttons == EDialogButtons::Ok ? wxOK : wxOK | wxCANCEL), 0,
+               wxEXPAND | wxALL, 4);
+  SetSizer(sizer);
+  FitToForm();
+}
 
-  auto* top = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(m_viewport, 1, wxEXPAND);
-  top->Add(m_scrollBar, 0, wxEXPAND);
-  auto* outer = new wxBoxSizer(wxVERTICAL);
-  outer->Add(top, 1, wxEXPAND);
-  if (m_template->buttons != EDialogButtons::None) {
-    const long buttons = m_template->buttons == EDialogButtons::Ok ? wxOK : wxOK | wxCANCEL;
-    outer->Add(CreateStdDialogButtonSizer(buttons), 0, wxEXPAND | wxALL, 4);
-  }
-  SetSizer(outer);
-
-  // The dialog opens at the size of its form; it may then shrink in height
-  // (the form scrolls in landscape) but not below the form's width.
-  wxSize best = m_form->GetBestSize();
-  best.x = std::max(best.x, kMinimumWidth);
-  m_viewport->SetMinSize(best);
+void CDialogBase::FitToForm() {
+  // The dialog opens at the size of its whole form and may shrink from there.
+  const wxSize relaxed = m_body->GetMinSize();
+  m_body->SetMinSize(m_body->GetNaturalSize());
   Fit();
-  m_viewport->SetMinSize(wxSize(best.x, 40));
+  m_body->SetMinSize(relaxed);
   SetMinSize(wxDefaultSize);
-
-  Bind(wxEVT_SIZE, &CDialogBase::OnSize, this);
-  m_viewport->Bind(wxEVT_SIZE, &CDialogBase::OnViewportSize, this);
-  m_scrollBar->Bind(wxEVT_SCROLL_TOP, &CDialogBase::OnScroll, this);
-  m_scrollBar->Bind(wxEVT_SCROLL_BOTTOM, &CDialogBase::OnScroll, this);
-  m_scrollBar->Bind(wxEVT_SCROLL_LINEUP, &CDialogBase::OnScroll, this);
-  m_scrollBar->Bind(wxEVT_SCROLL_LINEDOWN, &CDialogBase::OnScroll, this);
-  m_scrollBar->Bind(wxEVT_SCROLL_PAGEUP, &CDialogBase::OnScroll, this);
-  m_scrollBar->Bind(wxEVT_SCROLL_PAGEDOWN, &CDialogBase::OnScroll, this);
-  m_scrollBar->Bind(wxEVT_SCROLL_THUMBTRACK, &CDialogBase::OnScroll, this);
-  m_scrollBar->Bind(wxEVT_SCROLL_THUMBRELEASE, &CDialogBase::OnScroll, this);
-}
-
-bool CDialogBase::IsLandscape() const {
-  const wxSize size = GetClientSize();
-  return size.GetWidth() > size.GetHeight();
-}
-
-int CDialogBase::Overflow() const {
-  return std::max(0, m_form->GetBestSize().GetHeight() - m_viewport->GetClientSize().GetHeight());
-}
-
-void CDialogBase::OnDisplayChange() {
-  ApplyOrientation();
-  FollowOverflow();
-  if (UpdateScrollBarShown()) Layout();
-}
-
-void CDialogBase::ApplyOrientation() {
-  const int back = m_scroll.OnOrientation(IsLandscape());
-  if (back != 0) ScrollChildren(0, back);
-}
-
-void CDialogBase::FollowOverflow() {
-  const int moved = m_scroll.OnOverflowChange(Overflow());
-  if (moved != 0) ScrollChildren(0, moved);
-  PlaceForm();
-  UpdateScrollBar();
-}
-
-bool CDialogBase::UpdateScrollBarShown() {
-  // A form that fits needs no bar, even in landscape.
-  const bool shown = m_scroll.IsOn() && Overflow() > 0;
-  if (m_scrollBar->IsShown() == shown) return false;
-  m_scrollBar->Show(shown);
-  return true;
-}
-
-void CDialogBase::OnVScroll(int code, int thumbPosition) {
-  const int moved = m_scroll.OnVScroll(code, thumbPosition, Overflow());
-  if (moved != 0) ScrollChildren(0, moved);
-  UpdateScrollBar();
-}
-
-void CDialogBase::ScrollChildren(int dx, int dy) {
-  // Every control lies on the form: moving the form moves them all, each
-  // keeping its size and its place in the z-order.
-  m_formLeft += dx;
-  m_formTop += dy;
-  PlaceForm();
-}
-
-void CDialogBase::PlaceForm() {
-  const wxSize viewport = m_viewport->GetClientSize();
-  const int height = std::max(m_form->GetBestSize().GetHeight(), viewport.GetHeight());
-  m_form->SetSize(m_formLeft, m_formTop, viewport.GetWidth(), height);
-}
-
-void CDialogBase::UpdateScrollBar() {
-  const int page = std::max(m_scroll.GetPage(), 1);
-  m_scrollBar->SetScrollbar(m_scroll.GetPosition(), page, m_scroll.GetRange() + page, page);
-}
-
-void CDialogBase::OnSize(wxSizeEvent& event) {
-  event.Skip();
-  RunGuarded(this, [&] { ApplyOrientation(); });
-}
-
-void CDialogBase::OnViewportSize(wxSizeEvent& event) {
-  event.Skip();
-  RunGuarded(this, [&] {
-    FollowOverflow();
-    // Laying the dialog out again from inside its layout would nest them.
-    if (UpdateScrollBarShown()) CallAfter([this] { Layout(); });
-  });
-}
-
-void CDialogBase::OnScroll(wxScrollEvent& event) {
-  const wxEventType type = event.GetEventType();
-  int code = SB_ENDSCROLL;
-  if (type == wxEVT_SCROLL_TOP) code = SB_TOP;
-  else if (type == wxEVT_SCROLL_BOTTOM) code = SB_BOTTOM;
-  else if (type == wxEVT_SCROLL_LINEUP) code = SB_LINEUP;
-  else if (type == wxEVT_SCROLL_LINEDOWN) code = SB_LINEDOWN;
-  else if (type == wxEVT_SCROLL_PAGEUP) code = SB_PAGEUP;
-  else if (type == wxEVT_SCROLL_PAGEDOWN) code = SB_PAGEDOWN;
-  else if (type == wxEVT_SCROLL_THUMBTRACK) code = SB_THUMBTRACK;
-  else if (type == wxEVT_SCROLL_THUMBRELEASE) code = SB_THUMBPOSITION;
-  RunGuarded(this, [&] { OnVScroll(code, event.GetPosition()); });
-}
-
-bool CDialogBase::RelayoutFromTemplate(int templateId) {
-  const CDialogTemplate* target = FindDialogTemplate(templateId);
-  if (target == nullptr) return false;
-  // Controls without an id are matched by their order among such controls.
-  auto find = [&](int id, int ordinal) -> wxWindow* {
-    int seen = 0;
-    for (size_t i = 0; i < m_template->items.size(); ++i) {
-      if (m_template->items[i].id != id) continue;
-      if (seen++ == ordinal) return m_controls[i];
-    }
-    return nullptr;
-  };
-  std::vector<wxWindow*> controls;
-  int withoutId = 0;
-  for (const auto& item : target->items) {
-    wxWindow* control = find(item.id, item.id == IDC_STATIC ? withoutId++ : 0);
-    controls.push_back(control);
-    if (control == nullptr || item.text.empty()) continue;
-    if (auto* text = dynamic_cast<wxStaticText*>(control)) text->SetLabel(wxString(item.text));
-    else if (auto* button = dynamic_cast<wxButton*>(control)) button->SetLabel(wxString(item.text));
-    else if (auto* check = dynamic_cast<wxCheckBox*>(control)) check->SetLabel(wxString(item.text));
-  }
-  const bool fits = RelayoutFits(*target, [&](int id) {
-    return std::find_if(m_template->items.begin(), m_template->items.end(),
-                        [id](const CTemplateItem& item) { return item.id == id; }) != m_template->items.end();
-  });
-  m_form->SetSizer(nullptr, true);
-  m_form->SetSizer(FormBuilder::Arrange(m_form, *target, controls));
-  m_template = target;
-  m_controls = std::move(controls);
-  m_form->InvalidateBestSize();
-  m_form->Layout();
-  OnDisplayChange();
-  return fits;
-}
-
-wxWindow* CDialogBase::GetItem(int id) const {
-  for (size_t i = 0; i < m_template->items.size(); ++i)
-    if (m_template->items[i].id == id && m_controls[i] != nullptr) return m_controls[i];
-  return nullptr;
 }
 
 int CDialogBase::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }

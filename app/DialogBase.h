@@ -1,18 +1,10 @@
 #pragma once
-// The base of the program's dialogs: the template's controls laid out with
-// sizers on a form inside a viewport, OK and Cancel below it when the
-// template has them, and, while the dialog is wider than tall (landscape),
-// a vertical scroll bar that moves the form through the viewport (shown only
-// while some of the form does not fit).
-
-#include <vector>
+// The base of the program's dialogs: the template's form (scrolling in
+// landscape), with OK, or OK and Cancel, below it when the template has them.
 
 #include <wx/dialog.h>
-#include <wx/panel.h>
-#include <wx/scrolbar.h>
 
-#include "app/LandscapeScroll.h"
-#include "app/res/DialogTemplates.h"
+#include "app/ScrollingForm.h"
 #include "platform/MessageBox.h"
 
 class CDialogBase : public wxDialog {
@@ -22,50 +14,28 @@ class CDialogBase : public wxDialog {
   // Runs the dialog modally: IDOK or IDCANCEL.
   int DoModal();
 
-  // The orientation rule: scrolling on in landscape, off (and the form back
-  // in place) in portrait. Runs on every size change.
-  void OnDisplayChange();
-  void OnVScroll(int code, int thumbPosition);
-  // Moves every control of the form by the vector.
-  void ScrollChildren(int dx, int dy);
-  // Re-arranges the controls as another template of the same controls places
-  // them, and gives them its texts. False when a control is missing or the
-  // template's controls without ids cannot be told apart; the rest moves.
-  bool RelayoutFromTemplate(int templateId);
+  // The form's orientation rule, scrolling, moving and relayout.
+  void OnDisplayChange() { m_body->OnDisplayChange(); }
+  void OnVScroll(int code, int thumbPosition) { m_body->OnVScroll(code, thumbPosition); }
+  void ScrollChildren(int dx, int dy) { m_body->ScrollChildren(dx, dy); }
+  bool RelayoutFromTemplate(int templateId) { return m_body->RelayoutFromTemplate(templateId); }
 
-  // The control of a template id; null when the form has none.
-  wxWindow* GetItem(int id) const;
-  wxWindow* GetForm() const { return m_form; }
-  wxWindow* GetViewport() const { return m_viewport; }
-  wxScrollBar* GetScrollBar() const { return m_scrollBar; }
-  const CLandscapeScroll& GetScroll() const { return m_scroll; }
-  bool IsLandscape() const;
+  wxWindow* GetItem(int id) const { return m_body->GetItem(id); }
+  CScrollingForm* GetBody() const { return m_body; }
+  wxWindow* GetForm() const { return m_body->GetForm(); }
+  wxWindow* GetViewport() const { return m_body->GetViewport(); }
+  wxScrollBar* GetScrollBar() const { return m_body->GetScrollBar(); }
+  const CLandscapeScroll& GetScroll() const { return m_body->GetScroll(); }
+  bool IsLandscape() const { return m_body->IsLandscape(); }
 
  protected:
   // Ends with IDOK or IDCANCEL (wx's OK and Cancel for ShowModal).
   void EndDialog(int result);
   // Ends with the result now, or right after a dialog above this one closes.
   void EndDialogWhenUncovered(int result);
+  // Sizes the dialog to show its whole form.
+  void FitToForm();
 
  private:
-  void ApplyOrientation();
-  // True when the scroll bar came or went.
-  bool UpdateScrollBarShown();
-  // Keeps the scroll position's share of what does not fit.
-  void FollowOverflow();
-  int Overflow() const;
-  void PlaceForm();
-  void UpdateScrollBar();
-  void OnSize(wxSizeEvent& event);
-  void OnViewportSize(wxSizeEvent& event);
-  void OnScroll(wxScrollEvent& event);
-
-  const CDialogTemplate* m_template;
-  wxPanel* m_viewport;
-  wxPanel* m_form;
-  wxScrollBar* m_scrollBar;
-  std::vector<wxWindow*> m_controls;  // in the item order of m_template
-  CLandscapeScroll m_scroll;
-  int m_formLeft = 0;
-  int m_formTop = 0;
+  CScrollingForm* m_body;
 };

@@ -1,5 +1,6 @@
 #include "app/FormBuilder.h"
 
+#include <algorithm>
 #include <map>
 
 #include <wx/button.h>
@@ -101,8 +102,16 @@ wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vec
       target = new wxStaticBoxSizer(wxVERTICAL, parent, wxString(section.group->title));
       form->Add(target, 0, wxEXPAND | wxALL, kGap);
     }
+    // Labels of one section share a width, so its grids line their fields up.
+    int labelWidth = 0;
+    for (const CFormBlock& block : section.blocks)
+      if (block.grid)
+        for (const auto& row : block.rows)
+          if (wxWindow* label = windowOf[row.front()]) labelWidth = std::max(labelWidth, label->GetBestSize().x);
     for (const CFormBlock& block : section.blocks) {
       if (block.grid) {
+        for (const auto& row : block.rows)
+          if (wxWindow* label = windowOf[row.front()]) label->SetMinSize(wxSize(labelWidth, -1));
         auto* grid = new wxFlexGridSizer(block.columns, kGap, kGap);
         grid->AddGrowableCol(1, 1);
         for (const auto& row : block.rows) {
