@@ -4,29 +4,41 @@
 
 #include "controller/Consumer.h"
 #include "foundation/Module.h"
+#include "platform/CodePage1251.h"
 #include "platform/Utf8.h"
 #include "tabledb/Row.h"
 #include "tabledb/Table.h"
 
-CConsumerRegistry::CConsumerRegistry() = default;
+CConsumerRegistry::CConsumerRegistry() : m_members(std::make_shared<const Members>()) {}
 
 CConsumerRegistry::~CConsumerRegistry() {
   CScopedLock lock(m_lock);
   for (auto& [consumer, serial] : m_consumers) consumer->m_registry = nullptr;
   m_consumers.clear();
+  m_members = std::make_shared<const Members>();
 }
 
 void CConsumerRegistry::Register(CConsumer* consumer) {
   if (!consumer) return;
   CScopedLock lock(m_lock);
   if (m_consumers.count(consumer)) return;
-  m_consumers.emplace(consumer, m_nextSerial++);
+  const uint64_t serial = m_nextSerial++;
+  m_consumers.emplace(consumer, serial);
+  auto members = std::make_shared<Members>(*m_members);
+  members->push_back({consumer, serial});
+  m_members = std::move(members);
   consumer->m_registry = this;
 }
 
 void CConsumerRegistry::Unregister(CConsumer* consumer) {
   CScopedLock lock(m_lock);
-  if (m_consumers.erase(consumer) && consumer->m_registry == this) consumer->m_registry = nullptr;
+  if (!m_consumers.erase(consumer)) return;
+  auto members = std::make_shared<Members>();
+  members->reserve(m_members->size());
+  for (const Member& member : *m_members)
+    if (member.consumer != consumer) members->push_back(member);
+  m_members = std::move(members);
+  if (consumer->m_registry == this) consumer->m_registry = nullptr;
 }
 
 bool CConsumerRegistry::IsRegistered(const CConsumer* consumer) const {
@@ -39,12 +51,9 @@ size_t CConsumerRegistry::GetConsumerCount() const {
   return m_consumers.size();
 }
 
-std::vector<CConsumerRegistry::Member> CConsumerRegistry::Snapshot() const {
+std::shared_ptr<const CConsumerRegistry::Members> CConsumerRegistry::Snapshot() const {
   CScopedLock lock(m_lock);
-  std::vector<Member> members;
-  members.reserve(m_consumers.size());
-  for (const auto& [consumer, serial] : m_consumers) members.push_back({consumer, serial});
-  return members;
+  return m_members;
 }
 
 bool CConsumerRegistry::IsStillRegistered(const Member& member) const {
@@ -55,7 +64,8 @@ bool CConsumerRegistry::IsStillRegistered(const Member& member) const {
 
 template <class Tell>
 void CConsumerRegistry::Broadcast(Tell tell) {
-  for (const Member& member : Snapshot()) {
+  const auto members = Snapshot();
+  for (const Member& member : *members) {
     if (IsStillRegistered(member)) tell(*member.consumer);
   }
 }
@@ -97,4 +107,18 @@ void CConsumerRegistry::ConsumersOffline() {
   Broadcast([](CConsumer& consumer) { consumer.OnOffline(); });
 }
 
-void WriteConsumerErrorLog(const std::string&, const KvDb2::CRow&, const KvDb2::CRow&) {}
+void WriteConsumerErrorLog(const std::string& tableName, const KvDb2::CRow& row,
+                           const KvDb2::CRow& sourceRow) {
+  const std::string path = Platform::WideToUtf8(
+      Win32::GetModuleDirectory() + Platform::Cp1251ToWide(CConsumerRegistry::kErrorLogFileName));
+  std::FILE* file = std::fopen(path.c_str(), "a");
+  if (!file) return;
+  std::fprintf(file, "ConsumersUpdate \"DoUpdate\" exception\n");
+  std::fprintf(file, "Table: %s\n", tableName.c_str());
+  std::fprintf(file, "Row count: %d\n", static_cast<int>(row.GetFieldCount()));
+  std::fprintf(file, "SourceRow count: %d\n", static_cast<int>(sourceRow.GetFieldCount()));
+  if (row.GetFieldCount() > 0) std::fprintf(file, "Row ID: %s\n", row.GetField(0).ToText());
+  if (sourceRow.GetFieldCount() > 0)
+    std::fprintf(file, "SourceRow ID: %s\n", sourceRow.GetField(0).ToText());
+  std::fclose(file);
+}

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,10 @@ class CConsumerRegistry {
     CConsumer* consumer;
     uint64_t serial;
   };
-  // The registered consumers in registration order.
-  std::vector<Member> Snapshot() const;
+  using Members = std::vector<Member>;
+  // The registered consumers in registration order, as they are now; later
+  // registrations replace the list and leave this one as it is.
+  std::shared_ptr<const Members> Snapshot() const;
   bool IsStillRegistered(const Member& member) const;
   template <class Tell>
   void Broadcast(Tell tell);
@@ -65,6 +68,7 @@ class CConsumerRegistry {
   // Consumer -> registration serial, so a consumer freed and another
   // registered at the same address during a broadcast is not taken for it.
   std::map<CConsumer*, uint64_t> m_consumers;
+  std::shared_ptr<const Members> m_members;
   uint64_t m_nextSerial = 1;
   mutable CCriticalSection m_lock;
   std::atomic<bool> m_online{false};
