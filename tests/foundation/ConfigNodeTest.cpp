@@ -312,4 +312,26 @@ TEST(ConfigNode, DeepNestingIsRefused) {
   EXPECT_EQ(CConfigNode::LoadFromBuffer(fine.data(), fine.size())->GetChildCount(), 1);
 }
 
+struct NameCase {
+  const char* name;
+  bool readable;
+};
+const NameCase kNames[] = {
+    {"SBER", true},    {"_x.y-z9", true}, {"\xCC\xCC\xC2\xC1", true},  // code page 1251 letters
+    {"", false},       {"1BAD", false},   {"A B", false},  {"RTS/FORTS", false},
+    {"a\"b", false},   {"a=b", false},    {"?", false},    {"a\x01", false},
+};
+
+TEST(ConfigNode, IsReadableNameTellsWhatTheParserTakesBackAsAName) {
+  for (const auto& c : kNames) EXPECT_EQ(CConfigNode::IsReadableName(c.name), c.readable) << c.name;
+}
+
+TEST(ConfigNode, SaveGivesANewFileTheModeAsked) {
+  CTempModuleDirectory dir;
+  const auto target = dir.File("secret.xml");
+  CConfigNode("KvZID").Save(Wide(target), 0, nullptr, 0600);
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 }  // namespace
