@@ -1,8 +1,6 @@
 #include "controller/ConsumerRegistry.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -10,18 +8,14 @@
 #include "foundation/Exception.h"
 #include "platform/MessageBox.h"
 #include "tests/controller/ControllerTestSupport.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempModuleDirectory.h"
 
 using namespace KvControllerTest;
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using KvTest::ReadFile;
 
 class CThrowingConsumer : public CConsumer {
  public:

@@ -8,24 +8,17 @@
 
 #include "foundation/Exception.h"
 #include "platform/Utf8.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempModuleDirectory.h"
 
 namespace {
 
+using KvTest::ReadFile;
+using KvTest::WriteFile;
+
 using KvTest::CTempModuleDirectory;
 
 std::wstring Wide(const std::filesystem::path& path) { return Platform::Utf8ToWide(path.string()); }
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Written(const CConfigNode& node) {
   std::string out;
