@@ -54,7 +54,7 @@ ReadRow Read(const std::string& frame) {
   row.type = message.GetType();
   row.table = message.GetText(1);
   row.key = message.GetText(2);
-  for (int i = 3; i + 1 < message.GetFieldCount() - 1 + 1; ++i)
+  for (int i = 3; i + 2 < message.GetFieldCount(); ++i)
     if (message.GetSeparator(i) == 0x1E && message.GetSeparator(i + 1) == 0x1F) row.fields[message.GetInt(i)] = message.GetText(i + 1);
   return row;
 }
