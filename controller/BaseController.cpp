@@ -374,11 +374,10 @@ bool CBaseController::OnRowDataMessage(CMessage& message, bool insertFirst) {
   int column = -1;
   const int count = message.GetFieldCount();
   for (int i = 3; i < count - 1; ++i) {
-    if (message.GetSeparator(i) == RS) {
+    const char separator = message.GetSeparator(i);
+    if (separator == RS) {
       column = FieldToColumn(structure, message.GetInt(i));
-      ++i;
-    }
-    if (message.GetSeparator(i) == US && column >= 0) {
+    } else if (separator == US && column >= 0) {
       SetRowField(*table, row, static_cast<size_t>(column), message.GetText(i));
       column = -1;
     }
@@ -414,19 +413,17 @@ bool CBaseController::OnTableChunk(CMessage& message, bool withKeyField) {
     bool firstRow = true;
     int column = -1;
     for (int i = first; i < count - 1; ++i) {
-      if (message.GetSeparator(i) == GS) {
+      const char separator = message.GetSeparator(i);
+      if (separator == GS) {
         if (!firstRow) {
           rows.push_back(std::move(row));
           row = KvDb2::CRow(*table);
         }
         firstRow = false;
-        ++i;
-      }
-      if (message.GetSeparator(i) == RS) {
+        column = -1;
+      } else if (separator == RS) {
         column = FieldToColumn(structure, message.GetInt(i));
-        ++i;
-      }
-      if (message.GetSeparator(i) == US && column >= 0) {
+      } else if (separator == US && column >= 0) {
         SetRowField(*table, row, static_cast<size_t>(column), message.GetText(i));
         column = -1;
       }
