@@ -445,11 +445,14 @@ void CBaseController::SetRowField(const KvDb2::CTable& table, KvDb2::CRow& row, 
   CValue value;
   if (text[0] == '\0' && type != VT_BSTR) {
     value.ChangeType(VT_NULL);
-  } else {
+  } else if (type == VT_BSTR) {
     value = CValue(text);
+  } else {
+    // Read in place: only a text value needs its own copy of the message's bytes.
+    value = CValue(text, -1, false);
     value.ChangeType(type);
   }
-  row.SetField(column, value);
+  row.SetField(column, std::move(value));
 }
 
 void CBaseController::OnEnvelope(CMessage& message) {
