@@ -90,8 +90,11 @@ TEST_F(Session, LogsInSubscribesAndAppliesTheSnapshotAndUpdates) {
   // The connection drops: the consumers go off-line; the next one logs in again.
   m_peer.CloseConnection();
   ASSERT_TRUE(Pump([&] { return consumer.m_calls.back() == "offline"; }));
+  // What the last connection loaded does not count for the next one.
   ASSERT_TRUE(m_controller.Connect());
-  ASSERT_TRUE(Pump([&] { return Count(kLogin) == 2 && m_controller.IsDataLoaded(); }));
+  EXPECT_FALSE(m_controller.IsDataLoaded());
+  ASSERT_TRUE(Pump([&] { return m_controller.IsDataLoaded(); }));
+  EXPECT_EQ(Count(kLogin), 2u);
   EXPECT_EQ(m_controller.m_initialLoads, 2);
 }
 
