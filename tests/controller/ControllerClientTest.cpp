@@ -81,10 +81,14 @@ TEST_F(Session, LogsInSubscribesAndAppliesTheSnapshotAndUpdates) {
   EXPECT_EQ(consumer.m_calls.back(), "online");
 
   m_peer.SendFrames(Wire("|3^QUOTES^x~0`2~1`C||1^QUOTES^1||200^2003|"));
-  ASSERT_TRUE(Pump([&] { return quotes.GetRowCount() == 1 && m_controller.m_statuses.size() >= 2; }));
-  EXPECT_EQ(FieldText(quotes, 2, 1), "C");
   // The greeting and the second request are both reported; the login went once.
-  EXPECT_EQ(m_controller.m_statuses.back().code, 2003);
+  const auto requests = [&] {
+    int n = 0;
+    for (const auto& status : m_controller.m_statuses) n += status.code == 2003 ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(Pump([&] { return quotes.GetRowCount() == 1 && requests() == 2; }));
+  EXPECT_EQ(FieldText(quotes, 2, 1), "C");
   EXPECT_EQ(Count(kLogin), 1u);
 
   // The connection drops: the consumers go off-line; the next one logs in again.
