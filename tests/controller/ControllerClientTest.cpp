@@ -41,7 +41,7 @@ KvTest::PeerOptions ServerOptions() {
   KvTest::PeerOptions options;
   options.onFrame = [](CLoopbackPeer& peer, const std::string& frame) {
     if (frame == kPing)
-      peer.SendFrames(Wire("|201^QUOTES^^~0`1~1`A^~0`2~1`B||201^QUOTES||200^50^00:00:00|"));
+      peer.SendFrames(Wire("|201^QUOTES^~0`1~1`A^~0`2~1`B||201^QUOTES||200^50^00:00:00|"));
   };
   return options;
 }
@@ -133,6 +133,27 @@ TEST_F(Session, ALoginResultOfAnEarlierConnectionIsNotActedOnInALaterOne) {
   EXPECT_EQ(Count(kSessionStart), 2u);
   EXPECT_TRUE(m_controller.IsConnected());
 }
+
+// Whichever status asks for the password, the plain login goes once per connection.
+class GreetedSession : public Session, public ::testing::WithParamInterface<const char*> {
+ protected:
+  static KvTest::PeerOptions Greeting(const char* code) {
+    KvTest::PeerOptions options = ServerOptions();
+    options.greeting = code;
+    return options;
+  }
+  GreetedSession() : Session(Greeting(GetParam())) {}
+};
+
+TEST_P(GreetedSession, TheRequestedLoginGoesOnce) {
+  ASSERT_TRUE(m_controller.Connect());
+  ASSERT_TRUE(Pump([&] { return m_controller.IsDataLoaded(); }));
+  m_peer.SendFrames(KvTest::StatusFrame(GetParam()));
+  ASSERT_TRUE(Pump([&] { return m_controller.m_statuses.size() >= 3; }));
+  EXPECT_EQ(Count(kLogin), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, GreetedSession, ::testing::Values("2003", "2004", "2007"));
 
 class RefusedSession : public Session {
  protected:
@@ -231,6 +252,23 @@ TEST_F(SecureSession, RecordRequestsAndIncomingEnvelopesAreEncrypted) {
   EXPECT_EQ(FieldText(m_controller.Table("QUOTES"), 9, 1), "Z");
   EXPECT_TRUE(refused);
   EXPECT_EQ(m_controller.Table("QUOTES").GetRowCount(), 3u);
+}
+
+// A failed encryption sends nothing: no empty body, never the password in the clear.
+TEST_F(SecureSession, AFailedEncryptionSendsNothing) {
+  m_controller.m_failCrypt = true;
+  ASSERT_TRUE(m_controller.Connect());
+  ASSERT_TRUE(Pump([&] { return !m_controller.m_statuses.empty(); }));
+  EXPECT_EQ(m_controller.m_statuses[0].code, 2003);
+  EXPECT_TRUE(FrameStartingWith("\x1C" "100\x1D" "1\x1F").empty());
+
+  // Logged in by hand, a request that cannot be encrypted does not go out.
+  m_controller.GetClient()->LoginByPassword(nullptr);
+  ASSERT_TRUE(Pump([&] { return m_controller.GetClient()->IsLoggedIn(); }));
+  KvDb2::CRow row(m_controller.Table("ORDERS"));
+  row.SetField(1, CValue(2.5));
+  EXPECT_FALSE(m_controller.Table("ORDERS").RequestInsertRow(row));
+  EXPECT_TRUE(FrameStartingWith("\x1C" "500\x1D" "kv\x1F" "user.user.kv\x1F" "1\x1D" "3").empty());
 }
 
 TEST_F(SecureSession, AFailedSecurityObjectLeavesNone) {
