@@ -352,8 +352,8 @@ void CChartCtrl::ScrollForward() { m_timeAxis.ScrollForward(); }
 void CChartCtrl::ScrollBack() { m_timeAxis.ScrollBack(); }
 
 void CChartCtrl::Relayout() {
+  // The layout gives the panes the visible window, and with it their value ranges.
   m_timeAxis.Layout();
-  SetPanesTimeWindow(m_timeAxis.GetFirstVisibleTime(), m_timeAxis.GetLastVisibleTime());
   for (auto& pane : m_panes) pane->UpdateMarkers();
 }
 

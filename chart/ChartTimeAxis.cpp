@@ -33,7 +33,7 @@ CChartTimeAxis::CChartTimeAxis(const CChartTimeAxis& other)
       m_days(other.m_days), m_cache(m_days.end()), m_scale(other.m_scale), m_total(other.m_total),
       m_visible(other.m_visible), m_firstVisible(other.m_firstVisible),
       m_lastVisible(other.m_lastVisible), m_end(other.m_end), m_scrollOffset(other.m_scrollOffset),
-      m_periods(other.m_periods) {}
+      m_periods(other.m_periods), m_periodsVersion(other.m_periodsVersion) {}
 
 CChartTimeAxis& CChartTimeAxis::operator=(const CChartTimeAxis& other) {
   if (this == &other) return *this;
@@ -54,6 +54,7 @@ CChartTimeAxis& CChartTimeAxis::operator=(const CChartTimeAxis& other) {
   m_end = copy.m_end;
   m_scrollOffset = copy.m_scrollOffset;
   m_periods = std::move(copy.m_periods);
+  m_periodsVersion = copy.m_periodsVersion;
   return *this;
 }
 
@@ -78,12 +79,16 @@ void CChartTimeAxis::AddTime(uint32_t t) {
 }
 
 void CChartTimeAxis::SetBarPeriod(int period) {
-  if (period != 0) m_periods.insert(period);
+  if (period == 0) return;
+  m_periods.insert(period);
+  ++m_periodsVersion;
 }
 
 void CChartTimeAxis::RemoveBarPeriod(int period) {
   const auto found = m_periods.find(period);
-  if (found != m_periods.end()) m_periods.erase(found);
+  if (found == m_periods.end()) return;
+  m_periods.erase(found);
+  ++m_periodsVersion;
 }
 
 int CChartTimeAxis::GetBasePeriod() const { return m_periods.empty() ? 1 : *m_periods.rbegin(); }
@@ -95,15 +100,21 @@ void CChartTimeAxis::Layout() {
   const int base = GetBasePeriod();
   int64_t position = 0;
   for (auto& [key, day] : m_days) {
-    int64_t spanStart = day.firstTime;
-    int64_t spanEnd = int64_t{day.lastTime} + 1;
-    for (auto period = m_periods.begin(); period != m_periods.end(); period = m_periods.upper_bound(*period)) {
-      spanStart = std::min(spanStart, Clock().FloorToStep(day.firstTime, *period));
-      spanEnd = std::max(spanEnd, Clock().FloorToStep(day.lastTime, *period) + *period);
+    if (day.laidFirst != day.firstTime || day.laidLast != day.lastTime || day.laidPeriods != m_periodsVersion) {
+      int64_t spanStart = day.firstTime;
+      int64_t spanEnd = int64_t{day.lastTime} + 1;
+      for (auto period = m_periods.begin(); period != m_periods.end(); period = m_periods.upper_bound(*period)) {
+        spanStart = std::min(spanStart, Clock().FloorToStep(day.firstTime, *period));
+        spanEnd = std::max(spanEnd, Clock().FloorToStep(day.lastTime, *period) + *period);
+      }
+      day.laidStart = ClampToTime(spanStart - base / 2);
+      day.laidEnd = ClampToTime(spanEnd);
+      day.laidFirst = day.firstTime;
+      day.laidLast = day.lastTime;
+      day.laidPeriods = m_periodsVersion;
     }
-    spanStart -= base / 2;
-    day.spanStart = ClampToTime(spanStart);
-    day.spanEnd = ClampToTime(spanEnd);
+    day.spanStart = day.laidStart;
+    day.spanEnd = day.laidEnd;
     day.offset = ClampToInt(position);
     position += int64_t{day.spanEnd} - day.spanStart;
   }

@@ -25,6 +25,13 @@ class CChartTimeAxis : public CChartElement {
     int offset;          // the span start's position on the line
     uint32_t dayStart;
     uint32_t dayEnd;
+    // The span before the scroll offset, and what it was worked out from:
+    // a layout redoes only the days whose data or periods changed.
+    uint32_t laidStart = 0;
+    uint32_t laidEnd = 0;
+    uint32_t laidFirst = 0;
+    uint32_t laidLast = 0;
+    uint64_t laidPeriods = UINT64_MAX;
   };
   using LabelMap = std::map<int, std::wstring>;
 
@@ -101,4 +108,5 @@ class CChartTimeAxis : public CChartElement {
   int m_end = 0;
   int m_scrollOffset = 0;
   std::multiset<int> m_periods;
+  uint64_t m_periodsVersion = 0;  // counts changes of the periods
 };
