@@ -4,34 +4,13 @@
 
 #include "chart/ChartClock.h"
 
-namespace {
-
-template <typename Bar>
-auto FirstBarFrom(const std::vector<Bar>& bars, uint32_t first) {
-  return std::lower_bound(bars.begin(), bars.end(), first,
-                          [](const Bar& bar, uint32_t t) { return bar.start < t; });
-}
-
-void Widen(bool& empty, float& min, float& max, float low, float high) {
-  if (empty) {
-    min = low;
-    max = high;
-    empty = false;
-  } else {
-    min = std::min(min, low);
-    max = std::max(max, high);
-  }
-}
-
-}  // namespace
-
 CChartFieldAccumulator::CChartFieldAccumulator(CChartClock& clock, int kind, int period,
                                                bool zeroMeansMissing)
     : m_clock(clock), m_kind(kind), m_period(period), m_zeroMeansMissing(zeroMeansMissing) {}
 
 void CChartFieldAccumulator::Count(float value) {
   if (m_zeroMeansMissing && value == 0) return;
-  Widen(m_rangeEmpty, m_min, m_max, value, value);
+  m_range.Widen(value, value);
 }
 
 void CChartFieldAccumulator::Update(float value, uint32_t time) {
@@ -65,34 +44,36 @@ void CChartFieldAccumulator::Rebuild(const std::vector<float>& values,
                                      const std::vector<uint32_t>& times) {
   m_priceBars.clear();
   m_volumeBars.clear();
-  m_rangeEmpty = true;
-  m_min = m_max = 0;
+  m_range = CChartRange();
   const size_t count = std::min(values.size(), times.size());
   for (size_t i = 0; i < count; ++i) Update(values[i], times[i]);
 }
 
 bool CChartFieldAccumulator::GetRange(float& min, float& max) const {
-  if (m_rangeEmpty) return false;
-  min = m_min;
-  max = m_max;
+  if (m_range.empty) return false;
+  min = m_range.min;
+  max = m_range.max;
   return true;
 }
 
 bool CChartFieldAccumulator::GetWindowRange(uint32_t first, uint32_t last, float& min,
                                             float& max) const {
-  bool empty = true;
+  CChartRange range;
   if (IsVolume()) {
     for (auto it = FirstBarFrom(m_volumeBars, first); it != m_volumeBars.end() && it->start <= last; ++it) {
       const auto sum = static_cast<float>(it->sum);
       if (m_zeroMeansMissing && sum == 0) continue;
-      Widen(empty, min, max, sum, sum);
+      range.Widen(sum, sum);
     }
   } else {
     for (auto it = FirstBarFrom(m_priceBars, first); it != m_priceBars.end() && it->start <= last; ++it) {
-      Widen(empty, min, max, it->low, it->high);
+      range.Widen(it->low, it->high);
     }
   }
-  return !empty;
+  if (range.empty) return false;
+  min = range.min;
+  max = range.max;
+  return true;
 }
 
 bool CChartFieldAccumulator::GetLastValue(double& value) const {

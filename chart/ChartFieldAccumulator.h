@@ -3,6 +3,7 @@
 // midnight: price bars (open, close, high, low) or volume bars (a 64-bit
 // sum), kept up to date as points arrive.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,31 @@ struct CChartVolumeBar {
   uint32_t start;
   int64_t sum;
 };
+
+// The smallest and largest of the values counted so far.
+struct CChartRange {
+  bool empty = true;
+  float min = 0;
+  float max = 0;
+
+  void Widen(float low, float high) {
+    if (empty) {
+      min = low;
+      max = high;
+      empty = false;
+    } else {
+      min = std::min(min, low);
+      max = std::max(max, high);
+    }
+  }
+};
+
+// The first of bars in time order that starts at or after t.
+template <typename Bar>
+typename std::vector<Bar>::const_iterator FirstBarFrom(const std::vector<Bar>& bars, uint32_t t) {
+  return std::lower_bound(bars.begin(), bars.end(), t,
+                          [](const Bar& bar, uint32_t time) { return bar.start < time; });
+}
 
 class CChartFieldAccumulator {
  public:
@@ -58,7 +84,5 @@ class CChartFieldAccumulator {
   bool m_zeroMeansMissing;
   std::vector<CChartPriceBar> m_priceBars;
   std::vector<CChartVolumeBar> m_volumeBars;
-  bool m_rangeEmpty = true;
-  float m_min = 0;
-  float m_max = 0;
+  CChartRange m_range;
 };

@@ -4,20 +4,6 @@
 
 #include "chart/ChartSeriesData.h"
 
-namespace {
-
-void Widen(bool& empty, float& min, float& max, float value) {
-  if (empty) {
-    min = max = value;
-    empty = false;
-  } else {
-    min = std::min(min, value);
-    max = std::max(max, value);
-  }
-}
-
-}  // namespace
-
 CChartSeriesField::CChartSeriesField(CChartSeriesData* series, std::wstring name,
                                      std::wstring caption, bool zeroMeansMissing)
     : m_series(series), m_name(std::move(name)), m_caption(std::move(caption)),
@@ -27,7 +13,7 @@ CChartSeriesField::~CChartSeriesField() = default;
 
 void CChartSeriesField::Count(float value) {
   if (m_zeroMeansMissing && value == 0) return;
-  Widen(m_rangeEmpty, m_min, m_max, value);
+  m_range.Widen(value, value);
 }
 
 size_t CChartSeriesField::AppendValue(float value, uint32_t time) {
@@ -66,9 +52,9 @@ bool CChartSeriesField::GetRange(const CChartSeriesRenderer* renderer, float& mi
   if (const CChartFieldAccumulator* accumulator = GetAccumulator(renderer)) {
     return accumulator->GetRange(min, max);
   }
-  if (m_rangeEmpty) return false;
-  min = m_min;
-  max = m_max;
+  if (m_range.empty) return false;
+  min = m_range.min;
+  max = m_range.max;
   return true;
 }
 
@@ -80,12 +66,15 @@ bool CChartSeriesField::GetWindowRange(const CChartSeriesRenderer* renderer, uin
   size_t start = 0;
   size_t count = 0;
   if (!m_series->FindRange(first, last, start, count)) return false;
-  bool empty = true;
+  CChartRange range;
   for (size_t i = start; i < start + count; ++i) {
     if (m_zeroMeansMissing && m_values[i] == 0) continue;
-    Widen(empty, min, max, m_values[i]);
+    range.Widen(m_values[i], m_values[i]);
   }
-  return !empty;
+  if (range.empty) return false;
+  min = range.min;
+  max = range.max;
+  return true;
 }
 
 bool CChartSeriesField::GetLastValue(const CChartSeriesRenderer* renderer, double& value) const {

@@ -56,8 +56,6 @@ class CChartSeriesField {
   std::wstring m_caption;
   bool m_zeroMeansMissing;
   std::vector<float> m_values;
-  bool m_rangeEmpty = true;
-  float m_min = 0;
-  float m_max = 0;
+  CChartRange m_range;
   std::map<const CChartSeriesRenderer*, std::unique_ptr<CChartFieldAccumulator>> m_accumulators;
 };

@@ -8,16 +8,6 @@
 #include "chart/ChartSeriesData.h"
 #include "chart/ChartTimeAxis.h"
 
-namespace {
-
-template <typename Bar>
-auto FirstBarFrom(const std::vector<Bar>& bars, uint32_t first) {
-  return std::lower_bound(bars.begin(), bars.end(), first,
-                          [](const Bar& bar, uint32_t t) { return bar.start < t; });
-}
-
-}  // namespace
-
 CChartSeriesRenderer::CChartSeriesRenderer(CChartPane* pane, CChartCtrl* chart, CChartSeriesData* series,
                                            int fieldIndex, const CChartRendererStyle& style)
     : CChartElement(chart), m_pane(pane), m_series(series), m_fieldIndex(fieldIndex), m_record(style) {
