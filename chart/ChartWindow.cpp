@@ -114,6 +114,7 @@ void CChartWindow::DrawOverlay(wxDC& dc) {
 void CChartWindow::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   ++m_paintCount;
+  if (m_beforePaint) Guarded("CChartWindow::OnPaint", m_beforePaint);
   m_throttle.Painted(m_clock.Time());
   dc.DrawBitmap(RenderChart(), 0, 0);
   DrawOverlay(dc);

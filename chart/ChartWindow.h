@@ -4,6 +4,7 @@
 // and the drag-to-zoom band over the cached bitmap as inverted areas (there
 // is no XOR drawing on GTK). Data changes repaint at a bounded rate.
 
+#include <functional>
 #include <memory>
 
 #include <wx/bitmap.h>
@@ -35,6 +36,8 @@ class CChartWindow : public wxWindow, public IChartHost {
   // The bitmap with the drag overlay, as the screen shows it.
   wxBitmap Snapshot();
   int GetPaintCount() const { return m_paintCount; }
+  // Called at the start of every paint, before the chart is drawn.
+  void SetBeforePaint(std::function<void()> handler) { m_beforePaint = std::move(handler); }
   int GetRenderCount() const { return m_renderCount; }
 
   // IChartHost
@@ -65,4 +68,5 @@ class CChartWindow : public wxWindow, public IChartHost {
   CRepaintThrottle m_throttle{kRepaintIntervalMs};
   wxStopWatch m_clock;
   wxTimer m_repaintTimer;
+  std::function<void()> m_beforePaint;
 };
