@@ -34,6 +34,7 @@ CChartTimeAxis::CChartTimeAxis(const CChartTimeAxis& other)
       m_visible(other.m_visible), m_firstVisible(other.m_firstVisible),
       m_lastVisible(other.m_lastVisible), m_end(other.m_end), m_scrollOffset(other.m_scrollOffset),
       m_periods(other.m_periods), m_periodsVersion(other.m_periodsVersion) {}
+// The copy's line is rebuilt by its first layout; until then its days are searched in order.
 
 CChartTimeAxis& CChartTimeAxis::operator=(const CChartTimeAxis& other) {
   if (this == &other) return *this;
@@ -55,6 +56,8 @@ CChartTimeAxis& CChartTimeAxis::operator=(const CChartTimeAxis& other) {
   m_scrollOffset = copy.m_scrollOffset;
   m_periods = std::move(copy.m_periods);
   m_periodsVersion = copy.m_periodsVersion;
+  m_line.clear();
+  m_lineValid = false;
   return *this;
 }
 
@@ -70,6 +73,7 @@ void CChartTimeAxis::AddTime(uint32_t t) {
     if (found == m_days.end()) {
       const uint32_t spanEnd = t == UINT32_MAX ? t : t + 1;
       found = m_days.emplace(dayStart, Day{t, t, t, spanEnd, 0, dayStart, ClampToTime(int64_t{dayStart} + kSecondsPerDay)}).first;
+      m_lineValid = false;
     }
     m_cache = found;
   }
@@ -99,6 +103,7 @@ void CChartTimeAxis::Layout() {
   m_cache = m_days.end();
   const int base = GetBasePeriod();
   int64_t position = 0;
+  m_line.clear();
   for (auto& [key, day] : m_days) {
     if (day.laidFirst != day.firstTime || day.laidLast != day.lastTime || day.laidPeriods != m_periodsVersion) {
       int64_t spanStart = day.firstTime;
@@ -117,6 +122,7 @@ void CChartTimeAxis::Layout() {
     day.spanEnd = day.laidEnd;
     day.offset = ClampToInt(position);
     position += int64_t{day.spanEnd} - day.spanStart;
+    m_line.emplace_back(position, &day);
   }
   if (!m_days.empty()) {
     // Blank room after the data, never more than the data and never cutting into it.
@@ -124,9 +130,11 @@ void CChartTimeAxis::Layout() {
     Day& last = m_days.rbegin()->second;
     last.spanEnd = ClampToTime(int64_t{last.spanEnd} + m_scrollOffset);
     position += m_scrollOffset;
+    m_line.back().first = position;
   } else {
     m_scrollOffset = 0;
   }
+  m_lineValid = true;
   const int total = ClampToInt(position);
 
   int visible = m_visible;
@@ -170,12 +178,19 @@ int CChartTimeAxis::PositionOf(uint32_t t, bool useCache) {
 
 uint32_t CChartTimeAxis::TimeAt(int position) const {
   if (m_days.empty()) return 0;
-  for (const auto& [key, day] : m_days) {
-    const int64_t length = int64_t{day.spanEnd} - day.spanStart;
-    if (position >= day.offset && position <= day.offset + length) {
-      // Inside this day, even where the span runs past its midnight.
-      const int64_t lowered = std::min<int64_t>(position, int64_t{day.offset} + day.dayEnd - 1 - day.spanStart);
-      return ClampToTime(lowered - day.offset + day.spanStart);
+  // Inside a day, even where the span runs past its midnight.
+  const auto inside = [position](const Day& day) {
+    const int64_t lowered = std::min<int64_t>(position, int64_t{day.offset} + day.dayEnd - 1 - day.spanStart);
+    return ClampToTime(lowered - day.offset + day.spanStart);
+  };
+  if (m_lineValid) {
+    // The days lie end to end: the first whose end is not before the position holds it.
+    const auto found = std::lower_bound(m_line.begin(), m_line.end(), int64_t{position},
+                                        [](const auto& entry, int64_t p) { return entry.first < p; });
+    if (found != m_line.end() && position >= found->second->offset) return inside(*found->second);
+  } else {
+    for (const auto& [key, day] : m_days) {
+      if (position >= day.offset && position <= int64_t{day.offset} + day.spanEnd - day.spanStart) return inside(day);
     }
   }
   const Day& last = m_days.rbegin()->second;
@@ -240,7 +255,12 @@ const CChartTimeAxis::LabelMap& CChartTimeAxis::BuildLabels(const LabelMap** day
   m_timeLabels.clear();
   m_dayLabels.clear();
   const int charWidth = GetCharWidth();
-  for (const auto& [key, day] : m_days) {
+  // Begin near the day that holds the first visible time; one day earlier
+  // too, as a span may reach a little past its midnight.
+  auto first = m_days.upper_bound(m_firstVisible);
+  for (int back = 0; back < 2 && first != m_days.begin(); ++back) --first;
+  for (auto it = first; it != m_days.end(); ++it) {
+    const Day& day = it->second;
     if (day.spanStart > m_lastVisible) break;
     if (day.spanEnd <= m_firstVisible) continue;
     BuildDayLabels(day, charWidth);

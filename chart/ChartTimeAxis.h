@@ -10,6 +10,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/ChartElement.h"
 
@@ -109,4 +111,9 @@ class CChartTimeAxis : public CChartElement {
   int m_scrollOffset = 0;
   std::multiset<int> m_periods;
   uint64_t m_periodsVersion = 0;  // counts changes of the periods
+  // The days in line order with the position where each ends, for finding
+  // the day of a position by binary search; rebuilt by every layout and
+  // unusable once a day is added after it.
+  std::vector<std::pair<int64_t, const Day*>> m_line;
+  bool m_lineValid = false;
 };

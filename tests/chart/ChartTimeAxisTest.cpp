@@ -259,6 +259,10 @@ TEST(ChartTimeAxis, CopyHasTheSameLineAndItsOwnCache) {
   EXPECT_EQ(copy.GetTotal(), f.axis.GetTotal());
   EXPECT_EQ(copy.GetDays().size(), 2u);
   CChartTimeAxis again = copy;
+  // Before its first layout a copy finds days by walking them: the same answers.
+  for (int position : {0, 35, kDaySpan, kDaySpan + 1, 2 * kDaySpan, 2 * kDaySpan + 50, -5}) {
+    EXPECT_EQ(again.TimeAt(position), f.axis.TimeAt(position)) << position;
+  }
   EXPECT_EQ(again.PositionOf(At(kDay1, 10, 0, 5), true), 35);
   EXPECT_EQ(again.PositionOf(At(kDay2, 10, 0, 5), true), kDaySpan + 35);
 }
