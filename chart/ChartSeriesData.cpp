@@ -1,9 +1,20 @@
 #include "chart/ChartSeriesData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chart/ChartClock.h"
 #include "chart/ChartCtrl.h"
+
+namespace {
+
+// Values come from the server: one that is no finite number would poison
+// every range and coordinate computed from the series.
+bool AllFinite(const std::vector<float>& values) {
+  return std::all_of(values.begin(), values.end(), [](float value) { return std::isfinite(value); });
+}
+
+}  // namespace
 
 CChartSeriesData::CChartSeriesData(CChartCtrl* owner, std::wstring id, std::wstring name)
     : m_owner(owner), m_id(std::move(id)), m_name(std::move(name)) {
@@ -41,7 +52,7 @@ CChartSeriesField* CChartSeriesData::FindField(const std::wstring& name) const {
 
 size_t CChartSeriesData::AppendPoint(uint32_t time, const std::vector<float>& values) {
   if (!m_times.empty() && time < m_times.back()) return 0;
-  if (values.size() != m_fields.size()) return 0;
+  if (values.size() != m_fields.size() || !AllFinite(values)) return 0;
   m_times.push_back(time);
   for (size_t i = 0; i < m_fields.size(); ++i) m_fields[i]->AppendValue(values[i], time);
   return m_times.size();
@@ -56,7 +67,7 @@ size_t CChartSeriesData::Merge(const std::vector<uint32_t>& times,
   // A block that does not fit the fields would break their alignment with the times.
   if (times.empty() || fieldCount != GetFieldCount() || values.size() != m_fields.size()) return 0;
   for (const auto& column : values) {
-    if (column.size() != times.size()) return 0;
+    if (column.size() != times.size() || !AllFinite(column)) return 0;
   }
   if (!std::is_sorted(times.begin(), times.end())) return 0;
 

@@ -36,11 +36,11 @@ class CChartSeriesData {
   CChartClock& GetClock() const { return *m_clock; }
 
   // Appends one point, one value per field; 0 (nothing changes) when the
-  // time is earlier than the last point's or the value count is not the
-  // field count; otherwise the new point count.
+  // time is earlier than the last point's, the value count is not the field
+  // count or a value is no finite number; otherwise the new point count.
   size_t AppendPoint(uint32_t time, const std::vector<float>& values);
   // Merges a block of ascending times with one value vector per field
-  // (field count vectors, each as long as the times). New points go after
+  // (field count vectors, each as long as the times, finite values). New points go after
   // the last point, or fill in before the points held; points held are never
   // replaced. Returns the number of points taken over, 0 when nothing changed.
   size_t Merge(const std::vector<uint32_t>& times, const std::vector<std::vector<float>>& values,

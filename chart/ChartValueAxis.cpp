@@ -12,6 +12,7 @@ namespace {
 constexpr double kFlatSpan = 1e-10;
 
 int IntegerDigits(double magnitude) {
+  if (!std::isfinite(magnitude)) return 1;
   return magnitude > 1 ? static_cast<int>(std::trunc(std::log10(magnitude))) + 1 : 1;
 }
 
@@ -31,6 +32,7 @@ void CChartValueAxis::Reset() {
 }
 
 void CChartValueAxis::ExtendRange(double low, double high) {
+  if (!std::isfinite(low) || !std::isfinite(high)) return;
   if (m_rangeEmpty) {
     m_min = low;
     m_max = high;
@@ -51,6 +53,7 @@ int CChartValueAxis::ValueToY(double value) const {
   const int base = m_rect.bottom - 4;
   const int usable = m_rect.bottom - m_rect.top - 6;
   const double span = m_max - m_min;
+  if (!std::isfinite(value) || !std::isfinite(span)) return base - usable / 2;
   if (!(span > kFlatSpan)) {
     if (value < m_min - kFlatSpan) return m_rect.bottom;
     if (value > m_max + kFlatSpan) return m_rect.top;

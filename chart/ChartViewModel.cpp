@@ -214,6 +214,12 @@ void CChartViewModel::OnHistoryComplete(const CChartHistoryRequest& request) {
   times.reserve(m_pending.size() * 4);
   for (const CChartHistoryBar& bar : m_pending) {
     const double prices[] = {bar.open, bar.maximum, bar.minimum, bar.last};
+    // A bar the server garbled is left out rather than refusing the whole reply.
+    if (!std::all_of(std::begin(prices), std::end(prices), [](double price) {
+          return std::isfinite(static_cast<float>(price));
+        })) {
+      continue;
+    }
     for (int i = 0; i < 4; ++i) {
       times.push_back(bar.time);
       values[0].push_back(static_cast<float>(prices[i]));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/chart/ChartFixture.h"
 
 using KvTest::At;
@@ -217,4 +219,24 @@ TEST(ChartSeriesData, MergeThatCannotFitChangesNothing) {
     EXPECT_EQ(f.Price().GetValues().size(), 2u) << c.what;
     EXPECT_EQ(f.chart->GetTimeAxis().GetDays().size(), 0u) << c.what;  // AppendPoint of the series alone adds none
   }
+}
+
+TEST(ChartSeriesData, ValuesThatAreNoFiniteNumbersAreRefused) {
+  SeriesFixture f;
+  const float bad[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN()};
+  for (float value : bad) {
+    EXPECT_EQ(f.series->AppendPoint(At(kDay1, 10, 0, 0), {value, 1}), 0u) << value;
+    EXPECT_EQ(f.series->Merge({At(kDay1, 10, 0, 0), At(kDay1, 10, 1, 0)}, {{5, 6}, {1, value}}, 2), 0u) << value;
+  }
+  EXPECT_EQ(f.series->GetPointCount(), 0u);
+}
+
+TEST(ChartSeriesData, HugeVolumesSumWithoutOverflow) {
+  SeriesFixture f;
+  f.Volume().AddAccumulator(kRenderer, 5, 60);
+  for (int i = 0; i < 10; ++i) f.series->AppendPoint(At(kDay1, 10, 0, i), {1, 3e38f});
+  const auto& bars = f.Volume().GetAccumulator(kRenderer)->GetVolumeBars();
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0].sum, 10 * static_cast<int64_t>(1e15f));  // each capped, the sum exact
 }

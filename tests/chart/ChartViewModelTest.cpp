@@ -281,3 +281,15 @@ TEST(ChartViewModel, PriceStepDecimalsAreCountedExactly) {
                         {1, 0},    {2.5, 1},  {0, 0},     {-0.01, 0}};
   for (const auto& c : cases) EXPECT_EQ(PriceStepDecimals(c.step), c.decimals) << c.step;
 }
+
+TEST(ChartViewModel, GarbledHistoryBarIsLeftOutAndTheRestMerged) {
+  ViewFixture f;
+  f.Open();
+  const CChartHistoryBar bars[] = {{1, At(kDay1, 10, 0, 0), 101, 100, 102, 99, 10},
+                                   {2, At(kDay1, 10, 1, 0), 1e300, 100, 102, 99, 10},  // beyond a float
+                                   {3, At(kDay1, 10, 2, 0), 101, 100, 102, 99, 10}};
+  f.model->OnHistoryData(f.services.requests[0], bars, 3);
+  f.model->OnHistoryComplete(f.services.requests[0]);
+  EXPECT_EQ(f.Series().GetPointCount(), 8u);
+  EXPECT_EQ(f.Candles().GetBarCount(), 2u);
+}
