@@ -15,40 +15,12 @@
 
 #include "chart/ChartCtrl.h"
 #include "chart/WxCanvas.h"
+#include "platform/FixedMetricsCanvas.h"
 
 namespace {
 
 constexpr uint32_t kFirstDay = 1796418000;  // local midnight of a day in UTC+3
 const RECT kClient{0, 0, 800, 480};
-
-// Draws nothing and measures a 9-pixel font.
-class CNullCanvas : public ICanvas {
- public:
-  std::optional<CPen> SelectPen(const CPen& pen) override { return std::exchange(m_pen, pen); }
-  std::optional<CBrush> SelectBrush(const CBrush& brush) override { return std::exchange(m_brush, brush); }
-  std::optional<LOGFONTW> SelectFont(const LOGFONTW& font) override { return std::exchange(m_font, font); }
-  COLORREF SetTextColor(COLORREF colour) override { return std::exchange(m_text, colour); }
-  int SetBkMode(int mode) override { return std::exchange(m_mode, mode); }
-  TEXTMETRICW GetTextMetrics() override { return TEXTMETRICW{9, 7, 2, 4}; }
-  SIZE GetTextExtent(const std::wstring& text) override { return SIZE{static_cast<LONG>(text.size()) * 4, 9}; }
-  void SelectClipRect(const RECT*) override {}
-  void Line(POINT, POINT) override { ++calls; }
-  void Polyline(const POINT*, size_t) override { ++calls; }
-  void SetPixel(POINT, COLORREF) override { ++calls; }
-  void Rectangle(const RECT&) override { ++calls; }
-  void FillSolidRect(const RECT&, COLORREF) override { ++calls; }
-  void Draw3dRect(const RECT&, COLORREF, COLORREF) override { ++calls; }
-  void DrawText(const std::wstring&, const RECT&, UINT) override { ++calls; }
-
-  int64_t calls = 0;
-
- private:
-  CPen m_pen;
-  CBrush m_brush;
-  LOGFONTW m_font;
-  COLORREF m_text = 0;
-  int m_mode = OPAQUE;
-};
 
 class CNullHost : public IChartHost {
  public:
@@ -58,7 +30,7 @@ class CNullHost : public IChartHost {
   void SetCursor(ChartCursor) override {}
   void CaptureMouse() override {}
   void ReleaseMouse() override {}
-  CNullCanvas measure;
+  CFixedMetricsCanvas measure;
 };
 
 TIME_ZONE_INFORMATION Moscow() {
@@ -107,9 +79,9 @@ std::unique_ptr<CChartCtrl> MakeChart(CNullHost& host, int bars) {
 void PaintNull(benchmark::State& state) {
   CNullHost host;
   auto chart = MakeChart(host, static_cast<int>(state.range(0)));
-  CNullCanvas canvas;
+  CFixedMetricsCanvas canvas;
   for (auto _ : state) chart->Paint(canvas, kClient);
-  state.counters["calls/paint"] = static_cast<double>(canvas.calls) / static_cast<double>(state.iterations());
+  state.counters["calls/paint"] = static_cast<double>(canvas.GetCallCount()) / static_cast<double>(state.iterations());
 }
 
 void PaintWx(benchmark::State& state) {
@@ -131,7 +103,7 @@ void LiveTradeNull(benchmark::State& state) {
   const CChartFieldAccumulator* accumulator = series->GetField(0)->GetAccumulator(candles);
   const size_t barsBefore = accumulator->GetBarCount();
   const uint32_t lastTime = series->GetTimes().back();
-  CNullCanvas canvas;
+  CFixedMetricsCanvas canvas;
   float price = 100.5f;
   for (auto _ : state) {
     price = price > 101.5f ? 100.5f : price + 0.01f;

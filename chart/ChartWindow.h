@@ -40,7 +40,8 @@ class CChartWindow : public wxWindow, public IChartHost {
   void SetBeforePaint(std::function<void()> handler) { m_beforePaint = std::move(handler); }
   int GetRenderCount() const { return m_renderCount; }
 
-  // IChartHost
+  // IChartHost; wx's own cursor setter stays callable beside the chart's.
+  using wxWindow::SetCursor;
   ICanvas* GetMeasureCanvas() override;
   void Invalidate() override;
   void UpdateOverlay() override;
