@@ -5,13 +5,14 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "chart/ChartViewModel.h"
 #include "foundation/ConfigNode.h"
 #include "platform/FixedMetricsCanvas.h"
+// The chart tests' scripted surroundings serve here as they are.
+#include "tests/chart/ScriptedChartServices.h"
 
 namespace {
 
@@ -53,43 +54,6 @@ class CHost : public IChartHost {
   CFixedMetricsCanvas m_measure;
 };
 
-class CServices : public IChartViewServices {
- public:
-  std::string FindTable(const std::string& market, int kind) override {
-    return market.empty() ? std::string() : market + static_cast<char>('0' + kind);
-  }
-  bool IsOnline() override { return true; }
-  void Subscribe(const std::string&, const std::string&) override {}
-  void Unsubscribe(const std::string&, const std::string&) override {}
-  void FollowTable(const std::string&) override {}
-  void UnfollowTables() override {}
-  void EnableUpdates() override {}
-  uint32_t RequestHistory(const CChartHistoryRequest& request) override {
-    last = request;
-    return 1;
-  }
-  void CancelHistory() override {}
-  std::optional<double> FindPriceStep(const std::string&, const std::string&) override { return step; }
-  std::wstring FindMarketName(const std::string&) override { return L"M"; }
-
-  CChartHistoryRequest last;
-  double step = 0.01;
-};
-
-class CRow : public IChartTradeRow {
- public:
-  std::optional<std::string> GetText(const std::string& column) const override {
-    const auto found = texts.find(column);
-    return found == texts.end() ? std::nullopt : std::optional<std::string>(found->second);
-  }
-  std::optional<double> GetNumber(const std::string& column) const override {
-    const auto found = numbers.find(column);
-    return found == numbers.end() ? std::nullopt : std::optional<double>(found->second);
-  }
-  std::map<std::string, std::string> texts;
-  std::map<std::string, double> numbers;
-};
-
 TIME_ZONE_INFORMATION Moscow() {
   TIME_ZONE_INFORMATION zone;
   zone.Bias = -180;
@@ -101,11 +65,12 @@ TIME_ZONE_INFORMATION Moscow() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CBytes bytes(data, size);
   CHost host;
-  CServices services;
+  KvTest::CScriptedServices services;
+  services.priceStep = 0.01;
   constexpr int64_t kNow = 1796418000 + 19 * 3600;
   CChartViewModel model(services, &host, CChartClock(Moscow(), [] { return kNow; }));
   auto node = CConfigNode::Create("graph");
-  node->SetAttribute("market", std::string_view("M"));
+  node->SetAttribute("market", std::string_view("M1"));
   node->SetAttribute("shortname", std::string_view("A"));
   model.RestoreState(*node);
   CFixedMetricsCanvas canvas;
@@ -119,20 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  bytes.Raw<double>(), bytes.Raw<double>(), bytes.Raw<double>(), bytes.Raw<double>(),
                  bytes.Raw<uint32_t>()};
         }
-        CChartHistoryRequest request = services.last;
+        CChartHistoryRequest request = services.requests.empty() ? CChartHistoryRequest() : services.requests.back();
         if (bytes.Byte() & 1) request.requesterText = bytes.Text(2);
         model.OnHistoryData(request, bars.data(), bars.size());
         if (bytes.Byte() & 1) model.OnHistoryComplete(request);
         break;
       }
       case 1: {  // a live trade row
-        CRow row;
-        row.texts["I_NAME"] = (bytes.Byte() & 1) ? "A" : bytes.Text(1);
-        row.texts["I_TIME"] = bytes.Text(bytes.Byte() % 10);
-        row.texts["I_DATE"] = bytes.Text(bytes.Byte() % 12);
-        row.numbers["I_LAST"] = bytes.Raw<double>();
+        const std::string name = (bytes.Byte() & 1) ? "A" : bytes.Text(1);
+        const std::string time = bytes.Text(bytes.Byte() % 10);
+        const std::string date = bytes.Text(bytes.Byte() % 12);
+        KvTest::CTradeRow row(name, date, time, bytes.Raw<double>(), 0);
         if (bytes.Byte() & 1) row.numbers["I_LASTVOLLOT"] = bytes.Raw<double>();
-        model.OnRowData("M2", row, bytes.Byte() & 1);
+        else row.numbers.erase("I_LASTVOLLOT");
+        model.OnRowData("TRADES_M1", row, bytes.Byte() & 1);
         break;
       }
       case 2: {
@@ -168,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
       case 6:
-        services.step = bytes.Raw<double>();
+        services.priceStep = bytes.Raw<double>();
         if (bytes.Byte() & 1) model.OnOffline();
         model.Refresh();
         break;
