@@ -160,6 +160,7 @@ TEST_F(FeedSession, TwoOrderBookViewsOfOneInstrumentShareOneBook) {
   const CSubscriptionEntry* book = feed.Subscribe("BOOK_EQBR", CInstrument(L"SBER", L"Sber"), &first);
   feed.Subscribe("BOOK_EQBR", CInstrument(L"SBER", L"Sber"), &second);
   ASSERT_TRUE(Pump([&] { return first.m_rows.size() == 2 && second.m_rows.size() == 2; }));
+  ASSERT_TRUE(m_peer.WaitForFrame(Wire("|106^BOOK_EQBR|"), kMustHappenMs));
   EXPECT_EQ(m_queries.load(), 1);
   EXPECT_EQ(Count("|122^BOOK_EQBR`0`1`OR^=~1`SBER|"), 1u);
 
@@ -178,7 +179,7 @@ TEST_F(FeedSession, AfterAReconnectionTheBooksAndWaitingQueriesAreRequestedAgain
   m_controller.m_feed->Subscribe("BOOK_EQBR", CInstrument(L"SBER", L"Sber"), &view);
   CRecordingListener listener(m_controller.m_loader.get());
   listener.RequestHistory(listener.Bars("SILENT"));
-  ASSERT_TRUE(Pump([&] { return view.m_rows.size() == 2 && m_queries.load() == 2; }));
+  ASSERT_TRUE(Pump([&] { return view.m_rows.size() == 2 && m_queries.load() == 2 && Count("|106^BOOK_EQBR|") == 1; }));
 
   // The unanswered query ends with the connection; the conditions go too.
   m_peer.CloseConnection();
@@ -189,14 +190,16 @@ TEST_F(FeedSession, AfterAReconnectionTheBooksAndWaitingQueriesAreRequestedAgain
   listener.RequestHistory(listener.Bars("SBER"));
   EXPECT_EQ(m_controller.m_loader->GetPendingCount(), 1u);
 
+  // The new session starts from empty tables, so the book empties and is
+  // refilled by its renewed query.
   ASSERT_TRUE(Connect());
-  ASSERT_TRUE(Pump([&] { return listener.m_completions == 2 && m_queries.load() == 4; }));
+  ASSERT_TRUE(Pump([&] {
+    return listener.m_completions == 2 && view.m_rows.size() == 2 && Count("|106^BOOK_EQBR|") == 2;
+  }));
+  EXPECT_EQ(m_queries.load(), 4);
   EXPECT_EQ(Count("|122^BOOK_EQBR`0`1`OR^=~1`SBER|"), 1u);
   EXPECT_EQ(Count("|122^BOOK_EQBR`0`2`OR^=~1`SBER|"), 1u);
-  EXPECT_EQ(Count("|106^BOOK_EQBR|"), 2u);
   EXPECT_EQ(listener.m_keys, (std::vector<uint32_t>{1, 2, 3}));
-  // The book was refilled: the same keys, no duplicates.
-  EXPECT_EQ(view.m_rows.size(), 2u);
 }
 
 }  // namespace
