@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/controller/FeedFixture.h"
+#include "platform/MessageBox.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TimeZones.h"
 
 namespace {
@@ -191,6 +193,41 @@ TEST_F(Feed, AViewLeavingInsideARefreshIsNotToldAgain) {
   EXPECT_LE(m_first.m_refreshes, before + 1);
   EXPECT_EQ(F().GetBookCount(), 0u);
   EXPECT_EQ(Sent(), (Log{"|123^BOOK_EQBR`1|", "|103^BOOK_EQBR|"}));
+}
+
+TEST_F(Feed, ABoxOpenedInsideARefreshMayDrainRowsAndCloseOtherViews) {
+  m_controller.GoOnline();
+  const CSubscriptionEntry* book = Open(m_first);
+  struct CBoxView : CBookView {
+    void RefreshRows(const CSubscriptionEntry& entry) override {
+      CBookView::RefreshRows(entry);
+      if (m_armed) {
+        m_armed = false;
+        MessageBoxW(nullptr, L"book", L"Внимание!", MB_ICONEXCLAMATION);
+      }
+    }
+    bool m_armed = false;
+  } boxView;
+  Open(boxView);
+  boxView.m_armed = true;
+  // While the box is open: a delete arrives and the other view closes.
+  int atLeave = -1;
+  KvTest::CScriptedMessageBoxes boxes;
+  boxes.SetWhileOpen([&] {
+    KvTest::PostFrame(m_controller, Wire("|1^BOOK_EQBR^3|"));
+    while (m_controller.ProcessEvent()) {
+    }
+    F().Unsubscribe(book, &m_first);
+    atLeave = m_first.m_refreshes;
+  });
+  Deliver(m_controller, Wire("|220^BOOK_EQBR`1^~0`3~1`SBER~2`1~3`1~4`0^~0`4~1`SBER~2`2~3`1~4`1|"));
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  ASSERT_EQ(boxView.m_rows.size(), 1u);
+  EXPECT_EQ(boxView.m_rows[0].m_key, 4u);
+  // Never told once it left.
+  EXPECT_EQ(m_first.m_refreshes, atLeave);
+  F().Unsubscribe(book, &boxView);
+  EXPECT_EQ(F().GetBookCount(), 0u);
 }
 
 TEST_F(Feed, ShutDownReleasesEveryBooksCondition) {
