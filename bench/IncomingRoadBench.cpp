@@ -19,15 +19,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MemoryStream.h"
+#include "bench/QuotesView.h"
 #include "comm/Message.h"
 #include "comm/MessageReader.h"
 #include "controller/BaseController.h"
 #include "controller/ControllerClient.h"
 #include "controller/ControllerDataSource.h"
-#include "tabledb/RepresentationListener.h"
 #include "tabledb/Table.h"
-#include "tabledb/TableFilter.h"
-#include "tabledb/TableRepresentation.h"
 #include "tests/peer/LoopbackPeer.h"
 
 namespace {
@@ -35,8 +33,6 @@ namespace {
 constexpr uint32_t kRows = 10000;
 constexpr int kUpdates = 20000;
 constexpr int kChunkRows = 100;
-constexpr uint32_t kBidColumn = 3;
-constexpr uint32_t kBoardColumn = 2;
 
 const char kCatalog[] = R"(<?xml version="1.0" encoding="windows-1251"?>
 <catalog ver="000001.00" name="Bench">
@@ -105,30 +101,10 @@ class CBenchController : public CBaseController {
   void LoadCatalog() override { GetCatalog().LoadFile(kCatalog, sizeof kCatalog - 1); }
 };
 
-// What a list on screen does with each call: nothing but count.
-class CCountingScreen : public KvDb2::CRepresentationListener {
- public:
-  void OnRowInserted(int32_t, const KvDb2::CRow*, KvDb2::CTable*) override { ++calls; }
-  void OnRowUpdated(int32_t, const KvDb2::CRow*, KvDb2::CTable*) override { ++calls; }
-  void OnRowDeleted(int32_t, const KvDb2::CRow*, KvDb2::CTable*) override { ++calls; }
-  void OnRefreshed(KvDb2::CTable*) override { ++calls; }
-  void OnCleared(KvDb2::CTable*) override { ++calls; }
-  void OnConnected() override {}
-  void OnDisconnected() override {}
-  uint64_t calls = 0;
-};
+using Bench::CCountingScreen;
 
-// The quotes screen: sorted by the bid, which nearly every update moves, and
-// filtered on the trade board.
 std::unique_ptr<KvDb2::CTableRepresentation> QuotesView(CBaseController& controller, CCountingScreen& screen) {
-  auto view = std::make_unique<KvDb2::CTableRepresentation>(controller.GetDataSource(), "QUOTES", &screen, nullptr);
-  view->SetColumns({1, kBidColumn, 4, 5});
-  view->SetSort(static_cast<int32_t>(kBidColumn), false);
-  KvDb2::CTableFilter filter;
-  filter.SetFilterValueByIndex(kBoardColumn, CValue("TQBR"));
-  view->SetFilter(filter);
-  view->Connect();
-  return view;
+  return Bench::QuotesView(controller.GetDataSource(), screen);
 }
 
 // Drains as the main frame's timer does until the batch's end mark is in.
