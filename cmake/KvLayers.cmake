@@ -13,17 +13,24 @@ endfunction()
 # GoogleTest program and registers each test with CTest.
 function(kv_layer_tests layer)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  kv_test_program(${layer} DIR ${CMAKE_CURRENT_SOURCE_DIR}/${layer} DEPS ${layer} ${ARG_DEPS})
+endfunction()
+
+# kv_test_program(NAME DIR folder DEPS dep...) builds folder/*.cpp into the
+# GoogleTest program tests_<name>, its tests labelled <name>.
+function(kv_test_program name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  set(target tests_${layer})
+  set(target tests_${name})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${layer} kv_test_support ${ARG_DEPS}
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} kv_test_support
                         GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
-               LABELS ${layer}
+               LABELS ${name}
                TIMEOUT 120)
 endfunction()
