@@ -171,15 +171,20 @@ void CAppController::FillMarketCombo(IComboSink& combo, CMarketList& markets) {
   std::map<CValue, CValue> pairs;
   const CLookupRegistry& lookups = GetLookupRegistry();
   lookups.GetPairs(lookups.Find(kMarketsLookup), pairs);
-  int selected = 0;
+  // A sorted combo puts each item where it sorts and answers that index; an
+  // item put before the default market moves it one down.
+  int selected = -1;
   for (const auto& [code, name] : pairs) {
     const std::wstring display = Platform::Cp1251ToWide(name.ToText());
     const std::wstring market = Platform::Cp1251ToWide(code.ToText());
-    // A sorted combo puts the item where it sorts: select by what it says.
     const int index = combo.AddString(display);
     markets.emplace(display, market);
-    if (market == kDefaultMarket && index >= 0) selected = index;
+    if (market == kDefaultMarket)
+      selected = index;
+    else if (selected >= 0 && index >= 0 && index <= selected)
+      ++selected;
   }
+  if (selected < 0) selected = 0;
   combo.SetCurSel(selected);
 }
 
