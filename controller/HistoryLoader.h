@@ -111,11 +111,13 @@ class CHistoryListener {
  private:
   friend class CHistoryLoader;
   CHistoryLoader* m_loader;
+  uint64_t m_serial = 0;
 };
 
 class CHistoryLoader : public CConsumer {
  public:
-  // Records handed to a requester in one OnData at most.
+  // Records handed to a requester in one OnData at most; a longer reply is
+  // delivered in several batches.
   static constexpr size_t kBatchSize = 256;
   static constexpr const char* kQueryType = "120";
 
@@ -123,20 +125,24 @@ class CHistoryLoader : public CConsumer {
   // Listeners that outlive the loader are detached from it.
   ~CHistoryLoader() override;
 
-  // The id (0: the table or its fields are unknown; nothing is kept).
+  // The id (0: the table or its instrument field is unknown, or the texts
+  // cannot travel; nothing is kept).
   uint32_t Submit(CHistoryRequest request);
   // Id 0 cancels all of the requester's queries; true when one went.
   bool Cancel(const CHistoryListener* requester, uint32_t id);
   // A 220 reply that is not the catalog's; false when no query waits for it.
   bool OnReply(const CMessage& message);
 
+  // Sends the queries that waited; one whose table is gone is completed.
   void OnOnline() override;
+  // Completes every pending query; a later reply to one is ignored.
   void OnOffline() override;
 
   bool IsOnline() const { return m_online; }
   size_t GetPendingCount() const;
   bool IsPending(uint32_t id) const;
-  // The query as it would be sent; empty when the table cannot be resolved.
+  // The query as it would be sent for the request; empty when the table
+  // cannot be resolved.
   std::string BuildQuery(const CHistoryRequest& request);
 
  private:
@@ -159,20 +165,38 @@ class CHistoryLoader : public CConsumer {
     int32_t m_buySell = -1;
   };
 
+  struct Pending {
+    CHistoryRequest m_request;
+    // The requester's registration, so a listener freed and another made at
+    // the same address is never called for it.
+    uint64_t m_serial = 0;
+    bool m_sent = false;
+  };
+
+  // One record's values as they come; time and date add up in any order.
+  struct Record;
+
   const Fields* ResolveFields(const std::string& table);
   bool Send(const CHistoryRequest& request, const std::string& query);
   void ParseReply(const CMessage& message, const CHistoryRequest& request);
+  template <class T>
+  bool Deliver(const CHistoryRequest& request, std::vector<T>& batch);
   // The request is still waiting, for the same requester.
   bool StillPending(const CHistoryRequest& request) const;
-  void AddListener(CHistoryListener* listener);
+  bool IsListening(const CHistoryListener* listener, uint64_t serial) const;
+  uint64_t AddListener(CHistoryListener* listener);
   void RemoveListener(CHistoryListener* listener);
+  // Adds a time or date text to a record time; false (nothing added) when the
+  // text is not one.
+  bool AddTimeText(const char* text, uint32_t& time) const;
+  bool AddDateText(const char* text, uint32_t& time);
 
   CBaseController* m_controller;
   std::map<std::string, Fields> m_fields;
-  std::map<uint32_t, CHistoryRequest> m_pending;
-  std::vector<CHistoryBar> m_bars;
-  std::vector<CHistoryEntry> m_entries;
-  std::set<CHistoryListener*> m_listeners;
+  std::map<uint32_t, Pending> m_pending;
+  // Registered listeners and their serials.
+  std::map<CHistoryListener*, uint64_t> m_listeners;
+  uint64_t m_nextSerial = 1;
   CTimeZoneConverter m_zone;
   std::atomic<bool> m_online{false};
   mutable CCriticalSection m_lock;

@@ -62,15 +62,14 @@ class CSubscriptionEntry {
   const CBookKey& GetKey() const { return m_key; }
   size_t GetEntryCount() const { return m_entries.size(); }
   size_t GetSubscriberCount() const { return m_subscribers.size(); }
-  bool HasSubscriber(const IOrderBookSubscriber* subscriber) const { return m_subscribers.count(
-      const_cast<IOrderBookSubscriber*>(subscriber)) != 0; }
+  bool HasSubscriber(const IOrderBookSubscriber* subscriber) const { return m_subscribers.count(subscriber) != 0; }
 
  private:
   friend class CKeyedSubscriptions;
 
   CKeyedSubscriptions* m_owner;
   CBookKey m_key;
-  std::set<IOrderBookSubscriber*> m_subscribers;
+  std::set<IOrderBookSubscriber*, std::less<>> m_subscribers;
   // In order of arrival.
   std::vector<std::unique_ptr<COrderBookEntry>> m_entries;
   // Cleared when the book leaves the map; a walk that still holds it stops.
@@ -114,6 +113,7 @@ class CKeyedSubscriptions {
   virtual void Unlock() {}
 
  private:
+  friend class CSubscriptionEntry;
   using BookPtr = std::shared_ptr<CSubscriptionEntry>;
   using IndexKey = std::pair<std::string, uint32_t>;
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "controller/Consumer.h"
@@ -50,6 +51,8 @@ class COrderBookFeed : public CKeyedSubscriptions, public CConsumer, public CHis
   void OnRowDeleted(KvDb2::CTable& table, const KvDb2::CRow& row) override;
   void OnTableCleared(KvDb2::CTable& table) override;
   void OnOnline() override;
+  // The registry forgets its conditions with the connection.
+  void OnOffline() override;
 
   // History.
   void OnData(const CHistoryRequest& request, const CHistoryReply& reply) override;
@@ -63,12 +66,16 @@ class COrderBookFeed : public CKeyedSubscriptions, public CConsumer, public CHis
 
  private:
   bool IsReady() const;
-  void SubscribeCondition(const std::string& table, const std::string& instrument);
+  // The feed holds at most one hold per book in the registry.
+  void SubscribeCondition(const CBookKey& key);
+  void UnsubscribeCondition(const CBookKey& key);
 
   CBaseController* m_controller;
   CSubscriptionRegistry* m_subscriptions;
   uint32_t m_sequence = 1;
   // (table, instrument) -> the sequence number at which it became active.
   std::map<CBookKey, uint32_t> m_active;
+  // Books whose condition the registry holds for the feed.
+  std::set<CBookKey> m_held;
   CTimeZoneConverter m_zone;
 };
