@@ -273,7 +273,9 @@ void CBaseController::OnStatus(CMessage& message) {
     return;
   }
   if (code == kInitialDataLoaded) {
-    if (m_dataLoaded.exchange(true)) return;
+    if (IsDataLoaded()) return;
+    m_loadedConnection = m_client ? m_client->GetConnection() : 0;
+    m_dataLoaded = true;
     OnInitialDataLoaded();
     return;
   }
@@ -511,6 +513,10 @@ void CBaseController::CreateSecurity(const std::string& libraryName, const std::
 void CBaseController::DeleteSecurity() { m_security.reset(); }
 
 // Connection.
+
+bool CBaseController::IsDataLoaded() const {
+  return m_dataLoaded.load() && (!m_client || m_client->GetConnection() == m_loadedConnection);
+}
 
 bool CBaseController::Disconnect() { return m_client ? m_client->Disconnect() : false; }
 

@@ -147,7 +147,8 @@ class CBaseController : public KvDb2::CDataSourceListener, public CConsumerRegis
   virtual void UnregisterConsumer(CConsumer* consumer) { Unregister(consumer); }
 
   // Connection.
-  virtual bool IsDataLoaded() const { return m_dataLoaded.load(); }
+  // Only the connection that loaded them counts: a new one starts unloaded.
+  virtual bool IsDataLoaded() const;
   virtual bool Connect() = 0;
   virtual bool Disconnect();
   virtual bool IsConnected();
@@ -213,6 +214,7 @@ class CBaseController : public KvDb2::CDataSourceListener, public CConsumerRegis
   // first once it is over. User-interface thread only.
   std::deque<std::unique_ptr<CControllerEvent>> m_parked;
   std::atomic<bool> m_dataLoaded{false};
+  std::atomic<uint32_t> m_loadedConnection{0};
   std::atomic<uint32_t> m_tablesSubscribed{0};
   std::atomic<uint32_t> m_snapshotsCompleted{0};
   std::wstring m_serverTime;

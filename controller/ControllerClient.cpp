@@ -99,7 +99,8 @@ bool CControllerClient::OnStatusText(const std::wstring& text) {
   return true;
 }
 
-void CControllerClient::OnThreadStart() {
+void CControllerClient::Start() {
   m_loginSent = false;
   m_connection.fetch_add(1);
+  KvComm2::CClient::Start();
 }

@@ -36,6 +36,9 @@ class CControllerClient : public KvComm2::CClient {
   void SetCompressionMode(uint32_t mode) { m_compressionMode = mode; }
   // The number of the connection now running or last run (0 before any).
   uint32_t GetConnection() const { return m_connection.load(); }
+  // A new connection's number is taken on the starting thread, before its
+  // thread can post anything.
+  void Start() override;
 
  protected:
   bool OnMessage(CMessage& message) override;
@@ -43,7 +46,6 @@ class CControllerClient : public KvComm2::CClient {
   void OnDisconnected() override;
   bool OnCertificateLogin() override;
   bool OnStatusText(const std::wstring& text) override;
-  void OnThreadStart() override;
 
  private:
   void Post(std::unique_ptr<class CControllerEvent> event);

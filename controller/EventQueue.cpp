@@ -20,7 +20,9 @@ void CEventQueue::Post(std::unique_ptr<CControllerEvent> event, CEvent* stopEven
       CScopedLock lock(m_lock);
       if (stopping || stopEvent == nullptr || m_limit == 0 || m_events.size() < m_limit) {
         m_events.push_back(std::move(event));
-        m_notEmpty.Set();
+        // Only the take that empties the queue resets the signal, so it is
+        // already set unless this is the only event.
+        if (m_events.size() == 1) m_notEmpty.Set();
         return;
       }
     }

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "catalog/TableDef.h"
+#include "tabledb/TableRepresentation.h"
+#include "tests/catalog/CatalogBuilder.h"
 #include "tests/controller/ControllerFixture.h"
+#include "tests/tabledb/RepresentationStubs.h"
 
 namespace {
 
@@ -50,6 +53,15 @@ TEST_F(BaseController, StartCreatesATablePerCatalogTableAndTransaction) {
 TEST_F(BaseController, AStructureWithoutFieldsMakesNoTable) {
   KvMeta::CTableDef empty;
   EXPECT_EQ(m_controller.GetDataSource()->CreateTableFromCatalog(empty, nullptr), nullptr);
+}
+
+TEST_F(BaseController, AOneColumnNameKeyedTableGetsItsCopyOverThatColumn) {
+  KvMeta::CCatalog catalog;
+  KvTest::CCatalogBuilder builder(catalog);
+  builder.Acronym("ID", {{"fieldtype", "9"}});
+  const KvMeta::CTableDef& one = builder.Table("ONE", {{"type", "2"}}, {{"ID", {{"num", "0"}}}});
+  ASSERT_NE(m_controller.GetDataSource()->CreateTableFromCatalog(one, nullptr), nullptr);
+  EXPECT_EQ(m_controller.Table("ONE*").GetKeyColumn(), 0);
 }
 
 class CFailingStart : public CTestController {
@@ -166,6 +178,23 @@ TEST_F(BaseController, SnapshotChunksWriteTheirRowsAndAnEmptyOneCompletesTheTabl
   ASSERT_EQ(m_controller.m_progress.size(), 1u);
   EXPECT_EQ(m_controller.m_progress[0].second, 1u);
   EXPECT_EQ(consumer.m_calls.back(), "complete QUOTES");
+}
+
+// A chunk of two or more rows is written without telling the views row by
+// row; its completion refreshes them. A chunk of one row is told as it comes.
+TEST_F(BaseController, OnlyChunksOfSeveralRowsAreWrittenWithoutTellingTheViews) {
+  KvDb2Test::CScreenLog screen;
+  KvDb2::CTableRepresentation view(m_controller.GetDataSource(), "QUOTES", &screen, nullptr);
+  view.SetColumns({0, 1});
+  ASSERT_TRUE(view.Connect());
+  screen.Take();
+  Deliver(m_controller, Wire("|201^QUOTES^~0`1|"));
+  EXPECT_EQ(screen.Take(), (std::vector<std::string>{"ins 0 1"}));
+  Deliver(m_controller, Wire("|201^QUOTES^~0`2^~0`3|"));
+  EXPECT_TRUE(screen.Take().empty());
+  Deliver(m_controller, Wire("|201^QUOTES|"));
+  EXPECT_EQ(screen.Take(), (std::vector<std::string>{"refreshed QUOTES"}));
+  EXPECT_EQ(view.GetRowCount(), 3);
 }
 
 // The key field comes with type 230 only through the application's override.

@@ -41,7 +41,7 @@ KvTest::PeerOptions ServerOptions() {
   KvTest::PeerOptions options;
   options.onFrame = [](CLoopbackPeer& peer, const std::string& frame) {
     if (frame == kPing)
-      peer.SendFrames(Wire("|201^QUOTES^^~0`1~1`A^~0`2~1`B||201^QUOTES||200^50^00:00:00|"));
+      peer.SendFrames(Wire("|201^QUOTES^~0`1~1`A^~0`2~1`B||201^QUOTES||200^50^00:00:00|"));
   };
   return options;
 }
@@ -81,17 +81,24 @@ TEST_F(Session, LogsInSubscribesAndAppliesTheSnapshotAndUpdates) {
   EXPECT_EQ(consumer.m_calls.back(), "online");
 
   m_peer.SendFrames(Wire("|3^QUOTES^x~0`2~1`C||1^QUOTES^1||200^2003|"));
-  ASSERT_TRUE(Pump([&] { return quotes.GetRowCount() == 1 && m_controller.m_statuses.size() >= 2; }));
-  EXPECT_EQ(FieldText(quotes, 2, 1), "C");
   // The greeting and the second request are both reported; the login went once.
-  EXPECT_EQ(m_controller.m_statuses.back().code, 2003);
+  const auto requests = [&] {
+    int n = 0;
+    for (const auto& status : m_controller.m_statuses) n += status.code == 2003 ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(Pump([&] { return quotes.GetRowCount() == 1 && requests() == 2; }));
+  EXPECT_EQ(FieldText(quotes, 2, 1), "C");
   EXPECT_EQ(Count(kLogin), 1u);
 
   // The connection drops: the consumers go off-line; the next one logs in again.
   m_peer.CloseConnection();
   ASSERT_TRUE(Pump([&] { return consumer.m_calls.back() == "offline"; }));
+  // What the last connection loaded does not count for the next one.
   ASSERT_TRUE(m_controller.Connect());
-  ASSERT_TRUE(Pump([&] { return Count(kLogin) == 2 && m_controller.IsDataLoaded(); }));
+  EXPECT_FALSE(m_controller.IsDataLoaded());
+  ASSERT_TRUE(Pump([&] { return m_controller.IsDataLoaded(); }));
+  EXPECT_EQ(Count(kLogin), 2u);
   EXPECT_EQ(m_controller.m_initialLoads, 2);
 }
 
@@ -126,6 +133,27 @@ TEST_F(Session, ALoginResultOfAnEarlierConnectionIsNotActedOnInALaterOne) {
   EXPECT_EQ(Count(kSessionStart), 2u);
   EXPECT_TRUE(m_controller.IsConnected());
 }
+
+// Whichever status asks for the password, the plain login goes once per connection.
+class GreetedSession : public Session, public ::testing::WithParamInterface<const char*> {
+ protected:
+  static KvTest::PeerOptions Greeting(const char* code) {
+    KvTest::PeerOptions options = ServerOptions();
+    options.greeting = code;
+    return options;
+  }
+  GreetedSession() : Session(Greeting(GetParam())) {}
+};
+
+TEST_P(GreetedSession, TheRequestedLoginGoesOnce) {
+  ASSERT_TRUE(m_controller.Connect());
+  ASSERT_TRUE(Pump([&] { return m_controller.IsDataLoaded(); }));
+  m_peer.SendFrames(KvTest::StatusFrame(GetParam()));
+  ASSERT_TRUE(Pump([&] { return m_controller.m_statuses.size() >= 3; }));
+  EXPECT_EQ(Count(kLogin), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, GreetedSession, ::testing::Values("2003", "2004", "2007"));
 
 class RefusedSession : public Session {
  protected:
@@ -224,6 +252,23 @@ TEST_F(SecureSession, RecordRequestsAndIncomingEnvelopesAreEncrypted) {
   EXPECT_EQ(FieldText(m_controller.Table("QUOTES"), 9, 1), "Z");
   EXPECT_TRUE(refused);
   EXPECT_EQ(m_controller.Table("QUOTES").GetRowCount(), 3u);
+}
+
+// A failed encryption sends nothing: no empty body, never the password in the clear.
+TEST_F(SecureSession, AFailedEncryptionSendsNothing) {
+  m_controller.m_failCrypt = true;
+  ASSERT_TRUE(m_controller.Connect());
+  ASSERT_TRUE(Pump([&] { return !m_controller.m_statuses.empty(); }));
+  EXPECT_EQ(m_controller.m_statuses[0].code, 2003);
+  EXPECT_TRUE(FrameStartingWith("\x1C" "100\x1D" "1\x1F").empty());
+
+  // Logged in by hand, a request that cannot be encrypted does not go out.
+  m_controller.GetClient()->LoginByPassword(nullptr);
+  ASSERT_TRUE(Pump([&] { return m_controller.GetClient()->IsLoggedIn(); }));
+  KvDb2::CRow row(m_controller.Table("ORDERS"));
+  row.SetField(1, CValue(2.5));
+  EXPECT_FALSE(m_controller.Table("ORDERS").RequestInsertRow(row));
+  EXPECT_TRUE(FrameStartingWith("\x1C" "500\x1D" "kv\x1F" "user.user.kv\x1F" "1\x1D" "3").empty());
 }
 
 TEST_F(SecureSession, AFailedSecurityObjectLeavesNone) {

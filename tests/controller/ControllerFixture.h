@@ -96,6 +96,10 @@ class CTestController : public CBaseController {
   }
   void OnSendOffline() override { ++m_sendsOffline; }
   void OnStatusText(const CStatusTextEvent& event) override { m_statusTexts.push_back(event.GetText()); }
+  bool Crypt(const std::string& input, std::string& output, bool encrypt, std::string* information) override {
+    if (m_failCrypt) return false;
+    return CBaseController::Crypt(input, output, encrypt, information);
+  }
 
   KvDb2::CTable& Table(const std::string& name) { return GetDataSource()->FindTable(name); }
 
@@ -112,6 +116,7 @@ class CTestController : public CBaseController {
   int m_serverTimes = 0;
   int m_initialLoads = 0;
   int m_sendsOffline = 0;
+  bool m_failCrypt = false;
   std::vector<std::pair<uint32_t, uint32_t>> m_progress;
   std::vector<std::string> m_statusTexts;
 
