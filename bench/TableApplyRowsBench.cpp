@@ -14,11 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/QuotesView.h"
 #include "foundation/Value.h"
 #include "tabledb/DataSource.h"
-#include "tabledb/RepresentationListener.h"
-#include "tabledb/TableFilter.h"
-#include "tabledb/TableRepresentation.h"
 
 namespace {
 
@@ -27,8 +25,6 @@ using KvDb2::CRow;
 using KvDb2::CTable;
 
 constexpr int kStream = 4096;
-constexpr uint32_t kBidColumn = 3;
-constexpr uint32_t kBoardColumn = 2;
 
 class CBenchDataSource : public KvDb2::CDataSource {
  public:
@@ -94,19 +90,6 @@ std::vector<CRow> UpdateStream(uint32_t rows, std::mt19937& random) {
   return stream;
 }
 
-// What a list on screen does with each call: nothing but count.
-class CCountingScreen : public KvDb2::CRepresentationListener {
- public:
-  void OnRowInserted(int32_t, const CRow*, CTable*) override { ++calls; }
-  void OnRowUpdated(int32_t, const CRow*, CTable*) override { ++calls; }
-  void OnRowDeleted(int32_t, const CRow*, CTable*) override { ++calls; }
-  void OnRefreshed(CTable*) override { ++calls; }
-  void OnCleared(CTable*) override { ++calls; }
-  void OnConnected() override {}
-  void OnDisconnected() override {}
-  uint64_t calls = 0;
-};
-
 void ApplyRowUpdates(benchmark::State& state, bool withView) {
   CValue::CreateStringPool();
   const auto rows = static_cast<uint32_t>(state.range(0));
@@ -120,18 +103,12 @@ void ApplyRowUpdates(benchmark::State& state, bool withView) {
   const size_t heapAfter = mallinfo2().uordblks;
   const double bytesPerRow = static_cast<double>(heapAfter - heapBefore) / rows;
 
-  CCountingScreen screen;
+  Bench::CCountingScreen screen;
   std::unique_ptr<KvDb2::CTableRepresentation> view;
   double viewBytesPerRow = 0;
   if (withView) {
     const size_t viewBefore = mallinfo2().uordblks;
-    view = std::make_unique<KvDb2::CTableRepresentation>(&source, "QUOTES", &screen, nullptr);
-    view->SetColumns({1, kBidColumn, 4, 5});
-    view->SetSort(static_cast<int32_t>(kBidColumn), false);
-    KvDb2::CTableFilter filter;
-    filter.SetFilterValueByIndex(kBoardColumn, CValue("TQBR"));
-    view->SetFilter(filter);
-    view->Connect();
+    view = Bench::QuotesView(&source, screen);
     viewBytesPerRow = static_cast<double>(mallinfo2().uordblks - viewBefore) / rows;
   }
 
