@@ -12,6 +12,7 @@
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemTime.h"
 #include "platform/Utf8.h"
 #include "tabledb/Row.h"
 #include "tabledb/Table.h"
@@ -128,6 +129,10 @@ void SetField(const KvDb2::CTable& table, KvDb2::CRow& row, const char* acronym,
 COrderEntryForm::COrderEntryForm(CAppController& controller, HWND owner)
     : CConsumer(&controller), m_controller(controller), m_owner(owner) {
   for (int id : kControlIds) m_controls[id];
+  // The picker starts at today, as a date picker does.
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  m_expiry = {now.wDay, now.wMonth, now.wYear};
   m_controls[IDC_CONDITION_PRICE_LABEL].text = kPriceAbove;
   m_controls[IDC_PULLBACK_LABEL].text = L"Откат (%)";
   m_controls[IDC_ORDER_PRICE_LABEL].text = L"Цена";
