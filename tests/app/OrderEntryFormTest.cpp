@@ -190,14 +190,25 @@ TEST_F(OrderEntryForm, EditingAnOrderWithdrawsItAndWaitsForTheRemainder) {
   EXPECT_TRUE(m_form.IsEnabled(IDC_OK));
   EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"10");
   // Filling the form again ends editing: the kind may change again.
+  m_form.EditOrder(orders, row);
+  EXPECT_TRUE(m_form.IsEditing());
   m_form.FillFromRow(orders, row);
   EXPECT_FALSE(m_form.IsEditing());
   EXPECT_TRUE(m_form.IsEnabled(IDC_ORDER_CONDITIONAL));
+  // So does going off-line while the withdrawal is awaited.
+  m_form.EditOrder(orders, row);
+  EXPECT_TRUE(m_form.IsEditing());
+  m_controller.Disconnect();
+  EXPECT_TRUE(Pump([&] { return !m_form.IsEditing(); }));
+  EXPECT_TRUE(m_form.IsEnabled(IDC_OK));
+  EXPECT_EQ(m_form.GetPendingOrder(), -1);
 }
 
 TEST_F(OrderEntryForm, AConditionalRowFillsTheConditionAndIsWithdrawnByItsCondition) {
   Conditional(COrderEntryForm::kTakeProfit, L"SBER", L"245");
   m_form.SetText(IDC_PULLBACK, L"1.5");
+  m_form.SetChecked(IDC_ORDER_EXPIRES, true);
+  m_form.SetExpiry({5, 3, 2012});
   FillOrderPart(L"Газпром", L"160.5", L"3");
   m_form.SetChecked(IDC_ORDER_SELL, true);
   ASSERT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kSent);
@@ -216,6 +227,10 @@ TEST_F(OrderEntryForm, AConditionalRowFillsTheConditionAndIsWithdrawnByItsCondit
   EXPECT_EQ(other.GetText(IDC_PULLBACK), L"1.5");
   EXPECT_TRUE(other.IsChecked(IDC_ORDER_SELL));
   EXPECT_EQ(other.GetText(IDC_CONDITION_PRICE_LABEL), L"Цена <");
+  EXPECT_TRUE(other.IsChecked(IDC_ORDER_EXPIRES));
+  EXPECT_TRUE(other.IsEnabled(IDC_ORDER_EXPIRY));
+  EXPECT_EQ(other.GetExpiry(), (CFormDate{5, 3, 2012}));
+  EXPECT_EQ(other.GetSelectedText(IDC_ORDER_INSTRUMENT), L"Газпром");
 
   EXPECT_TRUE(other.ActOnOrder(table, row));
   EXPECT_TRUE(WaitForFrame("|500^kv`user.user.kv`1^1^3^TAKEPROFIT_EQBR`1~0`1~7`16|"));

@@ -16,6 +16,8 @@
 #include "app/OrderEntryView.h"
 #include "app/res/Resource.h"
 #include "controller/Instrument.h"
+#include "controller/OrderBookFeed.h"
+#include "platform/CodePage1251.h"
 #include "platform/wx/WxWindows.h"
 #include "tests/app/TradingSessionFixture.h"
 #include "tests/support/wx/WxTestSupport.h"
@@ -252,6 +254,60 @@ TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell
   // A tap on a blank row does nothing.
   if (half > layout.GetSplit()) book->OnDoubleTap(0);
   EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(OrderViews, ABookIsRetargetedByItsNodeAndKeepsItsWidthsForTheNextBook) {
+  auto* book = dynamic_cast<COrderBookView*>(m_controller.OpenInstrumentView(
+      CAppController::kOrderBookCommand, L"EQBR", CInstrument(L"Сбербанк", L"SBER")));
+  ASSERT_NE(book, nullptr);
+  ASSERT_TRUE(Pump([&] { return book->GetGrid()->GetNumberRows() > 0; }));
+  const std::wstring sber = book->GetCellText(book->GetLayout().GetHalf(), COrderBookLayout::kPrice);
+
+  // Another instrument: the old rows go at once, the new book's come.
+  CConfigNode gazprom("orderbook");
+  gazprom.SetAttribute("market", std::string_view("EQBR"));
+  gazprom.SetAttribute("shortname", std::string_view(Platform::WideToCp1251(L"Газпром")));
+  book->RestoreState(&gazprom);
+  EXPECT_TRUE(book->IsSubscribed());
+  ASSERT_TRUE(Pump([&] { return book->GetGrid()->GetNumberRows() > 0; }));
+  EXPECT_NE(book->GetCellText(book->GetLayout().GetHalf(), COrderBookLayout::kPrice), sber);
+
+  // Nothing to subscribe: no instrument, or a market without a book table.
+  const struct {
+    const char* market;
+    const char* name;
+  } empty[] = {{"EQBR", ""}, {"", "X"}, {"FEV", "SBER"}};
+  for (const auto& c : empty) {
+    CConfigNode node("orderbook");
+    node.SetAttribute("market", std::string_view(c.market));
+    node.SetAttribute("shortname", std::string_view(c.name));
+    book->RestoreState(&node);
+    EXPECT_FALSE(book->IsSubscribed()) << c.market << " " << c.name;
+    EXPECT_EQ(book->GetGrid()->GetNumberRows(), 0) << c.market << " " << c.name;
+  }
+
+  // A width the user dragged is kept in the node and given to the next book.
+  book->RestoreState(&gazprom);
+  wxGrid* grid = book->GetGrid();
+  grid->SetColSize(COrderBookLayout::kPrice, 97);
+  wxGridSizeEvent dragged(grid->GetId(), wxEVT_GRID_COL_SIZE, grid, COrderBookLayout::kPrice);
+  grid->ProcessWindowEvent(dragged);
+  std::unique_ptr<CConfigNode> saved = book->SaveState();
+  EXPECT_EQ(saved->GetAttribute("market"), "EQBR");
+  EXPECT_EQ(saved->GetAttribute("shortname"), Platform::WideToCp1251(L"Газпром"));
+  ASSERT_NE(saved->FindChild("columns"), nullptr);
+  EXPECT_EQ(saved->FindChild("columns")->GetChildCount(), 5);
+  EXPECT_EQ(saved->FindChild("columns")->FindChild("c2")->GetAttributeLong("len", 0), 97);
+
+  auto second = MakeOrderBookView(m_controller, m_controller.GetOrderBookFeed());
+  second->Create(saved.get(), Platform::ToHwnd(m_client), RECT{0, 0, 200, 200});
+  auto* copy = static_cast<COrderBookView*>(second.get());
+  EXPECT_EQ(copy->GetGrid()->GetColSize(COrderBookLayout::kPrice), 97);
+  EXPECT_TRUE(copy->IsSubscribed());
+  // Its window gone, the view has left the feed.
+  copy->GetGrid()->Destroy();
+  EXPECT_FALSE(copy->IsSubscribed());
+  COrderBookView::SharedWidths().clear();
 }
 
 }  // namespace
