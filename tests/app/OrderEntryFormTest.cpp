@@ -4,23 +4,30 @@
 
 #include "app/res/Resource.h"
 #include "tests/app/TradingSessionFixture.h"
+#include "tests/peer/SampleCatalog.h"
 
 namespace {
 
-using KvTest::FramesStartingWith;
 using KvTest::Wire;
 
 const std::wstring kUserAccount = L"L01-00000F00  -  IVANOV";
 
 class OrderEntryForm : public KvTest::TradingSession {
  protected:
+  // The server serves the catalog given, or its sample one.
+  explicit OrderEntryForm(std::string catalog = "") : TradingSession(Options(std::move(catalog))) {}
+  static KvTest::TradingServerOptions Options(std::string catalog) {
+    KvTest::TradingServerOptions options;
+    options.catalogXml = std::move(catalog);
+    return options;
+  }
   void SetUp() override {
     ASSERT_TRUE(ConnectAndLoad());
     m_form.Init();
   }
   // Request frames of the user's envelope for a table or transaction.
   std::vector<std::string> Requests(const std::string& opcodeAndTable) {
-    return FramesStartingWith(m_server.Peer(), Wire("|500^kv`user.user.kv`1^1^" + opcodeAndTable));
+    return FramesStartingWith("|500^kv`user.user.kv`1^1^" + opcodeAndTable);
   }
   void FillOrderPart(const wchar_t* instrument, const wchar_t* price, const wchar_t* quantity) {
     ASSERT_TRUE(m_form.SelectText(IDC_ORDER_INSTRUMENT, instrument));
@@ -234,6 +241,60 @@ TEST_F(OrderEntryForm, AConditionalRowFillsTheConditionAndIsWithdrawnByItsCondit
 
   EXPECT_TRUE(other.ActOnOrder(table, row));
   EXPECT_TRUE(WaitForFrame("|500^kv`user.user.kv`1^1^3^TAKEPROFIT_EQBR`1~0`1~7`16|"));
+}
+
+
+// A catalog with the withdrawals of orders entered by the exchange's system
+// and of negotiated orders, and a table of negotiated orders.
+std::string CatalogWithOtherWithdrawals() {
+  std::string catalog = KvTest::SampleCatalogXml();
+  const std::string transactions =
+      "<WITHDRAW_SYSTEM_EQBR type=\"4\" name=\"s\"><parents><EQBR/></parents><struct>"
+      "<I_RID num=\"0\"/><I_ORDER_NUMBER num=\"1\"/><I_ACCOUNT num=\"2\"/><I_SECBOARD num=\"3\"/>"
+      "</struct></WITHDRAW_SYSTEM_EQBR>"
+      "<WITHDRAW_DEAL_EQBR type=\"6\" name=\"d\"><parents><EQBR/></parents><struct>"
+      "<I_RID num=\"0\"/><I_ORDER_NUMBER num=\"1\"/><I_ACCOUNT num=\"2\"/><I_SECBOARD num=\"3\"/>"
+      "</struct></WITHDRAW_DEAL_EQBR>";
+  catalog.insert(catalog.find("</transactions>"), transactions);
+  const std::string table =
+      "<ORDERS_PSEO type=\"11\" addressed=\"1\" name=\"p\"><parents><EQBR/></parents><struct>"
+      "<I_ORDER_NUMBER num=\"0\"/><TRADEBOARD num=\"1\"/><I_ACCOUNT num=\"2\"/><I_SYSTEM num=\"3\"/>"
+      "<I_ORDER_TYPE num=\"4\"/></struct></ORDERS_PSEO>";
+  catalog.insert(catalog.find("</tables>"), table);
+  return catalog;
+}
+
+class OrderWithdrawals : public OrderEntryForm {
+ protected:
+  OrderWithdrawals() : OrderEntryForm(CatalogWithOtherWithdrawals()) {}
+  KvDb2::CRow OrderRow(KvDb2::CTable& table, int64_t number, int32_t system, int32_t type) {
+    KvDb2::CRow row(table);
+    row.SetField(0, CValue(static_cast<long long>(number)));
+    row.SetFieldByAcronym(table, "TRADEBOARD", CValue("EQBR"));
+    row.SetFieldByAcronym(table, "I_ACCOUNT", CValue("L01-00000F00"));
+    row.SetFieldByAcronym(table, "I_SYSTEM", CValue(system));
+    row.SetFieldByAcronym(table, "I_ORDER_TYPE", CValue(type));
+    return row;
+  }
+};
+
+TEST_F(OrderWithdrawals, TheOrdersKindChoosesTheWithdrawalAndItsNumberKeepsSixtyFourBits) {
+  const struct {
+    const char* table;
+    int32_t system;
+    int32_t type;
+    const char* expected;
+  } cases[] = {
+      {"ORDERS_EQBR", 1, 54, "|500^kv`user.user.kv`1^1^2^WITHDRAW_ORDER_EQBR`~1`5000000000~2`L01-00000F00~3`EQBR|"},
+      {"ORDERS_EQBR", 25, 1, "|500^kv`user.user.kv`1^1^2^WITHDRAW_SYSTEM_EQBR`~1`5000000000~2`L01-00000F00~3`EQBR|"},
+      {"ORDERS_PSEO", 1, 54, "|500^kv`user.user.kv`1^1^2^WITHDRAW_DEAL_EQBR`~1`5000000000~2`L01-00000F00~3`EQBR|"},
+      {"ORDERS_PSEO", 1, 1, "|500^kv`user.user.kv`1^1^2^WITHDRAW_ORDER_EQBR`~1`5000000000~2`L01-00000F00~3`EQBR|"},
+  };
+  for (const auto& c : cases) {
+    KvDb2::CTable& table = Table(c.table);
+    EXPECT_TRUE(m_form.ActOnOrder(table, OrderRow(table, 5000000000LL, c.system, c.type))) << c.expected;
+    EXPECT_TRUE(WaitForFrame(c.expected)) << c.expected;
+  }
 }
 
 }  // namespace

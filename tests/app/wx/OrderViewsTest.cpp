@@ -36,23 +36,7 @@ class CCountingWindows : public ICaptionBarCommands {
   int m_closed = 0;
 };
 
-// The real views, in a fake window manager over the test's frame.
-class CRealViewMaker : public KvTest::CFakeViewMaker {
- public:
-  CRealViewMaker(CAppController& controller, ICaptionBarCommands* windows)
-      : m_controller(controller), m_windows(windows) {}
-  std::unique_ptr<IWorkspaceView> MakeView(EViewKind kind, COrderBookFeed* feed) override {
-    if (kind == EViewKind::kOrderEntry) return MakeOrderEntryView(m_controller, m_windows);
-    if (kind == EViewKind::kOrderBook) return MakeOrderBookView(m_controller, feed);
-    return nullptr;
-  }
-
- private:
-  CAppController& m_controller;
-  ICaptionBarCommands* m_windows;
-};
-
-class OrderViews : public testing::Test {
+class OrderViews : public KvTest::TradingSession {
  protected:
   void SetUp() override {
     m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
@@ -60,24 +44,21 @@ class OrderViews : public testing::Test {
     m_client = new wxWindow(m_frame, wxID_ANY);
     m_frame->Show();
     KvTest::PumpFor(50);
-    m_controller.SetViewMaker(&m_maker);
-    m_controller.Init();
+    // The real views of the two kinds.
+    m_maker.SetMake([this](EViewKind kind, COrderBookFeed* feed) -> std::unique_ptr<IWorkspaceView> {
+      if (kind == EViewKind::kOrderEntry) return MakeOrderEntryView(m_controller, &m_windows);
+      if (kind == EViewKind::kOrderBook) return MakeOrderBookView(m_controller, feed);
+      return nullptr;
+    });
     const wxSize size = m_client->GetClientSize();
-    m_controller.CreateWindowManager(Platform::ToHwnd(m_client), RECT{0, 0, size.x, size.y});
-    CConnectionSettings& connection = m_controller.GetConfig()->GetConnection();
-    connection.m_address = L"127.0.0.1";
-    connection.m_port = m_server.GetPort();
-    connection.m_user = L"user";
-    connection.m_password = L"secret";
-    ASSERT_TRUE(m_controller.Connect());
-    ASSERT_TRUE(Pump([&] { return m_controller.IsDataLoaded(); }));
+    ASSERT_TRUE(ConnectAndLoad(Platform::ToHwnd(m_client), RECT{0, 0, size.x, size.y}));
   }
   void TearDown() override {
     m_controller.Shutdown();
     KvTest::DestroyAllTopLevels();
   }
   // wx events and the controller's queue, until the condition holds.
-  bool Pump(const std::function<bool()>& done) {
+  bool Pump(const std::function<bool()>& done) override {
     return KvTest::PumpUntil([&] {
       m_controller.ProcessEvents(50);
       return done();
@@ -109,12 +90,7 @@ class OrderViews : public testing::Test {
     return view;
   }
 
-  KvTest::CTempModuleDirectory m_directory;
-  KvTest::CScriptedMessageBoxes m_boxes;
-  KvTest::CTradingServer m_server;
-  CAppController m_controller;
   CCountingWindows m_windows;
-  CRealViewMaker m_maker{m_controller, &m_windows};
   wxFrame* m_frame = nullptr;
   wxWindow* m_client = nullptr;
 };
@@ -244,7 +220,8 @@ TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell
 
   wxGridEvent tap(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, half, COrderBookLayout::kPrice);
   grid->ProcessWindowEvent(tap);
-  auto* form = dynamic_cast<COrderEntryView*>(m_maker.m_manager->FindByCommand(CAppController::kOrderEntryCommand));
+  auto* form = dynamic_cast<COrderEntryView*>(
+      m_controller.GetWindowManager()->FindByCommand(CAppController::kOrderEntryCommand));
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(Item<wxChoice>(*form, IDC_ORDER_INSTRUMENT)->GetStringSelection(), wxString(L"Сбербанк"));
   EXPECT_TRUE(Item<wxRadioButton>(*form, IDC_ORDER_SELL)->GetValue());
