@@ -1,7 +1,6 @@
 #include "app/OrderBookView.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include <wx/settings.h>
 
@@ -12,6 +11,7 @@
 #include "controller/Instrument.h"
 #include "controller/OrderBookFeed.h"
 #include "platform/CodePage1251.h"
+#include "platform/SystemTime.h"
 #include "platform/wx/WxWindows.h"
 #include "tabledb/Row.h"
 #include "tabledb/Table.h"
@@ -53,12 +53,12 @@ wxColour FromColorRef(COLORREF_T colour) {
   return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
+// The local date as the feed writes an entry's date.
 std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
   char text[32];
-  std::snprintf(text, sizeof text, "%2.2d.%2.2d.%4.4d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  std::snprintf(text, sizeof text, "%2.2d.%2.2d.%4.4d", now.wDay, now.wMonth, now.wYear);
   return text;
 }
 
