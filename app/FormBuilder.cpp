@@ -6,7 +6,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/datectrl.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -51,6 +53,18 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       return new wxListCtrl(parent, id, wxDefaultPosition, wxSize(-1, 120), wxLC_REPORT | wxLC_SINGLE_SEL);
     case EControl::BitmapButton:
       return new CFillBitmapButton(parent, id, text, wxSize(20, 20));
+    case EControl::Radio:
+      return new wxRadioButton(parent, id, text, wxDefaultPosition, wxDefaultSize,
+                               (item.style & kItemGroupStart) ? wxRB_GROUP : 0);
+    case EControl::Date:
+      return new wxDatePickerCtrl(parent, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    case EControl::Key: {
+      auto* key = new wxButton(parent, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+      // A tap on a key leaves the focus in the field it types into.
+      key->SetCanFocus(false);
+      return key;
+    }
   }
   return nullptr;
 }
@@ -63,6 +77,8 @@ bool Stretches(const CTemplateItem& item) {
     case EControl::DropList:
     case EControl::Tree:
     case EControl::List:
+    case EControl::Date:
+    case EControl::Key:
       return true;
     case EControl::Static:
       return (item.style & kItemCentred) != 0;

@@ -75,8 +75,13 @@ void CScrollingForm::OnDisplayChange() {
   if (UpdateScrollBarShown()) Layout();
 }
 
+void CScrollingForm::SetScrollInPortrait(bool on) {
+  m_scrollInPortrait = on;
+  OnDisplayChange();
+}
+
 void CScrollingForm::ApplyOrientation() {
-  const int back = m_scroll.OnOrientation(IsLandscape());
+  const int back = m_scroll.OnOrientation(IsLandscape() || m_scrollInPortrait);
   if (back != 0) ScrollChildren(0, back);
 }
 

@@ -25,6 +25,9 @@ class CScrollingForm : public wxPanel {
   // in place) in portrait. Runs on every size change.
   void OnDisplayChange();
   void OnVScroll(int code, int thumbPosition);
+  // A view that fills the workspace scrolls in portrait too when its form is
+  // taller than the screen: its last row (the send button) must be reachable.
+  void SetScrollInPortrait(bool on);
   // Moves every control of the form by the vector.
   void ScrollChildren(int dx, int dy);
   // Re-arranges the controls as another template of the same controls places
@@ -59,6 +62,7 @@ class CScrollingForm : public wxPanel {
   wxScrollBar* m_scrollBar;
   std::vector<wxWindow*> m_controls;  // in the item order of m_template
   CLandscapeScroll m_scroll;
+  bool m_scrollInPortrait = false;
   int m_formLeft = 0;
   int m_formTop = 0;
 };

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-enum class EControl { Static, Edit, Password, Check, Button, DropList, Icon, Tree, List, BitmapButton };
+// Radio buttons start a new group at an item styled kItemGroupStart; a key is
+// a button that never takes the focus (the keypad types into the focused field).
+enum class EControl { Static, Edit, Password, Check, Button, DropList, Icon, Tree, List, BitmapButton, Radio, Date, Key };
 
 // Style bits of an item.
 constexpr unsigned kItemCentred = 0x1;
 constexpr unsigned kItemDisabled = 0x2;
+constexpr unsigned kItemGroupStart = 0x4;
 
 struct CTemplateItem {
   int id;  // IDC_STATIC for a control without an id of its own

@@ -1,0 +1,135 @@
+// The workspace file "zid_wrksp.xml" and the views made by node name: the
+// open views come back at the next start, and menu commands open at most one
+// view each.
+
+#include <string_view>
+#include <vector>
+
+#include "controller/AppController.h"
+#include "controller/Instrument.h"
+#include "platform/CodePage1251.h"
+
+namespace {
+
+constexpr char kRootName[] = "config";
+constexpr char kProgAttribute[] = "prog";
+constexpr char kVersionAttribute[] = "version";
+
+struct ViewName {
+  const char* name;
+  EViewKind kind;
+};
+constexpr ViewName kViewNames[] = {
+    {"table", EViewKind::kTable},
+    {"order", EViewKind::kOrderEntry},
+    {"orderbook", EViewKind::kOrderBook},
+    {"graph", EViewKind::kChart},
+};
+
+// The composite table view each table command opens.
+struct TableCommand {
+  int command;
+  int32_t composite;
+};
+constexpr TableCommand kTableCommands[] = {
+    {CAppController::kQuotesCommand, 1},       {CAppController::kPortfolioCommand, 10},
+    {CAppController::kOrdersCommand, 11},      {CAppController::kTradesCommand, 12},
+    {CAppController::kStopLossesCommand, 14},  {CAppController::kTakeProfitsCommand, 15},
+};
+// The margin view shows the first catalog table of this type.
+constexpr int32_t kMarginTableType = 16;
+
+}  // namespace
+
+std::unique_ptr<IWorkspaceView> CAppController::CreateView(CConfigNode* node) {
+  if (node == nullptr || m_viewMaker == nullptr) return nullptr;
+  for (const ViewName& view : kViewNames) {
+    if (node->GetName() != view.name) continue;
+    return m_viewMaker->MakeView(view.kind, view.kind == EViewKind::kOrderBook ? m_orderBookFeed.get() : nullptr);
+  }
+  return nullptr;
+}
+
+std::wstring CAppController::GetWorkspacePath() { return GetProgramDir() + L"/" + kWorkspaceFileName; }
+
+void CAppController::LoadWorkspace() {
+  try {
+    std::unique_ptr<CConfigNode> root = CConfigNode::Load(GetWorkspacePath());
+    if (!root || root->GetChildCount() != 1 || root->GetName() != kRootName ||
+        root->GetAttribute(kProgAttribute) != kWorkspaceProduct)
+      return;
+    if (m_windowManager) m_windowManager->RestoreState(root->GetChild(0));
+  } catch (...) {
+    // A workspace that cannot be read starts the program with no views.
+  }
+}
+
+void CAppController::SaveWorkspace() {
+  try {
+    CConfigNode root(kRootName);
+    root.SetAttribute(kProgAttribute, std::string_view(kWorkspaceProduct));
+    root.SetAttribute(kVersionAttribute, std::wstring_view(GetProgramVersion()));
+    if (m_windowManager) {
+      std::unique_ptr<CConfigNode> state = m_windowManager->SaveState();
+      if (state) root.AddChild(std::move(state));
+    }
+    root.Save(GetWorkspacePath());
+  } catch (...) {
+    // The file is replaced in one step: a failed save leaves the old one.
+  }
+}
+
+IWorkspaceView* CAppController::OpenView(int command, CConfigNode& node) {
+  if (!m_windowManager) return nullptr;
+  if (IWorkspaceView* open = m_windowManager->FindByCommand(command)) {
+    m_windowManager->Activate(open);
+    return open;
+  }
+  IWorkspaceView* added = m_windowManager->AddView(&node);
+  // Only a view that was made is bound: binding "the active view" after a
+  // failed add would take over the view of another command.
+  if (added != nullptr) m_windowManager->BindCommand(added, command);
+  return added;
+}
+
+IWorkspaceView* CAppController::OpenTableView(int command) {
+  CConfigNode node("table");
+  if (command == kMarginCommand) {
+    std::vector<std::string> tables;
+    GetTablesOfType(kMarginTableType, tables);
+    if (tables.empty()) return nullptr;
+    node.SetAttribute("table", std::string_view(tables.front()));
+    return OpenView(command, node);
+  }
+  for (const TableCommand& table : kTableCommands) {
+    if (table.command != command) continue;
+    node.SetAttributeLong("composite", table.composite);
+    // The quotes view shows the configured instruments: they are asked for
+    // once, when it opens.
+    if (command == kQuotesCommand && m_windowManager && m_windowManager->FindByCommand(command) == nullptr)
+      SubscribeQuotes();
+    return OpenView(command, node);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<CConfigNode> CAppController::MakeInstrumentNode(int command, const std::wstring& market,
+                                                                const CInstrument& instrument) {
+  if (command != kOrderBookCommand && command != kChartCommand) return nullptr;
+  auto node = std::make_unique<CConfigNode>(command == kOrderBookCommand ? "orderbook" : "graph");
+  node->SetAttribute("market", std::string_view(Platform::WideToCp1251(market)));
+  // Order-book and trade rows carry the instrument's I_NAME.
+  node->SetAttribute("shortname", std::string_view(Platform::WideToCp1251(instrument.m_name)));
+  return node;
+}
+
+IWorkspaceView* CAppController::OpenInstrumentView(int command, const std::wstring& market,
+                                                   const CInstrument& instrument) {
+  std::unique_ptr<CConfigNode> node = MakeInstrumentNode(command, market, instrument);
+  return node ? OpenView(command, *node) : nullptr;
+}
+
+IWorkspaceView* CAppController::OpenOrderEntry() {
+  CConfigNode node("order");
+  return OpenView(kOrderEntryCommand, node);
+}

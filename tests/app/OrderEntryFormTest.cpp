@@ -1,0 +1,300 @@
+#include "app/OrderEntryForm.h"
+
+#include <gtest/gtest.h>
+
+#include "app/res/Resource.h"
+#include "tests/app/TradingSessionFixture.h"
+#include "tests/peer/SampleCatalog.h"
+
+namespace {
+
+using KvTest::Wire;
+
+const std::wstring kUserAccount = L"L01-00000F00  -  IVANOV";
+
+class OrderEntryForm : public KvTest::TradingSession {
+ protected:
+  // The server serves the catalog given, or its sample one.
+  explicit OrderEntryForm(std::string catalog = "") : TradingSession(Options(std::move(catalog))) {}
+  static KvTest::TradingServerOptions Options(std::string catalog) {
+    KvTest::TradingServerOptions options;
+    options.catalogXml = std::move(catalog);
+    return options;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ConnectAndLoad());
+    m_form.Init();
+  }
+  // Request frames of the user's envelope for a table or transaction.
+  std::vector<std::string> Requests(const std::string& opcodeAndTable) {
+    return FramesStartingWith("|500^kv`user.user.kv`1^1^" + opcodeAndTable);
+  }
+  void FillOrderPart(const wchar_t* instrument, const wchar_t* price, const wchar_t* quantity) {
+    ASSERT_TRUE(m_form.SelectText(IDC_ORDER_INSTRUMENT, instrument));
+    m_form.SetText(IDC_ORDER_PRICE, price);
+    m_form.SetText(IDC_ORDER_QUANTITY, quantity);
+  }
+  void Conditional(int kind, const wchar_t* instrument, const wchar_t* level) {
+    m_form.SetChecked(IDC_ORDER_CONDITIONAL, true);
+    m_form.Select(IDC_ORDER_KIND, kind);
+    ASSERT_TRUE(m_form.SelectText(IDC_CONDITION_INSTRUMENT, instrument));
+    m_form.SetText(IDC_CONDITION_PRICE, level);
+  }
+
+  COrderEntryForm m_form{m_controller};
+};
+
+TEST_F(OrderEntryForm, OpensAsAPlainBuyOrderOnTheDefaultMarketWithTheConditionDisabled) {
+  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_CONDITIONAL));
+  EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_BUY));
+  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_SELL));
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_KIND), L"Стоплосс");
+  for (int id : {IDC_ORDER_KIND, IDC_CONDITION_MARKET, IDC_CONDITION_INSTRUMENT, IDC_CONDITION_PRICE, IDC_PULLBACK,
+                 IDC_ORDER_EXPIRES, IDC_ORDER_EXPIRY})
+    EXPECT_FALSE(m_form.IsEnabled(id)) << id;
+  for (int id : {IDC_ORDER_ACCOUNT, IDC_ORDER_MARKET, IDC_ORDER_CLIENT, IDC_ORDER_INSTRUMENT, IDC_ORDER_PRICE,
+                 IDC_ORDER_QUANTITY, IDC_OK})
+    EXPECT_TRUE(m_form.IsEnabled(id)) << id;
+  // The lists fill one another: the market's instruments, the client's accounts on it.
+  EXPECT_EQ(m_form.Control(IDC_ORDER_INSTRUMENT).items,
+            (std::vector<std::wstring>{L"Газпром", L"Лукойл", L"ОФЗ 26238", L"Сбербанк"}));
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_CLIENT), L"Иванов Иван Иванович");
+  EXPECT_EQ(m_form.Control(IDC_ORDER_ACCOUNT).items, std::vector<std::wstring>{kUserAccount});
+}
+
+TEST_F(OrderEntryForm, KindsEnableTheirControlsAndCaptionTheConditionPrice) {
+  const struct {
+    int kind;
+    bool buy;
+    const wchar_t* caption;
+    bool orderPart;
+    bool pullback;
+  } cases[] = {
+      {0, true, L"Цена <", true, false}, {0, false, L"Цена >", true, false}, {1, true, L"Цена >", true, true},
+      {1, false, L"Цена <", true, true}, {2, true, L"Цена <", false, false}, {2, false, L"Цена >", false, false},
+  };
+  m_form.SetChecked(IDC_ORDER_CONDITIONAL, true);
+  for (const auto& c : cases) {
+    m_form.Select(IDC_ORDER_KIND, c.kind);
+    m_form.SetChecked(c.buy ? IDC_ORDER_BUY : IDC_ORDER_SELL, true);
+    EXPECT_EQ(m_form.GetText(IDC_CONDITION_PRICE_LABEL), c.caption) << c.kind << c.buy;
+    EXPECT_EQ(m_form.IsEnabled(IDC_PULLBACK), c.pullback) << c.kind;
+    for (int id : {IDC_ORDER_GROUP, IDC_ORDER_PRICE, IDC_ORDER_QUANTITY, IDC_ORDER_MARKET, IDC_ORDER_INSTRUMENT,
+                   IDC_ORDER_CLIENT, IDC_ORDER_ACCOUNT})
+      EXPECT_EQ(m_form.IsEnabled(id), c.orderPart) << c.kind << " " << id;
+  }
+  // Back from an alert the order part is filled again from its own market.
+  m_form.Select(IDC_ORDER_KIND, 0);
+  EXPECT_EQ(m_form.Control(IDC_ORDER_INSTRUMENT).items.size(), 4u);
+  EXPECT_FALSE(m_form.IsEnabled(IDC_ORDER_EXPIRY));
+  m_form.SetChecked(IDC_ORDER_EXPIRES, true);
+  EXPECT_TRUE(m_form.IsEnabled(IDC_ORDER_EXPIRY));
+}
+
+TEST_F(OrderEntryForm, APlainOrderGoesOutAsTheMarketsNewOrderAndComesBackAsARow) {
+  const size_t orders = Table("ORDERS_EQBR").GetRowCount();
+  FillOrderPart(L"Сбербанк", L"250.5", L"7");
+  m_form.SetChecked(IDC_ORDER_SELL, true);
+  EXPECT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kSent);
+  EXPECT_TRUE(WaitForFrame(
+      "|500^kv`user.user.kv`1^1^2^NEW_ORDER_EQBR`~1`L01-00000F00~2`S~3`EQBR~4`IVANOV~5`250.5~6`7~7`SBER|"));
+  ASSERT_TRUE(m_server.WaitForAcceptedOrders(1, KvTest::kMustHappenMs));
+  EXPECT_TRUE(Pump([&] { return Table("ORDERS_EQBR").GetRowCount() == orders + 1; }));
+  EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(OrderEntryForm, ConditionalOrdersGoOutAsRowsOfTheirTables) {
+  const struct {
+    int kind;
+    const char* expected;
+  } cases[] = {
+      {0, "|500^kv`user.user.kv`1^1^2^STOPLOSS_EQBR`~3`EQBR~4`SBER~6`3~8`1~9`245~11`5.3.2012~12`EQBR~13`GAZP"
+          "~15`160.5~16`3~17`35~18`L01-00000F00~19`IVANOV|"},
+      {1, "|500^kv`user.user.kv`1^1^2^TAKEPROFIT_EQBR`~3`EQBR~4`SBER~6`3~8`245~9`1.5~10`5.3.2012~11`EQBR~12`GAZP"
+          "~14`160.5~15`3~16`35~17`L01-00000F00~18`IVANOV|"},
+      {2, "|500^kv`user.user.kv`1^1^2^STOPLOSS_EQBR`~3`EQBR~4`SBER~6`3~8`2~10`245~11`5.3.2012~18`L01-00000F00"
+          "~19`IVANOV|"},
+  };
+  for (const auto& c : cases) {
+    // The instrument that triggers is picked by its code, the one ordered by its name.
+    Conditional(c.kind, L"SBER", L"245");
+    m_form.SetChecked(IDC_ORDER_EXPIRES, true);
+    m_form.SetExpiry({5, 3, 2012});
+    m_form.SetText(IDC_PULLBACK, L"1.5");
+    if (c.kind != COrderEntryForm::kAlert) FillOrderPart(L"Газпром", L"160.5", L"3");
+    EXPECT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kSent) << c.kind;
+    EXPECT_TRUE(WaitForFrame(c.expected)) << c.kind;
+  }
+  EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(OrderEntryForm, WithoutAnAccountOrAKnownInstrumentNothingIsSentAndTheFormKeepsItsTexts) {
+  FillOrderPart(L"Сбербанк", L"250.5", L"7");
+  // A preset for an instrument the list does not hold clears the selection.
+  EXPECT_FALSE(m_form.SelectText(IDC_ORDER_INSTRUMENT, L"Нет такого"));
+  EXPECT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kKept);
+  EXPECT_FALSE(m_form.SelectText(IDC_ORDER_ACCOUNT, L"L01-00000F01  -  ROMASHKA"));
+  EXPECT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kKept);
+  ASSERT_EQ(m_boxes.Shown().size(), 2u);
+  EXPECT_EQ(m_boxes.Shown()[0].text, COrderEntryForm::kNoInstrumentText);
+  EXPECT_EQ(m_boxes.Shown()[1].text, L"Не выбран счет");
+  EXPECT_EQ(m_boxes.Shown()[1].caption, L"Ошибка");
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_PRICE), L"250.5");
+  EXPECT_TRUE(Requests("2^NEW_ORDER_EQBR").empty());
+}
+
+TEST_F(OrderEntryForm, OffLineTheOrderIsNotSentAndTheFormStays) {
+  FillOrderPart(L"Сбербанк", L"250.5", L"7");
+  m_controller.Disconnect();
+  EXPECT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kKept);
+  ASSERT_FALSE(m_boxes.Shown().empty());
+  EXPECT_EQ(m_boxes.Shown().back().text, COrderEntryForm::kNotSentText);
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"7");
+}
+
+TEST_F(OrderEntryForm, PresetFromABookEntrySelectsTheMarketInstrumentAndSide) {
+  m_form.SetChecked(IDC_ORDER_CONDITIONAL, true);
+  m_form.PresetInstrument(L"EQBR", L"Лукойл", CValue(6500.5), CValue(12u), false);
+  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_CONDITIONAL));
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_INSTRUMENT), L"Лукойл");
+  EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_SELL));
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_PRICE), L"6500.5");
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"12");
+  EXPECT_EQ(m_form.TakeFocusRequest(), IDC_ORDER_QUANTITY);
+  EXPECT_EQ(m_form.TakeFocusRequest(), 0);
+}
+
+TEST_F(OrderEntryForm, FillFromAnOrderRowAndWithdrawIt) {
+  KvDb2::CTable& orders = Table("ORDERS_EQBR");
+  KvDb2::CRow row(orders);
+  orders.GetRow(row, CValue(101));
+  m_form.FillFromRow(orders, row);
+  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_CONDITIONAL));
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_INSTRUMENT), L"Сбербанк");
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_ACCOUNT), kUserAccount);
+  EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_BUY));
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_PRICE), L"249.5");
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"10");
+
+  EXPECT_TRUE(m_form.ActOnOrder(orders, row));
+  EXPECT_TRUE(WaitForFrame("|500^kv`user.user.kv`1^1^2^WITHDRAW_ORDER_EQBR`~1`101~2`L01-00000F00~3`EQBR|"));
+}
+
+TEST_F(OrderEntryForm, EditingAnOrderWithdrawsItAndWaitsForTheRemainder) {
+  KvDb2::CTable& orders = Table("ORDERS_EQBR");
+  KvDb2::CRow row(orders);
+  orders.GetRow(row, CValue(101));
+  int changes = 0;
+  m_form.SetChangedHandler([&] { ++changes; });
+  m_form.EditOrder(orders, row);
+  EXPECT_TRUE(m_form.IsEditing());
+  EXPECT_EQ(m_form.GetPendingOrder(), 101);
+  for (int id : {IDC_ORDER_CONDITIONAL, IDC_ORDER_KIND, IDC_ORDER_QUANTITY, IDC_OK})
+    EXPECT_FALSE(m_form.IsEnabled(id)) << id;
+  ASSERT_TRUE(Pump([&] { return changes > 0; }));
+  EXPECT_EQ(m_form.GetPendingOrder(), -1);
+  EXPECT_TRUE(m_form.IsEnabled(IDC_ORDER_QUANTITY));
+  EXPECT_TRUE(m_form.IsEnabled(IDC_OK));
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"10");
+  // Filling the form again ends editing: the kind may change again.
+  m_form.EditOrder(orders, row);
+  EXPECT_TRUE(m_form.IsEditing());
+  m_form.FillFromRow(orders, row);
+  EXPECT_FALSE(m_form.IsEditing());
+  EXPECT_TRUE(m_form.IsEnabled(IDC_ORDER_CONDITIONAL));
+  // So does going off-line while the withdrawal is awaited.
+  m_form.EditOrder(orders, row);
+  EXPECT_TRUE(m_form.IsEditing());
+  m_controller.Disconnect();
+  EXPECT_TRUE(Pump([&] { return !m_form.IsEditing(); }));
+  EXPECT_TRUE(m_form.IsEnabled(IDC_OK));
+  EXPECT_EQ(m_form.GetPendingOrder(), -1);
+}
+
+TEST_F(OrderEntryForm, AConditionalRowFillsTheConditionAndIsWithdrawnByItsCondition) {
+  Conditional(COrderEntryForm::kTakeProfit, L"SBER", L"245");
+  m_form.SetText(IDC_PULLBACK, L"1.5");
+  m_form.SetChecked(IDC_ORDER_EXPIRES, true);
+  m_form.SetExpiry({5, 3, 2012});
+  FillOrderPart(L"Газпром", L"160.5", L"3");
+  m_form.SetChecked(IDC_ORDER_SELL, true);
+  ASSERT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kSent);
+  KvDb2::CTable& table = Table("TAKEPROFIT_EQBR");
+  ASSERT_TRUE(Pump([&] { return table.GetRowCount() == 1; }));
+  KvDb2::CRow row(table);
+  table.GetRow(row, CValue(1));
+
+  COrderEntryForm other(m_controller);
+  other.Init();
+  other.FillFromRow(table, row);
+  EXPECT_TRUE(other.IsChecked(IDC_ORDER_CONDITIONAL));
+  EXPECT_EQ(other.GetSelectedText(IDC_ORDER_KIND), L"Тейкпрофит");
+  EXPECT_EQ(other.GetSelectedText(IDC_CONDITION_INSTRUMENT), L"Сбербанк");
+  EXPECT_EQ(other.GetText(IDC_CONDITION_PRICE), L"245");
+  EXPECT_EQ(other.GetText(IDC_PULLBACK), L"1.5");
+  EXPECT_TRUE(other.IsChecked(IDC_ORDER_SELL));
+  EXPECT_EQ(other.GetText(IDC_CONDITION_PRICE_LABEL), L"Цена <");
+  EXPECT_TRUE(other.IsChecked(IDC_ORDER_EXPIRES));
+  EXPECT_TRUE(other.IsEnabled(IDC_ORDER_EXPIRY));
+  EXPECT_EQ(other.GetExpiry(), (CFormDate{5, 3, 2012}));
+  EXPECT_EQ(other.GetSelectedText(IDC_ORDER_INSTRUMENT), L"Газпром");
+
+  EXPECT_TRUE(other.ActOnOrder(table, row));
+  EXPECT_TRUE(WaitForFrame("|500^kv`user.user.kv`1^1^3^TAKEPROFIT_EQBR`1~0`1~7`16|"));
+}
+
+
+// A catalog with the withdrawals of orders entered by the exchange's system
+// and of negotiated orders, and a table of negotiated orders.
+std::string CatalogWithOtherWithdrawals() {
+  std::string catalog = KvTest::SampleCatalogXml();
+  const std::string transactions =
+      "<WITHDRAW_SYSTEM_EQBR type=\"4\" name=\"s\"><parents><EQBR/></parents><struct>"
+      "<I_RID num=\"0\"/><I_ORDER_NUMBER num=\"1\"/><I_ACCOUNT num=\"2\"/><I_SECBOARD num=\"3\"/>"
+      "</struct></WITHDRAW_SYSTEM_EQBR>"
+      "<WITHDRAW_DEAL_EQBR type=\"6\" name=\"d\"><parents><EQBR/></parents><struct>"
+      "<I_RID num=\"0\"/><I_ORDER_NUMBER num=\"1\"/><I_ACCOUNT num=\"2\"/><I_SECBOARD num=\"3\"/>"
+      "</struct></WITHDRAW_DEAL_EQBR>";
+  catalog.insert(catalog.find("</transactions>"), transactions);
+  const std::string table =
+      "<ORDERS_PSEO type=\"11\" addressed=\"1\" name=\"p\"><parents><EQBR/></parents><struct>"
+      "<I_ORDER_NUMBER num=\"0\"/><TRADEBOARD num=\"1\"/><I_ACCOUNT num=\"2\"/><I_SYSTEM num=\"3\"/>"
+      "<I_ORDER_TYPE num=\"4\"/></struct></ORDERS_PSEO>";
+  catalog.insert(catalog.find("</tables>"), table);
+  return catalog;
+}
+
+class OrderWithdrawals : public OrderEntryForm {
+ protected:
+  OrderWithdrawals() : OrderEntryForm(CatalogWithOtherWithdrawals()) {}
+  KvDb2::CRow OrderRow(KvDb2::CTable& table, int64_t number, int32_t system, int32_t type) {
+    KvDb2::CRow row(table);
+    row.SetField(0, CValue(static_cast<long long>(number)));
+    row.SetFieldByAcronym(table, "TRADEBOARD", CValue("EQBR"));
+    row.SetFieldByAcronym(table, "I_ACCOUNT", CValue("L01-00000F00"));
+    row.SetFieldByAcronym(table, "I_SYSTEM", CValue(system));
+    row.SetFieldByAcronym(table, "I_ORDER_TYPE", CValue(type));
+    return row;
+  }
+};
+
+TEST_F(OrderWithdrawals, TheOrdersKindChoosesTheWithdrawalAndItsNumberKeepsSixtyFourBits) {
+  const struct {
+    const char* table;
+    int32_t system;
+    int32_t type;
+    const char* expected;
+  } cases[] = {
+      {"ORDERS_EQBR", 1, 54, "|500^kv`user.user.kv`1^1^2^WITHDRAW_ORDER_EQBR`~1`5000000000~2`L01-00000F00~3`EQBR|"},
+      {"ORDERS_EQBR", 25, 1, "|500^kv`user.user.kv`1^1^2^WITHDRAW_SYSTEM_EQBR`~1`5000000000~2`L01-00000F00~3`EQBR|"},
+      {"ORDERS_PSEO", 1, 54, "|500^kv`user.user.kv`1^1^2^WITHDRAW_DEAL_EQBR`~1`5000000000~2`L01-00000F00~3`EQBR|"},
+      {"ORDERS_PSEO", 1, 1, "|500^kv`user.user.kv`1^1^2^WITHDRAW_ORDER_EQBR`~1`5000000000~2`L01-00000F00~3`EQBR|"},
+  };
+  for (const auto& c : cases) {
+    KvDb2::CTable& table = Table(c.table);
+    EXPECT_TRUE(m_form.ActOnOrder(table, OrderRow(table, 5000000000LL, c.system, c.type))) << c.expected;
+    EXPECT_TRUE(WaitForFrame(c.expected)) << c.expected;
+  }
+}
+
+}  // namespace

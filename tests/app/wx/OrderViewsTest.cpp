@@ -1,0 +1,290 @@
+// The order form and the order book as widgets, against the trading server:
+// the controller drained between wx events as the main frame's timer does.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "app/FormBuilder.h"
+#include "app/OrderBookView.h"
+#include "app/OrderEntryView.h"
+#include "app/res/Resource.h"
+#include "controller/Instrument.h"
+#include "controller/OrderBookFeed.h"
+#include "platform/CodePage1251.h"
+#include "platform/wx/WxWindows.h"
+#include "tests/app/TradingSessionFixture.h"
+#include "tests/support/wx/WxTestSupport.h"
+
+namespace {
+
+using KvTest::Wire;
+
+// Closing the active view, as the window manager does it: here only counted.
+class CCountingWindows : public ICaptionBarCommands {
+ public:
+  void ChooseInstrument() override {}
+  void Previous() override {}
+  void Next() override {}
+  void CloseWindow() override { ++m_closed; }
+  int m_closed = 0;
+};
+
+class OrderViews : public KvTest::TradingSession {
+ protected:
+  void SetUp() override {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    m_frame->SetClientSize(240, 400);
+    m_client = new wxWindow(m_frame, wxID_ANY);
+    m_frame->Show();
+    KvTest::PumpFor(50);
+    // The real views of the two kinds.
+    m_maker.SetMake([this](EViewKind kind, COrderBookFeed* feed) -> std::unique_ptr<IWorkspaceView> {
+      if (kind == EViewKind::kOrderEntry) return MakeOrderEntryView(m_controller, &m_windows);
+      if (kind == EViewKind::kOrderBook) return MakeOrderBookView(m_controller, feed);
+      return nullptr;
+    });
+    const wxSize size = m_client->GetClientSize();
+    ASSERT_TRUE(ConnectAndLoad(Platform::ToHwnd(m_client), RECT{0, 0, size.x, size.y}));
+  }
+  void TearDown() override {
+    m_controller.Shutdown();
+    KvTest::DestroyAllTopLevels();
+  }
+  // wx events and the controller's queue, until the condition holds.
+  bool Pump(const std::function<bool()>& done) override {
+    return KvTest::PumpUntil([&] {
+      m_controller.ProcessEvents(50);
+      return done();
+    });
+  }
+  template <typename T>
+  T* Item(COrderEntryView& view, int id) {
+    return dynamic_cast<T*>(view.GetWindow()->GetItem(id));
+  }
+  void Command(wxWindow* control, wxEventType type) {
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    if (auto* check = dynamic_cast<wxCheckBox*>(control)) event.SetInt(check->GetValue());
+    control->ProcessWindowEvent(event);
+  }
+  void Choose(COrderEntryView& view, int id, const wchar_t* text) {
+    wxChoice* choice = Item<wxChoice>(view, id);
+    ASSERT_NE(choice, nullptr);
+    const int index = choice->FindString(text, true);
+    ASSERT_GE(index, 0) << text;
+    choice->SetSelection(index);
+    Command(choice, wxEVT_CHOICE);
+  }
+  // The form over the whole client window, as the workspace places it.
+  COrderEntryView* OpenForm() {
+    auto* view = dynamic_cast<COrderEntryView*>(m_controller.OpenOrderEntry());
+    if (view != nullptr) view->GetWindow()->SetSize(m_client->GetClientSize());
+    KvTest::PumpFor(50);
+    return view;
+  }
+
+  CCountingWindows m_windows;
+  wxFrame* m_frame = nullptr;
+  wxWindow* m_client = nullptr;
+};
+
+TEST_F(OrderViews, TheOrderFormSendsAnOrderThatTheServerRecordsAndThenCloses) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Item<wxStaticText>(*view, IDC_CONDITION_PRICE_LABEL)->GetLabel(), wxString(L"Цена <"));
+  EXPECT_FALSE(Item<wxChoice>(*view, IDC_ORDER_KIND)->IsEnabled());
+  EXPECT_EQ(Item<wxChoice>(*view, IDC_ORDER_ACCOUNT)->GetStringSelection(), wxString(L"L01-00000F00  -  IVANOV"));
+  Choose(*view, IDC_ORDER_INSTRUMENT, L"Сбербанк");
+  Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->ChangeValue("250.5");
+  Item<wxTextCtrl>(*view, IDC_ORDER_QUANTITY)->ChangeValue("7");
+  KvTest::SaveScreenshot(view->GetWindow(), "order_form_portrait");
+
+  wxButton* send = Item<wxButton>(*view, IDC_OK);
+  ASSERT_NE(send, nullptr);
+  EXPECT_EQ(send->GetLabel(), wxString(L"Послать"));
+  Command(send, wxEVT_BUTTON);
+  EXPECT_TRUE(m_server.Peer().WaitForFrame(
+      Wire("|500^kv`user.user.kv`1^1^2^NEW_ORDER_EQBR`~1`L01-00000F00~2`B~3`EQBR~4`IVANOV~5`250.5~6`7~7`SBER|"),
+      KvTest::kMustHappenMs));
+  // Closed once the button's handler has returned.
+  EXPECT_EQ(m_windows.m_closed, 0);
+  EXPECT_TRUE(Pump([&] { return m_windows.m_closed == 1; }));
+  EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(OrderViews, ARefusedSendKeepsTheFormAndWhatWasTyped) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->ChangeValue("250.5");
+  m_controller.Disconnect();
+  Command(Item<wxButton>(*view, IDC_OK), wxEVT_BUTTON);
+  KvTest::PumpFor(100);
+  EXPECT_EQ(m_windows.m_closed, 0);
+  ASSERT_EQ(m_boxes.Shown().size(), 1u);
+  EXPECT_EQ(m_boxes.Shown()[0].text, COrderEntryForm::kNotSentText);
+  EXPECT_EQ(Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->GetValue(), "250.5");
+}
+
+TEST_F(OrderViews, TheConditionalControlsFollowTheCheckAndTheKind) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  wxCheckBox* conditional = Item<wxCheckBox>(*view, IDC_ORDER_CONDITIONAL);
+  conditional->SetValue(true);
+  Command(conditional, wxEVT_CHECKBOX);
+  EXPECT_TRUE(Item<wxChoice>(*view, IDC_ORDER_KIND)->IsEnabled());
+  EXPECT_TRUE(Item<wxChoice>(*view, IDC_CONDITION_INSTRUMENT)->IsEnabled());
+  EXPECT_FALSE(Item<wxTextCtrl>(*view, IDC_PULLBACK)->IsEnabled());
+  EXPECT_EQ(Item<wxStaticText>(*view, IDC_CONDITION_PRICE_LABEL)->GetLabel(), wxString(L"Цена <"));
+
+  Choose(*view, IDC_ORDER_KIND, L"Тейкпрофит");
+  EXPECT_TRUE(Item<wxTextCtrl>(*view, IDC_PULLBACK)->IsEnabled());
+  EXPECT_EQ(Item<wxStaticText>(*view, IDC_CONDITION_PRICE_LABEL)->GetLabel(), wxString(L"Цена >"));
+  Choose(*view, IDC_ORDER_KIND, L"Алерт");
+  EXPECT_FALSE(Item<wxChoice>(*view, IDC_ORDER_INSTRUMENT)->IsEnabled());
+  EXPECT_FALSE(Item<wxTextCtrl>(*view, IDC_ORDER_QUANTITY)->IsEnabled());
+
+  wxRadioButton* sell = Item<wxRadioButton>(*view, IDC_ORDER_SELL);
+  sell->SetValue(true);
+  Command(sell, wxEVT_RADIOBUTTON);
+  EXPECT_EQ(Item<wxStaticText>(*view, IDC_CONDITION_PRICE_LABEL)->GetLabel(), wxString(L"Цена >"));
+  Choose(*view, IDC_ORDER_KIND, L"Стоплосс");
+  EXPECT_TRUE(Item<wxChoice>(*view, IDC_ORDER_INSTRUMENT)->IsEnabled());
+
+  // Wider than tall: the form scrolls.
+  m_frame->SetClientSize(320, 240);
+  view->GetWindow()->SetSize(m_client->GetClientSize());
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return view->GetWindow()->GetScroll().IsOn(); }));
+  KvTest::SaveScreenshot(view->GetWindow(), "order_form_landscape");
+}
+
+TEST_F(OrderViews, TheKeypadTypesIntoTheFocusedField) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  wxTextCtrl* price = Item<wxTextCtrl>(*view, IDC_ORDER_PRICE);
+  price->ChangeValue("25");
+  price->SetFocus();
+  price->SetInsertionPointEnd();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price; }));
+  for (int key : {IDC_KEYPAD_FIRST + 9, IDC_KEYPAD_FIRST + 10, IDC_KEYPAD_FIRST + 4, IDC_KEYPAD_FIRST + 4,
+                  IDC_KEYPAD_LAST})
+    Command(view->GetWindow()->GetItem(key), wxEVT_BUTTON);
+  EXPECT_EQ(price->GetValue(), "250.5");
+  // A real tap on a key leaves the focus in the field it types into. The
+  // keypad is the form's last row: the form scrolls to it.
+  view->GetWindow()->OnVScroll(SB_BOTTOM, 0);
+  KvTest::PumpFor(50);
+  wxWindow* seven = view->GetWindow()->GetItem(IDC_KEYPAD_FIRST + 6);
+  wxUIActionSimulator tap;
+  tap.MouseMove(seven->GetScreenPosition() + wxPoint(seven->GetSize().x / 2, seven->GetSize().y / 2));
+  KvTest::PumpFor(50);
+  tap.MouseClick();
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return price->GetValue() == "250.57"; }));
+  EXPECT_EQ(wxWindow::FindFocus(), price);
+}
+
+TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell) {
+  auto* book = dynamic_cast<COrderBookView*>(m_controller.OpenInstrumentView(
+      CAppController::kOrderBookCommand, L"EQBR", CInstrument(L"Сбербанк", L"SBER")));
+  ASSERT_NE(book, nullptr);
+  wxGrid* grid = book->GetGrid();
+  ASSERT_TRUE(Pump([&] { return grid->GetNumberRows() > 0 && book->GetLayout().GetSplit() > 0; }));
+  std::wstring caption;
+  book->GetCaption(caption);
+  EXPECT_EQ(caption.substr(0, 9), L"Сбербанк:");
+
+  const COrderBookLayout& layout = book->GetLayout();
+  const int half = layout.GetHalf();
+  EXPECT_EQ(grid->GetNumberRows(), 2 * half);
+  EXPECT_EQ(grid->GetColLabelValue(COrderBookLayout::kPrice), wxString(L"Цена"));
+  // The best buy just above the middle, the best sell just below, prices with the step's two decimals.
+  const double bestBuy = layout.EntryAt(half - 1)->m_price.ToDouble();
+  const double bestSell = layout.EntryAt(half)->m_price.ToDouble();
+  EXPECT_LT(bestBuy, bestSell);
+  EXPECT_EQ(grid->GetCellValue(half, COrderBookLayout::kPrice), wxString(COrderBookLayout::FormatPrice(bestSell, 2)));
+  EXPECT_FALSE(grid->GetCellValue(half - 1, COrderBookLayout::kBuyVolume).empty());
+  EXPECT_TRUE(grid->GetCellValue(half - 1, COrderBookLayout::kSellVolume).empty());
+  EXPECT_EQ(grid->GetCellBackgroundColour(half - 1, COrderBookLayout::kPrice), wxColour(0xFF, 0xAA, 0xA0));
+  EXPECT_EQ(grid->GetCellBackgroundColour(half, COrderBookLayout::kPrice), wxColour(0x9E, 0xFF, 0x87));
+  EXPECT_EQ(grid->GetCellFont(half, COrderBookLayout::kPrice).GetWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_NE(grid->GetCellFont(half, COrderBookLayout::kTime).GetWeight(), wxFONTWEIGHT_BOLD);
+  m_frame->SetClientSize(480, 400);
+  grid->SetSize(m_client->GetClientSize());
+  KvTest::SaveScreenshot(grid, "order_book");
+
+  wxGridEvent tap(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, half, COrderBookLayout::kPrice);
+  grid->ProcessWindowEvent(tap);
+  auto* form = dynamic_cast<COrderEntryView*>(
+      m_controller.GetWindowManager()->FindByCommand(CAppController::kOrderEntryCommand));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Item<wxChoice>(*form, IDC_ORDER_INSTRUMENT)->GetStringSelection(), wxString(L"Сбербанк"));
+  EXPECT_TRUE(Item<wxRadioButton>(*form, IDC_ORDER_SELL)->GetValue());
+  EXPECT_FALSE(Item<wxCheckBox>(*form, IDC_ORDER_CONDITIONAL)->GetValue());
+  EXPECT_EQ(Item<wxTextCtrl>(*form, IDC_ORDER_PRICE)->GetValue(),
+            wxString(layout.EntryAt(half)->m_price.ToText()));
+  // A tap on a blank row does nothing.
+  if (half > layout.GetSplit()) book->OnDoubleTap(0);
+  EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(OrderViews, ABookIsRetargetedByItsNodeAndKeepsItsWidthsForTheNextBook) {
+  auto* book = dynamic_cast<COrderBookView*>(m_controller.OpenInstrumentView(
+      CAppController::kOrderBookCommand, L"EQBR", CInstrument(L"Сбербанк", L"SBER")));
+  ASSERT_NE(book, nullptr);
+  ASSERT_TRUE(Pump([&] { return book->GetGrid()->GetNumberRows() > 0; }));
+  const std::wstring sber = book->GetCellText(book->GetLayout().GetHalf(), COrderBookLayout::kPrice);
+
+  // Another instrument: the old rows go at once, the new book's come.
+  CConfigNode gazprom("orderbook");
+  gazprom.SetAttribute("market", std::string_view("EQBR"));
+  gazprom.SetAttribute("shortname", std::string_view(Platform::WideToCp1251(L"Газпром")));
+  book->RestoreState(&gazprom);
+  EXPECT_TRUE(book->IsSubscribed());
+  ASSERT_TRUE(Pump([&] { return book->GetGrid()->GetNumberRows() > 0; }));
+  EXPECT_NE(book->GetCellText(book->GetLayout().GetHalf(), COrderBookLayout::kPrice), sber);
+
+  // Nothing to subscribe: no instrument, or a market without a book table.
+  const struct {
+    const char* market;
+    const char* name;
+  } empty[] = {{"EQBR", ""}, {"", "X"}, {"FEV", "SBER"}};
+  for (const auto& c : empty) {
+    CConfigNode node("orderbook");
+    node.SetAttribute("market", std::string_view(c.market));
+    node.SetAttribute("shortname", std::string_view(c.name));
+    book->RestoreState(&node);
+    EXPECT_FALSE(book->IsSubscribed()) << c.market << " " << c.name;
+    EXPECT_EQ(book->GetGrid()->GetNumberRows(), 0) << c.market << " " << c.name;
+  }
+
+  // A width the user dragged is kept in the node and given to the next book.
+  book->RestoreState(&gazprom);
+  wxGrid* grid = book->GetGrid();
+  grid->SetColSize(COrderBookLayout::kPrice, 97);
+  wxGridSizeEvent dragged(grid->GetId(), wxEVT_GRID_COL_SIZE, grid, COrderBookLayout::kPrice);
+  grid->ProcessWindowEvent(dragged);
+  std::unique_ptr<CConfigNode> saved = book->SaveState();
+  EXPECT_EQ(saved->GetAttribute("market"), "EQBR");
+  EXPECT_EQ(saved->GetAttribute("shortname"), Platform::WideToCp1251(L"Газпром"));
+  ASSERT_NE(saved->FindChild("columns"), nullptr);
+  EXPECT_EQ(saved->FindChild("columns")->GetChildCount(), 5);
+  EXPECT_EQ(saved->FindChild("columns")->FindChild("c2")->GetAttributeLong("len", 0), 97);
+
+  auto second = MakeOrderBookView(m_controller, m_controller.GetOrderBookFeed());
+  second->Create(saved.get(), Platform::ToHwnd(m_client), RECT{0, 0, 200, 200});
+  auto* copy = static_cast<COrderBookView*>(second.get());
+  EXPECT_EQ(copy->GetGrid()->GetColSize(COrderBookLayout::kPrice), 97);
+  EXPECT_TRUE(copy->IsSubscribed());
+  // Its window gone, the view has left the feed.
+  copy->GetGrid()->Destroy();
+  EXPECT_FALSE(copy->IsSubscribed());
+  COrderBookView::SharedWidths().clear();
+}
+
+}  // namespace
