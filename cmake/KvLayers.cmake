@@ -13,13 +13,19 @@ function(kv_layer name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# kv_layer_tests(LAYER DEPS dep... [DIR dir] [NAME target] [MAIN library])
+# kv_layer_tests(LAYER DEPS dep... [DIR dir] [NAME target] [MAIN library] [WINDOWS])
 # builds tests/<dir>/*.cpp (dir defaults to the layer) into one GoogleTest
 # program (tests_<layer> unless named) and registers each test with CTest,
 # labelled with the program's name without "tests_". The main is GoogleTest's
-# unless another library supplies it.
+# unless another library supplies it. Programs that open WINDOWS share the one
+# virtual display: their tests take turns on it, since a simulated tap lands on
+# whichever window is on top there.
 function(kv_layer_tests layer)
-  cmake_parse_arguments(ARG "" "DIR;NAME;MAIN" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "DIR;NAME;MAIN" "DEPS" ${ARGN})
+  set(lock)
+  if(ARG_WINDOWS)
+    set(lock RESOURCE_LOCK display)
+  endif()
   if(NOT ARG_DIR)
     set(ARG_DIR ${layer})
   endif()
@@ -42,7 +48,8 @@ function(kv_layer_tests layer)
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
                LABELS ${label}
-               TIMEOUT 120)
+               TIMEOUT 120
+               ${lock})
 endfunction()
 
 # kv_test_program(NAME DIR folder DEPS dep...) builds folder/*.cpp into the
