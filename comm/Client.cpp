@@ -183,7 +183,7 @@ void CClient::LogMessage(const std::wstring& text, const CMessage& message) {
   if (m_log) m_log->WriteMessage(text, message);
 }
 
-int CClient::ConnectSocket() {
+int CClient::ConnectSocket(std::wstring& proxyRefusal) {
   const CServerSettings server = GetServerSettings();
   CProxyServerSettings proxy;
   const bool proxyOn = GetProxySettings(proxy);
@@ -196,7 +196,7 @@ int CClient::ConnectSocket() {
   if (!server.version.empty()) Log(L"Version - " + server.version);
   Log(L"\n\nConnecting...");
   if (!proxyOn || proxy.type == CProxyServerSettings::kNone) return m_socket.Connect(server.host, server.port);
-  return ConnectViaProxy(m_socket, server.host, server.port, proxy);
+  return ConnectViaProxy(m_socket, server.host, server.port, proxy, &proxyRefusal);
 }
 
 DWORD CClient::Run() {
@@ -207,8 +207,12 @@ DWORD CClient::Run() {
     OnThreadStart();
     m_loginEvent.Reset();
     m_counters.Zero();
-    const int result = ConnectSocket();
-    if (result != 0) {
+    std::wstring proxyRefusal;
+    const int result = ConnectSocket(proxyRefusal);
+    if (result != 0 && !proxyRefusal.empty()) {
+      // The socket had no error: the proxy's answer is what the user needs.
+      Log(L"\nFAILED: Connection failed: " + Number(result) + L", Proxy: " + proxyRefusal + L"\n");
+    } else if (result != 0) {
       Log(L"\nFAILED: Connection failed: " + Number(result) + L", WSAError:" +
           Number(m_socket.GetSystemError()) + L"\n");
     } else {

@@ -87,7 +87,8 @@ class CClient : public CThread {
   void LogMessage(const std::wstring& text, const CMessage& message);
 
  private:
-  int ConnectSocket();
+  // A proxy that refused leaves what it answered in `proxyRefusal`.
+  int ConnectSocket(std::wstring& proxyRefusal);
   void ReadMessages();
   void Dispatch(CMessage& message);
   void Teardown();

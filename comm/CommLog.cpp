@@ -1,5 +1,6 @@
 #include "comm/CommLog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,9 @@
 
 namespace KvComm2 {
 namespace {
+
+// Logs opened within one second that can be told apart.
+constexpr int kMaxNameSuffix = 999;
 
 std::wstring Two(int value) {
   wchar_t text[8];
@@ -38,9 +42,15 @@ CCommLog::CCommLog(const wchar_t* namePrefix, bool flush, const wchar_t* directo
   std::wstring folder = directory != nullptr ? std::wstring(directory) : Win32::GetModuleDirectory();
   if (!folder.empty() && folder.back() != L'/') folder += L'/';
   const SYSTEMTIME now = m_clock();
-  m_path = folder + namePrefix + L"." + Four(now.wYear) + Two(now.wMonth) + Two(now.wDay) + L"." +
-           Two(now.wHour) + Two(now.wMinute) + Two(now.wSecond) + L".log";
-  m_file = std::fopen(Platform::WideToUtf8(m_path).c_str(), "w+b");
+  const std::wstring base = folder + namePrefix + L"." + Four(now.wYear) + Two(now.wMonth) + Two(now.wDay) +
+                           L"." + Two(now.wHour) + Two(now.wMinute) + Two(now.wSecond);
+  // Opened exclusively: a log opened within the same second, by this program
+  // or another, must never be overwritten, so a taken name gets a number.
+  for (int attempt = 0; attempt <= kMaxNameSuffix; ++attempt) {
+    m_path = base + (attempt == 0 ? std::wstring() : L"-" + std::to_wstring(attempt)) + L".log";
+    m_file = std::fopen(Platform::WideToUtf8(m_path).c_str(), "w+bx");
+    if (m_file != nullptr || errno != EEXIST) break;
+  }
 }
 
 CCommLog::~CCommLog() {

@@ -20,7 +20,8 @@ class CCommLog {
   using Clock = std::function<SYSTEMTIME()>;
 
   // With a name prefix, creates "<directory>/<prefix>.YYYYMMDD.hhmmss.log"
-  // anew (in the program's directory when `directory` is null); with a null
+  // (in the program's directory when `directory` is null), never over an
+  // existing file: a taken name gets "-1", "-2", ... before ".log"; with a null
   // prefix there is no file and entries go nowhere. `clock` gives the local
   // time (the system's when empty).
   CCommLog(const wchar_t* namePrefix, bool flush, const wchar_t* directory = nullptr, Clock clock = {});

@@ -6,6 +6,7 @@
 #include "comm/TcpSocket.h"
 #include "foundation/Base64.h"
 #include "foundation/Exception.h"
+#include "foundation/HexText.h"
 #include "platform/CodePage1251.h"
 #include "platform/NumberText.h"
 #include "platform/Socket.h"
@@ -35,6 +36,42 @@ constexpr auto kHandshakeDeadline = std::chrono::seconds(15);
 constexpr wchar_t kProxyError[] = L"Proxy server error.";
 constexpr wchar_t kFieldTooLong[] = L"SOCKS v.5 user, password or host name is longer than 255 bytes";
 constexpr char kHeaderEnd[] = "\r\n\r\n";
+
+// What a refusing proxy answered, for the connection log.
+constexpr wchar_t kSocks4NoAnswer[] = L"SOCKS v.4 proxy closed the connection or gave no answer";
+constexpr wchar_t kSocks4Refused[] = L"SOCKS v.4 proxy refused the connection, answer ";
+constexpr wchar_t kSocks5NoGreeting[] = L"SOCKS v.5 proxy closed the connection or gave no answer to the greeting";
+constexpr wchar_t kSocks5NotSocks5[] = L"not a SOCKS v.5 proxy, answer ";
+constexpr wchar_t kSocks5NoMethod[] = L"SOCKS v.5 proxy accepts none of the offered authentication methods";
+constexpr wchar_t kSocks5OtherMethod[] = L"SOCKS v.5 proxy chose an unsupported authentication method, answer ";
+constexpr wchar_t kSocks5NoCredentialsAnswer[] =
+    L"SOCKS v.5 proxy closed the connection or gave no answer to the user name and password";
+constexpr wchar_t kSocks5BadCredentials[] = L"SOCKS v.5 proxy refused the user name or password";
+constexpr wchar_t kSocks5NoReply[] =
+    L"SOCKS v.5 proxy closed the connection or gave no answer to the connection request";
+constexpr wchar_t kSocks5Unreached[] = L"SOCKS v.5 proxy could not connect to the server: ";
+constexpr wchar_t kSocks5BadReply[] = L"SOCKS v.5 proxy reply is malformed, answer ";
+constexpr wchar_t kSocks5ShortReply[] = L"SOCKS v.5 proxy reply was cut short";
+constexpr wchar_t kHttpsNoAnswer[] = L"HTTPS proxy closed the connection or gave no complete answer";
+constexpr wchar_t kHttpsRefused[] = L"HTTPS proxy answered: ";
+
+// The reply codes a SOCKS v.4 proxy refuses with, 91 to 93.
+const wchar_t* const kSocks4Codes[] = {L"request rejected or failed", L"identd unreachable",
+                                       L"user id not confirmed by identd"};
+// The reply codes a SOCKS v.5 proxy refuses a request with, 1 to 8.
+const wchar_t* const kSocks5Codes[] = {
+    L"general SOCKS server failure", L"connection not allowed by ruleset", L"network unreachable",
+    L"host unreachable",             L"connection refused",                L"TTL expired",
+    L"command not supported",        L"address type not supported"};
+
+bool Refuse(std::wstring* refusal, std::wstring text) {
+  if (refusal != nullptr) *refusal = std::move(text);
+  return false;
+}
+
+std::wstring Answer(const char* bytes, size_t length) {
+  return Platform::Cp1251ToWide(Win32::ToHexText(reinterpret_cast<const unsigned char*>(bytes), length));
+}
 
 void AppendPort(std::string& out, uint16_t port) {
   out.push_back(static_cast<char>(port >> 8));
@@ -171,71 +208,94 @@ bool IsHttpsGranted(const std::string& reply) {
 }
 
 bool Socks4Connect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
-                   const CProxyServerSettings& proxy) {
+                   const CProxyServerSettings& proxy, std::wstring* refusal) {
   if (!channel.Send(BuildSocks4Request(host, port, proxy))) return false;
   char reply[8];
-  return channel.Receive(reply, sizeof reply) && IsSocks4Granted(reply);
+  if (!channel.Receive(reply, sizeof reply)) return Refuse(refusal, kSocks4NoAnswer);
+  if (IsSocks4Granted(reply)) return true;
+  const int code = static_cast<unsigned char>(reply[1]);
+  std::wstring text = kSocks4Refused + Answer(reply, sizeof reply);
+  if (reply[0] == 0 && code >= 91 && code <= 93) text += std::wstring(L" (") + kSocks4Codes[code - 91] + L")";
+  return Refuse(refusal, std::move(text));
 }
 
 bool Socks5Connect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
-                   const CProxyServerSettings& proxy) {
+                   const CProxyServerSettings& proxy, std::wstring* refusal) {
   // Built first, so that overlong fields are refused before anything is sent.
   const std::string request = BuildSocks5Request(host, port);
   const std::string credentials = proxy.authenticate ? BuildSocks5Credentials(proxy) : std::string();
   char answer[2];
-  if (!channel.Send(BuildSocks5Greeting(proxy)) || !channel.Receive(answer, sizeof answer)) return false;
+  if (!channel.Send(BuildSocks5Greeting(proxy))) return false;
+  if (!channel.Receive(answer, sizeof answer)) return Refuse(refusal, kSocks5NoGreeting);
   // The proxy's choice is followed, whichever was offered: one that needs no
   // password lets an authenticating client through, one that asks for it gets
   // the stored user and password.
-  if (answer[0] != kSocks5Version || (answer[1] != kMethodNone && answer[1] != kMethodPassword)) return false;
+  if (answer[0] != kSocks5Version) return Refuse(refusal, kSocks5NotSocks5 + Answer(answer, sizeof answer));
+  if (static_cast<unsigned char>(answer[1]) == 0xFF) return Refuse(refusal, kSocks5NoMethod);
+  if (answer[1] != kMethodNone && answer[1] != kMethodPassword)
+    return Refuse(refusal, kSocks5OtherMethod + Answer(answer, sizeof answer));
   if (answer[1] == kMethodPassword) {
     const std::string sent = proxy.authenticate ? credentials : BuildSocks5Credentials(proxy);
-    if (!channel.Send(sent) || !channel.Receive(answer, sizeof answer)) return false;
-    if (answer[1] != 0) return false;
+    if (!channel.Send(sent)) return false;
+    if (!channel.Receive(answer, sizeof answer)) return Refuse(refusal, kSocks5NoCredentialsAnswer);
+    if (answer[1] != 0) return Refuse(refusal, kSocks5BadCredentials);
   }
   char head[4];
-  if (!channel.Send(request) || !channel.Receive(head, sizeof head)) return false;
+  if (!channel.Send(request)) return false;
+  if (!channel.Receive(head, sizeof head)) return Refuse(refusal, kSocks5NoReply);
   int remainder = Socks5ReplyRemainder(head);
-  if (remainder < 0) return false;
+  if (remainder < 0) {
+    const int code = static_cast<unsigned char>(head[1]);
+    if (head[0] == kSocks5Version && code >= 1 && code <= 8)
+      return Refuse(refusal, kSocks5Unreached + std::wstring(kSocks5Codes[code - 1]));
+    return Refuse(refusal, kSocks5BadReply + Answer(head, sizeof head));
+  }
   char rest[kSocks5MaxField + 2];
   if (head[3] == kAddressName) {
-    if (!channel.Receive(rest, 1)) return false;
+    if (!channel.Receive(rest, 1)) return Refuse(refusal, kSocks5ShortReply);
     remainder = static_cast<unsigned char>(rest[0]) + 2;
   }
-  return channel.Receive(rest, static_cast<size_t>(remainder));
+  if (!channel.Receive(rest, static_cast<size_t>(remainder))) return Refuse(refusal, kSocks5ShortReply);
+  return true;
 }
 
 bool HttpsConnect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
-                  const CProxyServerSettings& proxy) {
+                  const CProxyServerSettings& proxy, std::wstring* refusal) {
   if (!channel.Send(BuildHttpsRequest(host, port, proxy))) return false;
   // One byte at a time: what follows the headers already belongs to the server.
   std::string reply;
   char byte = 0;
   while (reply.size() < 4 || reply.compare(reply.size() - 4, 4, kHeaderEnd) != 0) {
-    if (reply.size() >= kHttpsReplyLimit || !channel.Receive(&byte, 1)) return false;
+    if (reply.size() >= kHttpsReplyLimit || !channel.Receive(&byte, 1)) return Refuse(refusal, kHttpsNoAnswer);
     reply.push_back(byte);
   }
-  if (!IsHttpsGranted(reply)) throw Win32::CException(kProxyError, Platform::Cp1251ToWide(reply));
+  if (!IsHttpsGranted(reply)) {
+    Refuse(refusal, kHttpsRefused + Platform::Cp1251ToWide(reply.substr(0, reply.find("\r\n"))));
+    throw Win32::CException(kProxyError, Platform::Cp1251ToWide(reply));
+  }
   return true;
 }
 
 int ConnectViaProxy(CTcpSocket& socket, const std::wstring& host, uint16_t port,
-                    const CProxyServerSettings& proxy) {
+                    const CProxyServerSettings& proxy, std::wstring* refusal) {
   if (proxy.type == CProxyServerSettings::kNone) return -1;
   if (socket.Connect(proxy.host, proxy.port) != 0) return -1;
   CSocketChannel channel(socket);
+  std::wstring said;
   try {
     bool open = false;
     switch (proxy.type) {
-      case CProxyServerSettings::kSocks4: open = Socks4Connect(channel, host, port, proxy); break;
-      case CProxyServerSettings::kSocks5: open = Socks5Connect(channel, host, port, proxy); break;
-      case CProxyServerSettings::kHttps: open = HttpsConnect(channel, host, port, proxy); break;
+      case CProxyServerSettings::kSocks4: open = Socks4Connect(channel, host, port, proxy, &said); break;
+      case CProxyServerSettings::kSocks5: open = Socks5Connect(channel, host, port, proxy, &said); break;
+      case CProxyServerSettings::kHttps: open = HttpsConnect(channel, host, port, proxy, &said); break;
       default: break;
     }
-    return open ? 0 : -1;
-  } catch (const Win32::CException&) {
-    return -1;
+    if (open) return 0;
+  } catch (const Win32::CException& e) {
+    if (said.empty()) said = e.GetWhat();
   }
+  if (refusal != nullptr) *refusal = said;
+  return -1;
 }
 
 }  // namespace KvComm2

@@ -44,17 +44,21 @@ int Socks5ReplyRemainder(const char head[4]);
 bool IsHttpsGranted(const std::string& reply);
 
 // The handshakes: true when the tunnel is open. HttpsConnect throws, with the
-// proxy's reply as the what-text, when the proxy answers with a refusal.
+// proxy's reply as the what-text, when the proxy answers with a refusal. When
+// the proxy refuses or answers what no such proxy would, `refusal` (when
+// given) gets what it answered, in words for the connection log, so a wrong
+// proxy password reads differently from a server the proxy cannot reach.
 bool Socks4Connect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
-                   const CProxyServerSettings& proxy);
+                   const CProxyServerSettings& proxy, std::wstring* refusal = nullptr);
 bool Socks5Connect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
-                   const CProxyServerSettings& proxy);
+                   const CProxyServerSettings& proxy, std::wstring* refusal = nullptr);
 bool HttpsConnect(IProxyChannel& channel, const std::wstring& host, uint16_t port,
-                  const CProxyServerSettings& proxy);
+                  const CProxyServerSettings& proxy, std::wstring* refusal = nullptr);
 
 // Connects the socket to the proxy and runs its handshake for the target:
-// 0 when the tunnel is open, -1 on any failure.
+// 0 when the tunnel is open, -1 on any failure. A failure of the handshake
+// itself (not of the socket) leaves its description in `refusal`.
 int ConnectViaProxy(CTcpSocket& socket, const std::wstring& host, uint16_t port,
-                    const CProxyServerSettings& proxy);
+                    const CProxyServerSettings& proxy, std::wstring* refusal = nullptr);
 
 }  // namespace KvComm2

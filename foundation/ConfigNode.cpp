@@ -175,14 +175,27 @@ void CConfigNode::Write(std::string& out, int depth) const {
   out += ">\n";
 }
 
-void CConfigNode::Save(const std::wstring& path, int, const char* extra) const {
+void CConfigNode::Save(const std::wstring& path, int, const char* extra,
+                       unsigned newFileMode) const {
   std::string document = kDeclaration;
   if (extra != nullptr) document += extra;
   Write(document, 0);
 
   // The settings hold the password: a file the user has closed stays closed.
-  const int code = Platform::ReplaceFile(Platform::WideToUtf8(path), document, kTempSuffix, 0666);
+  const int code = Platform::ReplaceFile(Platform::WideToUtf8(path), document, kTempSuffix, newFileMode);
   if (code != 0) ThrowSaveError(code);
+}
+
+bool CConfigNode::IsReadableName(std::string_view name) {
+  if (name.empty()) return false;
+  std::string document = kDeclaration;
+  CConfigNode(std::string(name)).Write(document, 0);
+  try {
+    const auto root = LoadFromBuffer(document.data(), document.size());
+    return root && root->GetName() == name && root->m_attributes.empty();
+  } catch (...) {
+    return false;
+  }
 }
 
 std::unique_ptr<CConfigNode> CConfigNode::Load(const std::wstring& path) {

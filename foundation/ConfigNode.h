@@ -63,7 +63,14 @@ class CConfigNode {
   // Writes the document to a temporary file beside the target, flushes it to
   // disk and renames it over the target, so the old file survives any failure.
   // `extra` (raw text after the declaration) is for callers that need one.
-  void Save(const std::wstring& path, int reserved = 0, const char* extra = nullptr) const;
+  // A new file gets `newFileMode`; an existing one keeps its permissions.
+  void Save(const std::wstring& path, int reserved = 0, const char* extra = nullptr,
+            unsigned newFileMode = 0666) const;
+
+  // True when an element of that name (code page 1251) reads back from a
+  // saved file as the same name: callers that name elements after data
+  // (market codes, instrument keys) skip what the parser would refuse.
+  static bool IsReadableName(std::string_view name);
 
   // A new root that the caller owns.
   static std::unique_ptr<CConfigNode> Load(const std::wstring& path);

@@ -64,15 +64,19 @@ int64_t CLocalTimeOffsets::GetDayStart(int64_t t) {
   if (!InRange(t)) return t;
   const int offset = GetOffset(t);
   const int64_t localMidnight = FloorDiv(t + offset, kSecondsPerDay) * kSecondsPerDay;
-  const int64_t sameOffset = localMidnight - offset;
-  const int atSameOffset = GetOffset(sameOffset);
-  if (atSameOffset == offset) return sameOffset;
-  // The clocks changed since midnight: it showed under the other offset...
-  const int64_t otherOffset = localMidnight - atSameOffset;
-  if (GetOffset(otherOffset) == atSameOffset) return otherOffset;
-  // ...or never showed, skipped by the change: the day began at the change.
-  return FindChange(std::min(sameOffset, otherOffset), std::max(sameOffset, otherOffset), offset,
-                    true);
+  // Midnight shows at localMidnight - o under each offset o in force around
+  // it: twice when the clocks fall back onto it, and the day began at the
+  // first; never when they jump over it, and the day began at the jump.
+  const int before = GetOffset(localMidnight - kSecondsPerDay);
+  const int after = GetOffset(localMidnight + kSecondsPerDay);
+  int64_t start = t + 1;
+  for (const int candidate : {before, offset, after}) {
+    const int64_t shown = localMidnight - candidate;
+    if (shown < start && GetOffset(shown) == candidate) start = shown;
+  }
+  if (start <= t) return start;
+  if (after > before) return FindChange(localMidnight - after, localMidnight - before, after, true);
+  return localMidnight - offset;
 }
 
 int64_t CLocalTimeOffsets::FloorToStep(int64_t t, int64_t step) {

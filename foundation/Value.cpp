@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -212,10 +213,17 @@ CValue& CValue::operator=(const CValue& other) {
 }
 
 CValue& CValue::operator=(CValue&& other) noexcept {
-  if (this != &other) {
-    CValue taken(std::move(other));
-    Swap(taken);
+  if (this == &other) return *this;
+  // A borrowed text inside the text this value frees must be copied first.
+  if (other.m_type == VT_BSTR && !other.m_owned && m_type == VT_BSTR && m_owned &&
+      std::less_equal<const char*>()(m_text, other.m_text) &&
+      std::less_equal<const char*>()(other.m_text, m_text + m_length)) {
+    CValue copy(other);
+    Swap(copy);
+    return *this;
   }
+  CValue taken(std::move(other));
+  Swap(taken);
   return *this;
 }
 

@@ -59,7 +59,8 @@ CTable::~CTable() {
 }
 
 size_t CTable::SetColumns(const std::vector<CColumn>& columns) {
-  if (m_rows) return 0;
+  // Views of an open table index its columns.
+  if (IsOpen()) return 0;
   m_columns = columns;
   m_dictionaries.clear();
   m_types.clear();
@@ -107,7 +108,7 @@ int32_t CTable::GetColumnIndex(const std::string& acronym, int32_t value) const 
   return it == m_acronyms.end() ? value : it->second;
 }
 
-bool CTable::IsOpen() const { return m_storesData ? m_rows != nullptr : !m_columns.empty(); }
+bool CTable::IsOpen() const { return m_storesData ? m_rows != nullptr : m_openWithoutRows; }
 
 void CTable::LinkClone(CTable* a, CTable* b) {
   if (!a || !b || a->m_linked) return;
@@ -155,6 +156,8 @@ bool CTable::Open() {
       throw Win32::CException(L"KvDb2::CTable::Open",
                               L"Unable to store data in table with invalid key type.");
     m_rows = std::make_unique<CRowSet>(this);
+  } else {
+    m_openWithoutRows = true;
   }
   if (m_hasKey) {
     m_changes = std::make_unique<CRowSet>(this);
@@ -168,7 +171,7 @@ bool CTable::Open() {
       m_consumers.insert(waiting.begin(), waiting.end());
   }
   TellConsumers([this](CBaseTableRepresentation* consumer) { consumer->OnTableOpen(*this); });
-  return m_rows != nullptr;
+  return IsOpen();
 }
 
 bool CTable::Close() {
@@ -200,6 +203,7 @@ bool CTable::Close() {
   }
 
   m_rows.reset();
+  m_openWithoutRows = false;
   if (IsCloneSource()) {
     CTable* clone = m_linked;
     try {

@@ -63,7 +63,7 @@ class CTable {
   bool HasKey() const { return m_hasKey; }
   CDataSource* GetDataSource() const { return m_dataSource; }
   // A storing table is open while it has rows to store into; a non-storing
-  // one as soon as it has columns.
+  // one from Open to Close, so its views attach and detach as any other's.
   bool IsOpen() const;
   CTable* GetLinkedTable() const { return m_linked; }
   int32_t GetKeyColumn() const { return m_keyColumn; }
@@ -156,6 +156,7 @@ class CTable {
   uint32_t m_nextRecordId = 0;
   uint32_t m_maxTxId = 0;
   bool m_storesData;
+  bool m_openWithoutRows = false;  // a non-storing table between Open and Close
 };
 
 }  // namespace KvDb2

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,45 @@ TEST(Client, ConnectsThroughEachProxy) {
     KvComm2::CProxyServerSettings stored;
     EXPECT_TRUE(session.m_client.GetProxySettings(stored));
     EXPECT_EQ(stored.type, type);
+  }
+}
+
+TEST(Client, ARefusingProxyIsLoggedWithWhatItAnswered) {
+  struct Case {
+    const char* name;
+    KvTest::ProxyKind kind;
+    int type;
+    std::vector<std::string> replies;
+    const char* logLine;
+  };
+  const Case cases[] = {
+      {"wrong SOCKS v.5 password", KvTest::ProxyKind::kSocks5, 2, {std::string("\x05\x02", 2), std::string("\x01\x01", 2)},
+       "\nFAILED: Connection failed: -1, Proxy: SOCKS v.5 proxy refused the user name or password\n"},
+      {"server down behind a SOCKS v.5 proxy", KvTest::ProxyKind::kSocks5, 2,
+       {std::string("\x05\x02", 2), std::string("\x01\x00", 2), std::string("\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 10)},
+       "\nFAILED: Connection failed: -1, Proxy: SOCKS v.5 proxy could not connect to the server: connection refused\n"},
+      {"HTTPS proxy wants a password", KvTest::ProxyKind::kHttps, 3, {"HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"},
+       "\nFAILED: Connection failed: -1, Proxy: HTTPS proxy answered: HTTP/1.1 407 Proxy Authentication Required\n"},
+      {"an HTTP proxy taken for SOCKS v.5", KvTest::ProxyKind::kSocks5, 2, {"HTTP/1.1 400 Bad Request\r\n\r\n"},
+       "\nFAILED: Connection failed: -1, Proxy: not a SOCKS v.5 proxy, answer 4854\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KvTest::PeerOptions options;
+    options.proxy = c.kind;
+    options.proxyReplies = c.replies;
+    CSession session(options);
+    KvComm2::CProxyServerSettings proxy;
+    proxy.type = c.type;
+    proxy.port = session.m_peer->GetPort();
+    proxy.authenticate = true;
+    proxy.user = L"ivan";
+    proxy.password = L"wrong";
+    ASSERT_TRUE(session.m_client.Connect(session.Settings(), &proxy));
+    ASSERT_TRUE(session.m_client.WaitForDisconnections(1, kMustHappenMs));
+    session.ExpectTornDown();
+    const std::string log = session.LogText();
+    EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
   }
 }
 

@@ -63,6 +63,23 @@ TEST(CommLog, LogWithoutEntriesLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST(CommLog, LogsOpenedWithinOneSecondNeverOverwriteEachOther) {
+  KvTest::CTempModuleDirectory directory;
+  const std::filesystem::path earlier = directory.File("trace.20090601.090507.log");
+  std::ofstream(earlier, std::ios::binary) << "earlier run";
+  {
+    KvComm2::CCommLog first(L"trace", true, nullptr, FixedTime);
+    KvComm2::CCommLog second(L"trace", true, nullptr, FixedTime);
+    EXPECT_EQ(Platform::WideToUtf8(first.GetPath()), directory.File("trace.20090601.090507-1.log").string());
+    EXPECT_EQ(Platform::WideToUtf8(second.GetPath()), directory.File("trace.20090601.090507-2.log").string());
+    first.Write(L"first");
+    second.Write(L"second");
+  }
+  EXPECT_EQ(Read(earlier), "earlier run");
+  EXPECT_EQ(Read(directory.File("trace.20090601.090507-1.log")), "\n\n01.06.2009 09:05:07 first ");
+  EXPECT_EQ(Read(directory.File("trace.20090601.090507-2.log")), "\n\n01.06.2009 09:05:07 second ");
+}
+
 TEST(CommLog, WithoutPrefixWritesNothing) {
   KvTest::CTempModuleDirectory directory;
   {

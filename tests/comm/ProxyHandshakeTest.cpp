@@ -87,19 +87,50 @@ TEST(ProxyHandshake, Socks5ReadsTheReplyByItsAddressType) {
   }
 }
 
-TEST(ProxyHandshake, Socks5RefusalsFailTheHandshake) {
-  struct Case { const char* name; bool authenticate; std::string replies; };
+TEST(ProxyHandshake, RefusalsFailTheHandshakeAndSayWhatTheProxyAnswered) {
+  struct Case { const char* name; int type; bool authenticate; std::string replies; const wchar_t* refusal; };
   const Case cases[] = {
-      {"no acceptable method", false, std::string("\x05\xFF", 2)},
-      {"method neither none nor password", false, std::string("\x05\x01", 2)},
-      {"bad credentials", true, std::string("\x05\x02\x01\x01", 4)},
-      {"request refused", false, std::string("\x05\x00\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 12)},
-      {"unknown address type", false, std::string("\x05\x00\x05\x00\x00\x07\x00\x00\x00\x00\x00\x00", 12)},
-      {"reply cut short", false, std::string("\x05\x00\x05\x00\x00\x01\x00", 7)},
+      {"SOCKS v.4 rejected", 1, false, std::string("\x00\x5B\x00\x00\x00\x00\x00\x00", 8),
+       L"SOCKS v.4 proxy refused the connection, answer 005B000000000000 (request rejected or failed)"},
+      {"SOCKS v.4 to an HTTP proxy", 1, false, "HTTP/1.1 400 Bad Request\r\n\r\n",
+       L"SOCKS v.4 proxy refused the connection, answer 485454502F312E31"},
+      {"SOCKS v.4 silent", 1, false, std::string("\x00\x5A\x00", 3),
+       L"SOCKS v.4 proxy closed the connection or gave no answer"},
+      {"no acceptable method", 2, false, std::string("\x05\xFF", 2),
+       L"SOCKS v.5 proxy accepts none of the offered authentication methods"},
+      {"method neither none nor password", 2, false, std::string("\x05\x01", 2),
+       L"SOCKS v.5 proxy chose an unsupported authentication method, answer 0501"},
+      {"SOCKS v.5 to an HTTP proxy", 2, false, "HTTP/1.1 400 Bad Request\r\n\r\n",
+       L"not a SOCKS v.5 proxy, answer 4854"},
+      {"SOCKS v.5 silent", 2, false, "", L"SOCKS v.5 proxy closed the connection or gave no answer to the greeting"},
+      {"bad credentials", 2, true, std::string("\x05\x02\x01\x01", 4), L"SOCKS v.5 proxy refused the user name or password"},
+      {"server down behind the proxy", 2, false, std::string("\x05\x00\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 12),
+       L"SOCKS v.5 proxy could not connect to the server: connection refused"},
+      {"unknown address type", 2, false, std::string("\x05\x00\x05\x00\x00\x07\x00\x00\x00\x00\x00\x00", 12),
+       L"SOCKS v.5 proxy reply is malformed, answer 05000007"},
+      {"reply cut short", 2, false, std::string("\x05\x00\x05\x00\x00\x01\x00", 7), L"SOCKS v.5 proxy reply was cut short"},
+      {"HTTPS wrong password", 3, true, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic\r\n\r\n",
+       L"HTTPS proxy answered: HTTP/1.1 407 Proxy Authentication Required"},
+      {"HTTPS server down", 3, false, "HTTP/1.0 502 Bad Gateway\r\n\r\n", L"HTTPS proxy answered: HTTP/1.0 502 Bad Gateway"},
+      {"HTTPS to a SOCKS proxy", 3, false, std::string("\x05\xFF", 2),
+       L"HTTPS proxy closed the connection or gave no complete answer"},
   };
   for (const Case& c : cases) {
     CByteChannel channel(c.replies);
-    EXPECT_FALSE(KvComm2::Socks5Connect(channel, L"10.0.0.1", 80, Proxy(2, c.authenticate))) << c.name;
+    const CProxyServerSettings proxy = Proxy(c.type, c.authenticate);
+    std::wstring refusal;
+    bool open = true;
+    try {
+      switch (c.type) {
+        case 1: open = KvComm2::Socks4Connect(channel, L"10.0.0.1", 80, proxy, &refusal); break;
+        case 2: open = KvComm2::Socks5Connect(channel, L"10.0.0.1", 80, proxy, &refusal); break;
+        default: open = KvComm2::HttpsConnect(channel, L"10.0.0.1", 80, proxy, &refusal); break;
+      }
+    } catch (const Win32::CException&) {
+      open = false;
+    }
+    EXPECT_FALSE(open) << c.name;
+    EXPECT_EQ(refusal, c.refusal) << c.name;
   }
 }
 
@@ -196,12 +227,15 @@ TEST(ProxyHandshake, ConnectViaEachProxyKindOpensTheTunnel) {
   }
 }
 
-TEST(ProxyHandshake, ConnectViaProxyFailsOnEachRefusal) {
-  struct Case { KvTest::ProxyKind kind; int type; std::string reply; };
+TEST(ProxyHandshake, ConnectViaProxyFailsOnEachRefusalAndPassesItsText) {
+  struct Case { KvTest::ProxyKind kind; int type; std::string reply; const wchar_t* refusal; };
   const Case cases[] = {
-      {KvTest::ProxyKind::kSocks4, 1, std::string("\x00\x5B\x00\x00\x00\x00\x00\x00", 8)},
-      {KvTest::ProxyKind::kSocks5, 2, std::string("\x05\xFF", 2)},
-      {KvTest::ProxyKind::kHttps, 3, "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"},
+      {KvTest::ProxyKind::kSocks4, 1, std::string("\x00\x5B\x00\x00\x00\x00\x00\x00", 8),
+       L"SOCKS v.4 proxy refused the connection, answer 005B000000000000 (request rejected or failed)"},
+      {KvTest::ProxyKind::kSocks5, 2, std::string("\x05\xFF", 2),
+       L"SOCKS v.5 proxy accepts none of the offered authentication methods"},
+      {KvTest::ProxyKind::kHttps, 3, "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n",
+       L"HTTPS proxy answered: HTTP/1.1 407 Proxy Authentication Required"},
   };
   for (const Case& c : cases) {
     KvTest::PeerOptions options;
@@ -212,9 +246,19 @@ TEST(ProxyHandshake, ConnectViaProxyFailsOnEachRefusal) {
     proxy.port = peer.GetPort();
     KvComm2::CTcpSocket socket;
     ASSERT_TRUE(socket.Create());
-    EXPECT_EQ(KvComm2::ConnectViaProxy(socket, L"10.0.0.1", 80, proxy), -1) << c.type;
+    std::wstring refusal;
+    EXPECT_EQ(KvComm2::ConnectViaProxy(socket, L"10.0.0.1", 80, proxy, &refusal), -1) << c.type;
+    EXPECT_EQ(refusal, c.refusal) << c.type;
   }
   KvComm2::CTcpSocket socket;
   ASSERT_TRUE(socket.Create());
   EXPECT_EQ(KvComm2::ConnectViaProxy(socket, L"10.0.0.1", 80, Proxy(0)), -1);
+  // A proxy that cannot be reached is a socket error, with no refusal text.
+  KvComm2::CTcpSocket unreachable;
+  ASSERT_TRUE(unreachable.Create());
+  CProxyServerSettings proxy = Proxy(2);
+  proxy.port = KvTest::CLoopbackPeer::UnusedPort();
+  std::wstring refusal;
+  EXPECT_EQ(KvComm2::ConnectViaProxy(unreachable, L"10.0.0.1", 80, proxy, &refusal), -1);
+  EXPECT_EQ(refusal, L"");
 }

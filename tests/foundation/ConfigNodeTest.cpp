@@ -8,24 +8,17 @@
 
 #include "foundation/Exception.h"
 #include "platform/Utf8.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempModuleDirectory.h"
 
 namespace {
 
+using KvTest::ReadFile;
+using KvTest::WriteFile;
+
 using KvTest::CTempModuleDirectory;
 
 std::wstring Wide(const std::filesystem::path& path) { return Platform::Utf8ToWide(path.string()); }
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Written(const CConfigNode& node) {
   std::string out;
@@ -310,6 +303,28 @@ TEST(ConfigNode, DeepNestingIsRefused) {
   std::string fine;
   for (int i = 0; i < 1000; ++i) fine = "<a>" + fine + "</a>";
   EXPECT_EQ(CConfigNode::LoadFromBuffer(fine.data(), fine.size())->GetChildCount(), 1);
+}
+
+struct NameCase {
+  const char* name;
+  bool readable;
+};
+const NameCase kNames[] = {
+    {"SBER", true},    {"_x.y-z9", true}, {"\xCC\xCC\xC2\xC1", true},  // code page 1251 letters
+    {"", false},       {"1BAD", false},   {"A B", false},  {"RTS/FORTS", false},
+    {"a\"b", false},   {"a=b", false},    {"?", false},    {"a\x01", false},
+};
+
+TEST(ConfigNode, IsReadableNameTellsWhatTheParserTakesBackAsAName) {
+  for (const auto& c : kNames) EXPECT_EQ(CConfigNode::IsReadableName(c.name), c.readable) << c.name;
+}
+
+TEST(ConfigNode, SaveGivesANewFileTheModeAsked) {
+  CTempModuleDirectory dir;
+  const auto target = dir.File("secret.xml");
+  CConfigNode("KvZID").Save(Wide(target), 0, nullptr, 0600);
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

@@ -1,8 +1,26 @@
 #include "foundation/LocalTime.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TimeZones.h"
+
+namespace {
+
+// Clock changes of the test zones, as UTC time values.
+struct ZoneChange { const char* name; TIME_ZONE_INFORMATION record; int64_t change; };
+const ZoneChange kChanges[] = {
+    {"CET spring", KvTest::CentralEuropeZone(), 1711846800},
+    {"CET autumn", KvTest::CentralEuropeZone(), 1729990800},
+    {"Sydney autumn", KvTest::SydneyZone(), 1712419200},
+    {"Sydney spring", KvTest::SydneyZone(), 1728144000},
+    {"Midnight spring", KvTest::MidnightSwitchZone(), 1711854000},
+    {"Fall back spring", KvTest::MidnightFallBackZone(), 1648342800},
+    {"Fall back autumn", KvTest::MidnightFallBackZone(), 1667091600},
+};
+
+}  // namespace
 
 TEST(LocalTime, FixedZoneDayStartsAtLocalMidnight) {
   CLocalTimeOffsets moscow(KvTest::MoscowZone());
@@ -41,6 +59,11 @@ TEST(LocalTime, DaysOfTheChangeStartAtTheirRealMidnight) {
       {"Sydney", KvTest::SydneyZone(), 1712419200, 1712408400},
       // Clocks jumping at midnight: 31 March 2024 began at 01:00 local, the change.
       {"Midnight", KvTest::MidnightSwitchZone(), 1711886400, 1711854000},
+      // Clocks falling back onto midnight: 30 October 2022 began at its first
+      // midnight, 00:00 UTC, asked in the first hour or after the second midnight.
+      {"Fall back", KvTest::MidnightFallBackZone(), 1667089800, 1667088000},
+      {"Fall back", KvTest::MidnightFallBackZone(), 1667106000, 1667088000},
+      {"Fall back", KvTest::MidnightFallBackZone(), 1667172600, 1667088000},  // 23:30 local
   };
   for (const auto& c : cases) {
     CLocalTimeOffsets offsets(c.record);
@@ -51,15 +74,7 @@ TEST(LocalTime, DaysOfTheChangeStartAtTheirRealMidnight) {
 TEST(LocalTime, RememberedOffsetsAreRightAcrossEveryChange) {
   // Asked in both directions over the days around each change, the remembered
   // offset is always the converter's.
-  struct Zone { const char* name; TIME_ZONE_INFORMATION record; int64_t change; };
-  const Zone zones[] = {
-      {"CET spring", KvTest::CentralEuropeZone(), 1711846800},
-      {"CET autumn", KvTest::CentralEuropeZone(), 1729990800},
-      {"Sydney autumn", KvTest::SydneyZone(), 1712419200},
-      {"Sydney spring", KvTest::SydneyZone(), 1728144000},
-      {"Midnight spring", KvTest::MidnightSwitchZone(), 1711854000},
-  };
-  for (const auto& zone : zones) {
+  for (const auto& zone : kChanges) {
     CTimeZoneConverter reference(zone.record);
     for (const int direction : {1, -1}) {
       CLocalTimeOffsets offsets(zone.record);
@@ -69,6 +84,30 @@ TEST(LocalTime, RememberedOffsetsAreRightAcrossEveryChange) {
       }
       for (const int64_t t : {zone.change - 1, zone.change, zone.change + 1}) {
         ASSERT_EQ(offsets.GetOffset(t), reference.GetOffset(t)) << zone.name << ' ' << t;
+      }
+    }
+  }
+}
+
+TEST(LocalTime, EveryMomentOfALocalDayGetsTheDaysOneFirstStart) {
+  // Over the days around each change, asked in both directions: the start
+  // lies in the moment's local day, no earlier moment of that day exists, and
+  // every moment of the day gets the same start.
+  for (const auto& zone : kChanges) {
+    CTimeZoneConverter reference(zone.record);
+    const auto localDay = [&](int64_t t) { return (t + reference.GetOffset(t)) / 86400; };
+    for (const int direction : {1, -1}) {
+      CLocalTimeOffsets offsets(zone.record);
+      std::map<int64_t, int64_t> starts;  // by local day
+      for (int64_t d = -2 * 86400; d <= 2 * 86400; d += 599) {
+        for (const int64_t t : {zone.change + direction * d, zone.change + direction * d + 1}) {
+          const int64_t start = offsets.GetDayStart(t);
+          ASSERT_LE(start, t) << zone.name << ' ' << t;
+          ASSERT_EQ(localDay(start), localDay(t)) << zone.name << ' ' << t;
+          ASSERT_LT(localDay(start - 1), localDay(t)) << zone.name << ' ' << t;
+          const auto known = starts.emplace(localDay(t), start).first;
+          ASSERT_EQ(start, known->second) << zone.name << ' ' << t;
+        }
       }
     }
   }

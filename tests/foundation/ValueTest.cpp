@@ -85,6 +85,25 @@ TEST(Value, AssignmentFromATextTheTargetOwnsIsSafe) {
   EXPECT_STREQ(target.ToText(), "a text long enough to matter");
 }
 
+// A long text comes from the heap (a freed one is caught by the sanitizer); a
+// short one from the pool, whose freed block the next text of its size reuses.
+TEST(Value, MoveAssignmentOfAReferenceIntoTheTargetsOwnTextKeepsTheText) {
+  const std::string texts[] = {std::string(2000, 'L'), "short text"};
+  for (const std::string& text : texts) {
+    CValue target(text.c_str());
+    target = CValue(target.ToText(), -1, false);
+    const CValue reuser(std::string(text.size(), 'x').c_str());
+    EXPECT_EQ(std::string(target.ToText()), text);
+    // A reference to the tail: the result holds that tail on its own.
+    target = CValue(target.ToText() + 5, -1, false);
+    const CValue reuser2(std::string(text.size() - 5, 'y').c_str());
+    EXPECT_EQ(std::string(target.ToText()), text.substr(5));
+    CValue reference(target.ToText(), -1, false);
+    target = std::move(reference);
+    EXPECT_EQ(std::string(target.ToText()), text.substr(5));
+  }
+}
+
 TEST(Value, MoveTakesTheTextAndLeavesAnEmptyText) {
   CValue source("moved");
   const void* data = source.GetData();

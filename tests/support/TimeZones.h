@@ -55,6 +55,12 @@ inline TIME_ZONE_INFORMATION MidnightSwitchZone() {
   return DaylightZone(180, NthWeekday(3, 5, 0, 0), NthWeekday(10, 5, 0, 0));
 }
 
+// UTC-1 in winter, UTC in summer, whose clocks fall back from 01:00 onto
+// midnight, so one midnight shows twice: "<-01>1<+00>,M3.5.0/0,M10.5.0/1".
+inline TIME_ZONE_INFORMATION MidnightFallBackZone() {
+  return DaylightZone(60, NthWeekday(3, 5, 0, 0), NthWeekday(10, 5, 0, 1));
+}
+
 // Sets TZ for its lifetime; the C runtime then converts under that rule.
 class CScopedTz {
  public:

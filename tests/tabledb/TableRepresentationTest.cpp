@@ -176,6 +176,21 @@ TEST_F(TableViewTest, WaitsForItsTableAndFollowsItAcrossCloseAndReopen) {
   EXPECT_EQ(screen.Take(), (Calls{"disconnected", "disconnected"}));
 }
 
+TEST_F(TableViewTest, AViewOfATableThatStoresNoRowsAttachesAndDetachesWithIt) {
+  CTableRepresentation view(&source, "TRANSACTIONS", &screen, nullptr);
+  EXPECT_FALSE(view.Connect());
+  CTable* table = source.CreateTable("TRANSACTIONS", QuoteColumns(20), false, false, false);
+  table->Open();
+  EXPECT_TRUE(view.IsConnected());
+  EXPECT_EQ(view.GetRowCount(), 0u);
+  table->Close();
+  EXPECT_FALSE(view.IsConnected());
+  // A catalog reload re-creates it in place and opens it again.
+  source.CreateTable("TRANSACTIONS", QuoteColumns(20), false, true, false)->Open();
+  EXPECT_TRUE(view.IsConnected());
+  EXPECT_EQ(screen.Take(), (Calls{"connected", "disconnected", "connected"}));
+}
+
 TEST_F(TableViewTest, ADestroyedViewLeavesItsTableAndTheWaitingList) {
   CTable* table = MakeTable();
   {

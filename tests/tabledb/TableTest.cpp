@@ -269,8 +269,9 @@ TEST(Table, NonStoringTableAnswersWritesWithoutStoring) {
   Log log;
   CStubView view("view", log);
   CTable table(nullptr, "TX", -1, false);
-  EXPECT_FALSE(table.IsOpen());
   table.SetColumns(QuoteColumns(8));
+  EXPECT_FALSE(table.IsOpen());
+  EXPECT_TRUE(table.Open());
   EXPECT_TRUE(table.IsOpen());
   EXPECT_FALSE(table.Open());
   table.AddConsumer(&view);
@@ -286,6 +287,31 @@ TEST(Table, NonStoringTableAnswersWritesWithoutStoring) {
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(table.Close());
   EXPECT_EQ(log, (Log{"view: OnTableClose TX"}));
+}
+
+TEST(Table, TableThatStoresNoRowsOpensAndClosesLikeAnyOther) {
+  Log log;
+  CRecordingListener listener(log);
+  CStubDataSource source(&listener);
+  CStubView view("view", log, &source);
+  source.AddWaitingConsumer(&view, "TX");
+  CTable* table = source.CreateTable("TX", QuoteColumns(8), false, false, false);
+  EXPECT_FALSE(table->IsOpen());
+  EXPECT_TRUE(log.empty());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(table->Open());
+    EXPECT_EQ(log, (Log{"listener: OnTableOpened TX", "view: OnTableOpen TX"}));
+    EXPECT_TRUE(table->HasConsumer(&view));
+    log.clear();
+    // A catalog reload closes the table to give it its columns again.
+    ASSERT_EQ(source.CreateTable("TX", QuoteColumns(8), false, true, false), table);
+    EXPECT_FALSE(table->IsOpen());
+    EXPECT_EQ(log, (Log{"view: OnTableClose TX"}));
+    CDataSource::WaitingSet waiting;
+    EXPECT_TRUE(source.GetWaitingConsumers(*table, waiting));
+    log.clear();
+  }
 }
 
 TEST(Table, DestroyedTableLetsItsViewsGo) {
