@@ -178,13 +178,10 @@ void ApplyRowUpdates(benchmark::State& state, bool withView) {
   uint32_t next = rows;
   KeyPass(stream, oldest, next);
   size_t at = 0;
-  uint64_t uncounted = 0;  // allocations of the work done with the clock stopped
-  const uint64_t allocationsBefore = g_allocations.load();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(source.ApplyWrite(*table, stream[at].row, false, false));
-    if (++at < stream.size()) continue;
-    state.PauseTiming();
-    const uint64_t pauseStart = g_allocations.load();
+  // The rows the pass added replace as many of the oldest. New keys of a
+  // pass cut short are given out again, so the keys held stay contiguous.
+  const auto nextPass = [&] {
+    for (size_t i = at; i < stream.size(); ++i) next -= stream[i].isNew ? 1 : 0;
     const uint32_t added = next - (oldest + rows);
     CRow gone(1);
     for (uint32_t k = 0; k < added; ++k) {
@@ -193,15 +190,40 @@ void ApplyRowUpdates(benchmark::State& state, bool withView) {
     }
     KeyPass(stream, oldest, next);
     at = 0;
+  };
+  uint64_t uncounted = 0;  // allocations of the work done with the clock stopped
+  const uint64_t allocationsBefore = g_allocations.load();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(source.ApplyWrite(*table, stream[at].row, false, false));
+    if (++at < stream.size()) continue;
+    state.PauseTiming();
+    const uint64_t pauseStart = g_allocations.load();
+    nextPass();
     uncounted += g_allocations.load() - pauseStart;
     state.ResumeTiming();
   }
   const uint64_t allocations = g_allocations.load() - allocationsBefore - uncounted;
+
+  // One more pass, untimed, counting the allocations of updates to stored
+  // rows apart from those of rows the stream adds.
+  uint64_t updateAllocations = 0;
+  uint64_t updates = 0;
+  nextPass();
+  for (size_t i = 0; i < stream.size(); ++i) {
+    const uint64_t before = g_allocations.load();
+    source.ApplyWrite(*table, stream[i].row, false, false);
+    if (!stream[i].isNew) {
+      updateAllocations += g_allocations.load() - before;
+      ++updates;
+    }
+  }
   state.SetItemsProcessed(state.iterations());
   state.counters["updates_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["allocations_per_update"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["allocations_per_stored_row_update"] =
+      updates == 0 ? 0.0 : static_cast<double>(updateAllocations) / static_cast<double>(updates);
   state.counters["bytes_per_row"] = bytesPerRow;
   state.counters["rows"] = static_cast<double>(table->GetRowCount());
   if (view) {

@@ -147,7 +147,10 @@ void CRepresentationEntries::RebuildBlockIndex() {
 void CRepresentationEntries::RebuildFenwick() {
   // From the block sizes alone, which lie side by side in the block vector:
   // no block's slots are read.
-  m_fenwick.assign(m_blocks.size() + 1, 0);
+  // Resized, not assigned, so that its memory grows by doubling and a
+  // split seldom allocates.
+  m_fenwick.resize(m_blocks.size() + 1);
+  std::fill(m_fenwick.begin(), m_fenwick.end(), 0);
   for (size_t b = 0; b < m_blocks.size(); ++b) {
     m_fenwick[b + 1] += static_cast<int32_t>(m_blocks[b].size());
     const size_t parent = (b + 1) + ((b + 1) & (~(b + 1) + 1));
