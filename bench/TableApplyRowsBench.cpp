@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -23,11 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/QuotesView.h"
 #include "foundation/Value.h"
 #include "tabledb/DataSource.h"
-#include "tabledb/RepresentationListener.h"
-#include "tabledb/TableFilter.h"
-#include "tabledb/TableRepresentation.h"
 
 // Every heap allocation of the program passes here and is counted.
 std::atomic<uint64_t> g_allocations{0};
@@ -45,8 +42,6 @@ using KvDb2::CRow;
 using KvDb2::CTable;
 
 constexpr uint32_t kLongestPass = 4096;
-constexpr uint32_t kBidColumn = 3;
-constexpr uint32_t kBoardColumn = 2;
 
 class CBenchDataSource : public KvDb2::CDataSource {
  public:
@@ -132,19 +127,6 @@ void KeyPass(std::vector<CStreamUpdate>& stream, uint32_t oldest, uint32_t& next
   }
 }
 
-// What a list on screen does with each call: nothing but count.
-class CCountingScreen : public KvDb2::CRepresentationListener {
- public:
-  void OnRowInserted(int32_t, const CRow*, CTable*) override { ++calls; }
-  void OnRowUpdated(int32_t, const CRow*, CTable*) override { ++calls; }
-  void OnRowDeleted(int32_t, const CRow*, CTable*) override { ++calls; }
-  void OnRefreshed(CTable*) override { ++calls; }
-  void OnCleared(CTable*) override { ++calls; }
-  void OnConnected() override {}
-  void OnDisconnected() override {}
-  uint64_t calls = 0;
-};
-
 void ApplyRowUpdates(benchmark::State& state, bool withView) {
   CValue::CreateStringPool();
   const auto rows = static_cast<uint32_t>(state.range(0));
@@ -158,18 +140,12 @@ void ApplyRowUpdates(benchmark::State& state, bool withView) {
   const size_t heapAfter = mallinfo2().uordblks;
   const double bytesPerRow = static_cast<double>(heapAfter - heapBefore) / rows;
 
-  CCountingScreen screen;
+  Bench::CCountingScreen screen;
   std::unique_ptr<KvDb2::CTableRepresentation> view;
   double viewBytesPerRow = 0;
   if (withView) {
     const size_t viewBefore = mallinfo2().uordblks;
-    view = std::make_unique<KvDb2::CTableRepresentation>(&source, "QUOTES", &screen, nullptr);
-    view->SetColumns({1, kBidColumn, 4, 5});
-    view->SetSort(static_cast<int32_t>(kBidColumn), false);
-    KvDb2::CTableFilter filter;
-    filter.SetFilterValueByIndex(kBoardColumn, CValue("TQBR"));
-    view->SetFilter(filter);
-    view->Connect();
+    view = Bench::QuotesView(&source, screen);
     viewBytesPerRow = static_cast<double>(mallinfo2().uordblks - viewBefore) / rows;
   }
 

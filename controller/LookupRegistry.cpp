@@ -36,7 +36,7 @@ struct ValueLess {
 };
 
 const CValue& EmptyValue() {
-  static const CValue empty;
+  static const CValue empty{};
   return empty;
 }
 

@@ -13,3 +13,11 @@ using HMODULE = void*;
 
 // A time-out that never runs out.
 constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+// A window rectangle in client coordinates: right and bottom lie just outside.
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+};

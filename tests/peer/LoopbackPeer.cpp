@@ -37,11 +37,15 @@ sockaddr_in Loopback(uint16_t port) {
   return address;
 }
 
+// Port 0 takes any free port; a given port is taken again at once after a
+// previous run, so that a demo server can be restarted on its port.
 int ListenOn(uint16_t& port, int backlog, int receiveBuffer) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("loopback peer: socket failed");
   if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-  sockaddr_in address = Loopback(0);
+  const int reuse = 1;
+  if (port != 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address = Loopback(port);
   socklen_t size = sizeof address;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
@@ -78,6 +82,7 @@ struct CLoopbackPeer::Connection {
 };
 
 CLoopbackPeer::CLoopbackPeer(PeerOptions options) : m_options(std::move(options)) {
+  m_port = m_options.port;
   m_listen = ListenOn(m_port, 8, kReceiveBuffer);
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     ::close(m_listen);

@@ -30,6 +30,8 @@ std::string LoginFrame(const std::string& user, const std::string& password);
 enum class ProxyKind { kNone, kSocks4, kSocks5, kHttps };
 
 struct PeerOptions {
+  // The port on 127.0.0.1; 0: any free one (GetPort tells which).
+  uint16_t port = 0;
   // Sent as a status when a client connects ("2003", "2004", "2007"); empty:
   // nothing.
   std::string greeting = "2003";

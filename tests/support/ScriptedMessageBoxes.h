@@ -3,6 +3,7 @@
 // (the default button once the script runs out). Installed for its lifetime.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,14 @@ class CScriptedMessageBoxes : public Platform::IMessageBoxes {
   int Show(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) override;
 
   const std::vector<ShownBox>& Shown() const { return m_shown; }
+  // Runs while a box is "open", before it is answered: the place for what a
+  // real box's nested event loop does meanwhile (the main frame's timers).
+  void SetWhileOpen(std::function<void()> whileOpen) { m_whileOpen = std::move(whileOpen); }
 
  private:
   std::deque<int> m_answers;
   std::vector<ShownBox> m_shown;
+  std::function<void()> m_whileOpen;
   Platform::IMessageBoxes* m_previous;
 };
 
