@@ -1,8 +1,10 @@
 // The message reader over a stream of typical row messages (about 120 bytes,
 // a dozen fields), plain and compressed, beside the two floors it cannot
 // beat: a bare memchr scan for FS over the same bytes, and a bare inflate of
-// the same blocks, with and without zlib's check value. Bytes arrive in 4 KiB
-// reads, as from a socket.
+// the same blocks, with and without zlib's check value. The plain reader is
+// measured reading only each message's type, and visiting every field as the
+// row handler does (numbers with GetInt, texts with GetText). Bytes arrive in
+// 4 KiB reads, as from a socket.
 
 #include <algorithm>
 #include <cstring>
@@ -45,22 +47,42 @@ const std::string& Compressed() {
   return bytes;
 }
 
-void ReadAll(benchmark::State& state, const std::string& stream, int messages) {
+// Reads `messages` messages; `visit` sees each one.
+template <class Visit>
+void ReadAll(benchmark::State& state, const std::string& stream, int messages, Visit visit) {
   for (auto _ : state) {
     CMemoryStream source(stream);
     KvComm2::CByteCounters counters;
     KvComm2::CMessageReader reader(&source, &counters);
-    for (int i = 0; i < messages; ++i) benchmark::DoNotOptimize(reader.GetMessage(nullptr)->GetType());
+    for (int i = 0; i < messages; ++i) visit(*reader.GetMessage(nullptr));
   }
   state.SetItemsProcessed(state.iterations() * kMessages);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Plain().size()));
 }
 
-void PlainReader(benchmark::State& state) { ReadAll(state, Plain(), kMessages); }
+void VisitType(const CMessage& message) { benchmark::DoNotOptimize(message.GetType()); }
+
+// A row message: type, table, then pairs of a column number and its value.
+void VisitEveryField(const CMessage& message) {
+  int sum = message.GetType();
+  const char* table = message.GetText(1);
+  benchmark::DoNotOptimize(table);
+  const int last = message.GetFieldCount() - 1;
+  for (int k = 2; k + 1 < last; k += 2) {
+    sum += message.GetInt(k);
+    const char* value = message.GetText(k + 1);
+    benchmark::DoNotOptimize(value);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
+void ReaderTypeOnly(benchmark::State& state) { ReadAll(state, Plain(), kMessages, VisitType); }
+
+void ReaderEveryField(benchmark::State& state) { ReadAll(state, Plain(), kMessages, VisitEveryField); }
 
 void CompressedReader(benchmark::State& state) {
   const std::string stream = kSwitch + Compressed();
-  ReadAll(state, stream, kMessages + 1);
+  ReadAll(state, stream, kMessages + 1, VisitType);
 }
 
 void MemchrScan(benchmark::State& state) {
@@ -113,7 +135,8 @@ void RawInflateUnchecked(benchmark::State& state) { InflateBlocks(state, false);
 
 }  // namespace
 
-BENCHMARK(PlainReader);
+BENCHMARK(ReaderTypeOnly);
+BENCHMARK(ReaderEveryField);
 BENCHMARK(MemchrScan);
 BENCHMARK(CompressedReader);
 BENCHMARK(RawInflate);

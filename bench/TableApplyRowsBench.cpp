@@ -1,11 +1,19 @@
 // Row updates applied through the data source: a table of 12 columns whose
-// prices change and whose stream also brings new keys, at 1,000, 10,000 and
-// 100,000 rows. Once with no view attached, once with one view sorted by the
-// bid (which nearly every update moves) and filtered on the trade board, as a
-// quotes screen has it. Reports updates per second and heap bytes per row.
+// prices change and whose stream also brings new keys, at 1,000 to 1,000,000
+// rows. Once with no view attached, once with one view sorted by the bid
+// (which nearly every update moves) and filtered on the trade board, as a
+// quotes screen has it. Reports updates per second, heap allocations per
+// update and heap bytes per row.
+//
+// Every new key of the stream is new to the table: after each pass over the
+// stream, with the clock stopped, the oldest rows are deleted (as many as
+// the pass brought) and the stream is keyed afresh over the rows now held,
+// so the table keeps its size and a new key is never an update in disguise.
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -18,13 +26,22 @@
 #include "foundation/Value.h"
 #include "tabledb/DataSource.h"
 
+// Every heap allocation of the program passes here and is counted.
+std::atomic<uint64_t> g_allocations{0};
+
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* malloc(size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+
 namespace {
 
 using KvDb2::CColumn;
 using KvDb2::CRow;
 using KvDb2::CTable;
 
-constexpr int kStream = 4096;
+constexpr uint32_t kLongestPass = 4096;
 
 class CBenchDataSource : public KvDb2::CDataSource {
  public:
@@ -51,14 +68,16 @@ std::vector<CColumn> QuoteColumns() {
   return columns;
 }
 
+// One security in four trades on a board the quotes screen filters out.
+const char* BoardOf(uint32_t key) { return key % 4 == 0 ? "SMAL" : "TQBR"; }
+
 CRow FullRow(uint32_t key, std::mt19937& random) {
   std::uniform_real_distribution<double> price(50.0, 150.0);
   CRow row(12);
   const std::string name = "SEC" + std::to_string(key);
   row.SetField(0, CValue(key));
   row.SetField(1, CValue(name.c_str()));
-  // One security in four trades on a board the quotes screen filters out.
-  row.SetField(2, CValue(key % 4 == 0 ? "SMAL" : "TQBR"));
+  row.SetField(2, CValue(BoardOf(key)));
   for (size_t i = 3; i <= 7; ++i) row.SetField(i, CValue(price(random)));
   row.SetField(8, CValue(static_cast<int>(random() % 100000)));
   row.SetField(9, CValue(static_cast<int>(random() % 1000)));
@@ -68,26 +87,44 @@ CRow FullRow(uint32_t key, std::mt19937& random) {
 }
 
 // What the server sends most: a key, two or three prices, a volume. One
-// message in eight names a key the table does not hold yet.
-std::vector<CRow> UpdateStream(uint32_t rows, std::mt19937& random) {
+// message in eight names a key the table does not hold yet. Keys are set
+// per pass by KeyPass.
+struct CStreamUpdate {
+  CRow row;
+  bool isNew;
+  uint32_t offset;  // an update's key, counted from the oldest row held
+};
+
+std::vector<CStreamUpdate> UpdateStream(uint32_t rows, std::mt19937& random) {
   std::uniform_real_distribution<double> price(50.0, 150.0);
-  std::vector<CRow> stream;
-  uint32_t nextNewKey = rows;
-  for (int i = 0; i < kStream; ++i) {
+  std::vector<CStreamUpdate> stream;
+  const uint32_t length = std::min(kLongestPass, rows);
+  for (uint32_t i = 0; i < length; ++i) {
     if (i % 8 == 7) {
-      stream.push_back(FullRow(nextNewKey++, random));
+      stream.push_back({FullRow(0, random), true, 0});
       continue;
     }
     CRow row(12);
-    row.SetField(0, CValue(static_cast<uint32_t>(random() % rows)));
     row.SetField(3, CValue(price(random)));
     row.SetField(4, CValue(price(random)));
     if (i % 2 == 0) row.SetField(5, CValue(price(random)));
     row.SetField(8, CValue(static_cast<int>(random() % 100000)));
-    row.SetField(11, CValue(static_cast<uint32_t>(i)));
-    stream.push_back(std::move(row));
+    row.SetField(11, CValue(i));
+    stream.push_back({std::move(row), false, static_cast<uint32_t>(random() % rows)});
   }
   return stream;
+}
+
+// The table holds keys [oldest, next); the pass's new keys follow on from next.
+void KeyPass(std::vector<CStreamUpdate>& stream, uint32_t oldest, uint32_t& next) {
+  for (CStreamUpdate& update : stream) {
+    const uint32_t key = update.isNew ? next++ : oldest + update.offset;
+    update.row.SetField(0, CValue(key));
+    if (!update.isNew) continue;
+    const std::string name = "SEC" + std::to_string(key);
+    update.row.SetField(1, CValue(name.c_str()));
+    update.row.SetField(2, CValue(BoardOf(key)));
+  }
 }
 
 void ApplyRowUpdates(benchmark::State& state, bool withView) {
@@ -112,15 +149,57 @@ void ApplyRowUpdates(benchmark::State& state, bool withView) {
     viewBytesPerRow = static_cast<double>(mallinfo2().uordblks - viewBefore) / rows;
   }
 
-  const std::vector<CRow> stream = UpdateStream(rows, random);
-  size_t next = 0;
+  std::vector<CStreamUpdate> stream = UpdateStream(rows, random);
+  uint32_t oldest = 0;
+  uint32_t next = rows;
+  KeyPass(stream, oldest, next);
+  size_t at = 0;
+  // The rows the pass added replace as many of the oldest. New keys of a
+  // pass cut short are given out again, so the keys held stay contiguous.
+  const auto nextPass = [&] {
+    for (size_t i = at; i < stream.size(); ++i) next -= stream[i].isNew ? 1 : 0;
+    const uint32_t added = next - (oldest + rows);
+    CRow gone(1);
+    for (uint32_t k = 0; k < added; ++k) {
+      gone.SetField(0, CValue(oldest++));
+      source.ApplyDelete(*table, gone, false, true);
+    }
+    KeyPass(stream, oldest, next);
+    at = 0;
+  };
+  uint64_t uncounted = 0;  // allocations of the work done with the clock stopped
+  const uint64_t allocationsBefore = g_allocations.load();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(source.ApplyWrite(*table, stream[next], false, false));
-    if (++next == stream.size()) next = 0;
+    benchmark::DoNotOptimize(source.ApplyWrite(*table, stream[at].row, false, false));
+    if (++at < stream.size()) continue;
+    state.PauseTiming();
+    const uint64_t pauseStart = g_allocations.load();
+    nextPass();
+    uncounted += g_allocations.load() - pauseStart;
+    state.ResumeTiming();
+  }
+  const uint64_t allocations = g_allocations.load() - allocationsBefore - uncounted;
+
+  // One more pass, untimed, counting the allocations of updates to stored
+  // rows apart from those of rows the stream adds.
+  uint64_t updateAllocations = 0;
+  uint64_t updates = 0;
+  nextPass();
+  for (size_t i = 0; i < stream.size(); ++i) {
+    const uint64_t before = g_allocations.load();
+    source.ApplyWrite(*table, stream[i].row, false, false);
+    if (!stream[i].isNew) {
+      updateAllocations += g_allocations.load() - before;
+      ++updates;
+    }
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["updates_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["allocations_per_update"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["allocations_per_stored_row_update"] =
+      updates == 0 ? 0.0 : static_cast<double>(updateAllocations) / static_cast<double>(updates);
   state.counters["bytes_per_row"] = bytesPerRow;
   state.counters["rows"] = static_cast<double>(table->GetRowCount());
   if (view) {
@@ -134,5 +213,5 @@ void BM_ApplyRowUpdatesSortedFilteredView(benchmark::State& state) { ApplyRowUpd
 
 }  // namespace
 
-BENCHMARK(BM_ApplyRowUpdates)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_ApplyRowUpdatesSortedFilteredView)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ApplyRowUpdates)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(BM_ApplyRowUpdatesSortedFilteredView)->RangeMultiplier(10)->Range(1000, 1000000);

@@ -339,11 +339,6 @@ void CMessage::Release() {
   if (count == 1) CMessagePool::Give(this);
 }
 
-int CMessage::GetType() const {
-  if (m_type == -1) m_type = GetInt(0);
-  return m_type;
-}
-
 char CMessage::GetSeparator(int k) const {
   if (k < 0 || static_cast<size_t>(k) >= m_count) return '\0';
   // The opening FS, and the closing one (or the NUL that ended the parse),
@@ -352,22 +347,7 @@ char CMessage::GetSeparator(int k) const {
   return Frame()[m_offsets[static_cast<size_t>(k)] - 1];
 }
 
-const char* CMessage::GetText(int k) const {
-  if (!HasField(k)) return "";
-  return m_bytes.get() + m_offsets[static_cast<size_t>(k)];
-}
-
-int CMessage::GetInt(int k) const {
-  if (!HasField(k)) return 0;
-  const size_t at = m_offsets[static_cast<size_t>(k)];
-  const size_t length = m_offsets[static_cast<size_t>(k) + 1] - at - 1;
-  const char* text = m_bytes.get() + at;
-  // The type and code of most messages have one or two digits; these are not
-  // checked to be digits, as the server only sends digits there.
-  if (length == 1) return text[0] - '0';
-  if (length == 2) return 10 * (text[0] - '0') + (text[1] - '0');
-  return Platform::ParseInt32(text);
-}
+int CMessage::ParseLongInt(const char* text) { return Platform::ParseInt32(text); }
 
 int CMessage::ParseInt(int k) const { return Platform::ParseInt32(GetText(k)); }
 

@@ -39,16 +39,33 @@ class CMessage {
   // Drops a reference; the last one gives the message back to its pool.
   void Release();
 
-  int GetType() const;
+  int GetType() const {
+    if (m_type == -1) m_type = GetInt(0);
+    return m_type;
+  }
   // Number of fields plus one: the closing FS counts as an entry.
   int GetFieldCount() const { return static_cast<int>(m_count); }
   // The separator before field k; 0 when there is no such field.
   char GetSeparator(int k) const;
   // Field k as a NUL-terminated string inside the message; an index at or past
-  // the last field reads as the empty text.
-  const char* GetText(int k) const;
+  // the last field reads as the empty text. Inline, as a row handler reads
+  // every field of every message.
+  const char* GetText(int k) const {
+    if (!HasField(k)) return "";
+    return m_bytes.get() + m_offsets[static_cast<size_t>(k)];
+  }
   // Field k as a number: one and two bytes by arithmetic, longer by atoi.
-  int GetInt(int k) const;
+  int GetInt(int k) const {
+    if (!HasField(k)) return 0;
+    const size_t at = m_offsets[static_cast<size_t>(k)];
+    const size_t length = m_offsets[static_cast<size_t>(k) + 1] - at - 1;
+    const char* text = m_bytes.get() + at;
+    // The type and column numbers of most messages have one or two digits;
+    // these are not checked to be digits, as the server only sends digits there.
+    if (length == 1) return text[0] - '0';
+    if (length == 2) return 10 * (text[0] - '0') + (text[1] - '0');
+    return ParseLongInt(text);
+  }
   int ParseInt(int k) const;
   int64_t GetInt64(int k) const;
 
@@ -74,6 +91,7 @@ class CMessage {
   // Frees buffers a huge frame left behind, so a pooled shell stays small.
   void Trim();
   bool HasField(int k) const { return k >= 0 && static_cast<size_t>(k) + 1 < m_count; }
+  static int ParseLongInt(const char* text);
   const char* Frame() const { return m_bytes.get() + m_bytesCapacity; }
 
   std::atomic<int32_t> m_ref{1};

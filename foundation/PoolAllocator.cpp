@@ -13,6 +13,14 @@ namespace {
 constexpr size_t kHeaderBytes = sizeof(void*);
 constexpr uintptr_t kHeapBlock = ~uintptr_t{0};
 constexpr size_t kMaxChunkBlocks = 1024;
+// One list per pooled request size (a multiple of 4) in a thread's own blocks.
+constexpr size_t kSizeClasses = CPoolAllocator::kPooledLimit / 4;
+// A thread keeps at most this many free blocks of one size; past that, half
+// go back to the allocator, so blocks made on one thread and freed on the
+// other flow back in batches.
+constexpr uint32_t kThreadKeep = 64;
+// Blocks a thread takes at once when it has none of a size.
+constexpr uint32_t kThreadBatch = 16;
 
 // Blocks are only 4-byte aligned, so the header word is copied, not loaded.
 uintptr_t ReadHeader(const unsigned char* block) {
@@ -64,6 +72,7 @@ class CFixedPool {
   }
 
   CPoolAllocator* Owner() const { return m_owner; }
+  size_t SizeClass() const { return (m_blockSize - kHeaderBytes) / 4; }
 
  private:
   // Each chunk begins with a link to the chunk made before it and holds twice
@@ -89,10 +98,65 @@ class CFixedPool {
   unsigned char* m_free = nullptr;     // free list
 };
 
+// The free blocks a thread keeps for the allocator it is bound to, linked
+// through their header words. Plain data that needs no construction, so it
+// is there for every thread and still readable while the thread ends.
+struct CThreadBlocks {
+  CPoolAllocator* allocator;
+  unsigned char* lists[kSizeClasses];
+  CFixedPool* pools[kSizeClasses];  // the pool each list's blocks came from
+  uint32_t counts[kSizeClasses];
+
+  void Push(size_t sizeClass, unsigned char* block) {
+    WriteHeader(block, reinterpret_cast<uintptr_t>(lists[sizeClass]));
+    lists[sizeClass] = block;
+    ++counts[sizeClass];
+  }
+
+  // The block with its header naming its pool again.
+  unsigned char* Pop(size_t sizeClass) {
+    unsigned char* block = lists[sizeClass];
+    lists[sizeClass] = reinterpret_cast<unsigned char*>(ReadHeader(block));
+    --counts[sizeClass];
+    WriteHeader(block, reinterpret_cast<uintptr_t>(pools[sizeClass]));
+    return block;
+  }
+
+  // Under the allocator's lock.
+  void GiveBackLocked(size_t sizeClass, uint32_t count) {
+    while (count-- > 0 && counts[sizeClass] > 0) allocator->GiveLocked(Pop(sizeClass));
+  }
+};
+
+namespace {
+
+thread_local CThreadBlocks t_blocks{};
+
+// Unbinds its thread when the thread ends.
+struct CThreadBinding {
+  ~CThreadBinding() { CPoolAllocator::BindThread(nullptr); }
+};
+
+}  // namespace
+
 CPoolAllocator::CPoolAllocator() = default;
 
 CPoolAllocator::~CPoolAllocator() {
   for (CFixedPool* pool : m_pools) delete pool;
+}
+
+unsigned char* CPoolAllocator::TakeLocked(size_t size) {
+  CFixedPool*& pool = m_pools[size];
+  if (pool == nullptr) pool = new CFixedPool(this, size);
+  unsigned char* block = pool->Take();
+  if (block != nullptr) ++m_blocksInUse;
+  return block;
+}
+
+bool CPoolAllocator::GiveLocked(unsigned char* block) {
+  reinterpret_cast<CFixedPool*>(ReadHeader(block))->Give(block);
+  --m_blocksInUse;
+  return IsUnusedLocked();
 }
 
 void* CPoolAllocator::Allocate(size_t size) {
@@ -105,13 +169,24 @@ void* CPoolAllocator::Allocate(size_t size) {
     return block + kHeaderBytes;
   }
   if (size == 0) return nullptr;
-  std::lock_guard<std::mutex> guard(m_lock);
-  CFixedPool*& pool = m_pools[size];
-  if (pool == nullptr) pool = new CFixedPool(this, size);
-  unsigned char* block = pool->Take();
-  if (block == nullptr) return nullptr;
-  ++m_blocksInUse;
-  return block + kHeaderBytes;
+  CThreadBlocks& mine = t_blocks;
+  if (mine.allocator != this) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    unsigned char* block = TakeLocked(size);
+    return block == nullptr ? nullptr : block + kHeaderBytes;
+  }
+  const size_t sizeClass = size / 4;
+  if (mine.counts[sizeClass] == 0) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (uint32_t i = 0; i < kThreadBatch; ++i) {
+      unsigned char* block = TakeLocked(size);
+      if (block == nullptr) break;
+      mine.pools[sizeClass] = reinterpret_cast<CFixedPool*>(ReadHeader(block));
+      mine.Push(sizeClass, block);
+    }
+    if (mine.counts[sizeClass] == 0) return nullptr;
+  }
+  return mine.Pop(sizeClass) + kHeaderBytes;
 }
 
 void CPoolAllocator::Free(void* data) {
@@ -124,12 +199,22 @@ void CPoolAllocator::Free(void* data) {
   }
   auto* pool = reinterpret_cast<CFixedPool*>(header);
   CPoolAllocator* owner = pool->Owner();
+  CThreadBlocks& mine = t_blocks;
+  if (mine.allocator == owner) {
+    // Kept by this thread; a bound thread holds its allocator, so it stays.
+    const size_t sizeClass = pool->SizeClass();
+    mine.pools[sizeClass] = pool;
+    mine.Push(sizeClass, block);
+    if (mine.counts[sizeClass] > kThreadKeep) {
+      std::lock_guard<std::mutex> guard(owner->m_lock);
+      mine.GiveBackLocked(sizeClass, kThreadKeep / 2);
+    }
+    return;
+  }
   bool last;
   {
     std::lock_guard<std::mutex> guard(owner->m_lock);
-    pool->Give(block);
-    --owner->m_blocksInUse;
-    last = owner->m_released && owner->m_blocksInUse == 0;
+    last = owner->GiveLocked(block);
   }
   if (last) delete owner;
 }
@@ -145,7 +230,31 @@ void CPoolAllocator::Release(CPoolAllocator* allocator) {
   {
     std::lock_guard<std::mutex> guard(allocator->m_lock);
     allocator->m_released = true;
-    unused = allocator->m_blocksInUse == 0;
+    unused = allocator->IsUnusedLocked();
   }
   if (unused) delete allocator;
+}
+
+void CPoolAllocator::BindThread(CPoolAllocator* allocator) {
+  static thread_local CThreadBinding binding;
+  (void)binding;
+  CThreadBlocks& mine = t_blocks;
+  if (mine.allocator == allocator) return;
+  if (CPoolAllocator* old = mine.allocator) {
+    bool unused;
+    {
+      std::lock_guard<std::mutex> guard(old->m_lock);
+      for (size_t sizeClass = 0; sizeClass < kSizeClasses; ++sizeClass)
+        mine.GiveBackLocked(sizeClass, mine.counts[sizeClass]);
+      --old->m_boundThreads;
+      unused = old->IsUnusedLocked();
+    }
+    mine.allocator = nullptr;
+    if (unused) delete old;
+  }
+  if (allocator != nullptr) {
+    std::lock_guard<std::mutex> guard(allocator->m_lock);
+    ++allocator->m_boundThreads;
+  }
+  mine.allocator = allocator;
 }

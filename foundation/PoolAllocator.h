@@ -1,7 +1,8 @@
 #pragma once
 // The string pool behind value texts: one free list per request size, fed
 // from chunks, because field values are made and dropped for every row the
-// server sends.
+// server sends. A thread may bind itself to one pool: it then keeps free
+// blocks of its own, and makes and frees blocks there without a lock.
 
 #include <cstddef>
 #include <mutex>
@@ -32,15 +33,31 @@ class CPoolAllocator {
   size_t GetBlocksInUse() const;
 
   // Ends the owner's hold on a heap-made allocator: it is deleted now when no
-  // pooled block is in use, else when the last one is freed, so values that
-  // outlive the owner still free their texts safely.
+  // pooled block is in use and no thread is bound to it, else when the last
+  // block is freed or the last thread unbinds, so values that outlive the
+  // owner still free their texts safely.
   static void Release(CPoolAllocator* allocator);
+
+  // Binds the calling thread to a heap-made allocator (null: to none), first
+  // giving its kept blocks back to the one it was bound to. A bound thread
+  // holds its allocator; a thread's end unbinds it. Blocks it keeps count as
+  // in use.
+  static void BindThread(CPoolAllocator* allocator);
 
  private:
   friend class CFixedPool;
+  friend struct CThreadBlocks;
+
+  // Under the lock: a block of the size's pool (size a multiple of 4 below
+  // kPooledLimit), counted as in use; null when the heap is exhausted.
+  unsigned char* TakeLocked(size_t size);
+  // Under the lock: the owner is deleted by the caller when this answers true.
+  bool GiveLocked(unsigned char* block);
+  bool IsUnusedLocked() const { return m_released && m_blocksInUse == 0 && m_boundThreads == 0; }
 
   mutable std::mutex m_lock;  // texts may be dropped on another thread than the owner's
   CFixedPool* m_pools[kPoolCount] = {};
   size_t m_blocksInUse = 0;
+  size_t m_boundThreads = 0;
   bool m_released = false;
 };

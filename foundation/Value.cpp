@@ -1,5 +1,6 @@
 #include "foundation/Value.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -35,16 +36,31 @@ thread_local char t_scratch[2 * CValue::kScratchHalf];
 
 std::mutex g_poolLock;
 CPoolAllocator* g_pool = nullptr;
+// Changes whenever g_pool does; a thread that saw another one binds afresh.
+std::atomic<uint64_t> g_poolGeneration{1};
+thread_local uint64_t t_poolGeneration = 0;
+thread_local CPoolAllocator* t_pool = nullptr;
 
-// The pool comes into being with the first text when the owner has not made
-// it yet, so no text is ever made without one.
-char* AllocateText(size_t bytes) {
-  void* block;
-  {
+// The pool this thread makes its texts in, bound to the thread so that
+// making and dropping a text takes no lock. The binding holds the pool, so
+// it stays while the owner destroys it on another thread. The pool comes
+// into being with the first text when the owner has not made it yet.
+CPoolAllocator* ThreadPool() {
+  if (t_poolGeneration != g_poolGeneration.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> guard(g_poolLock);
-    if (g_pool == nullptr) g_pool = new CPoolAllocator;
-    block = g_pool->Allocate(bytes);
+    if (g_pool == nullptr) {
+      g_pool = new CPoolAllocator;
+      g_poolGeneration.fetch_add(1);
+    }
+    CPoolAllocator::BindThread(g_pool);
+    t_pool = g_pool;
+    t_poolGeneration = g_poolGeneration.load();
   }
+  return t_pool;
+}
+
+char* AllocateText(size_t bytes) {
+  void* block = ThreadPool()->Allocate(bytes);
   if (block == nullptr) throw std::bad_alloc();
   return static_cast<char*>(block);
 }
@@ -290,7 +306,9 @@ size_t CValue::GetTypeSize(VARTYPE type, size_t stringLength) {
 
 void CValue::CreateStringPool() {
   std::lock_guard<std::mutex> guard(g_poolLock);
-  if (g_pool == nullptr) g_pool = new CPoolAllocator;
+  if (g_pool != nullptr) return;
+  g_pool = new CPoolAllocator;
+  g_poolGeneration.fetch_add(1);
 }
 
 void CValue::DestroyStringPool() {
@@ -299,6 +317,14 @@ void CValue::DestroyStringPool() {
     std::lock_guard<std::mutex> guard(g_poolLock);
     pool = g_pool;
     g_pool = nullptr;
+    g_poolGeneration.fetch_add(1);
+  }
+  // This thread's kept blocks go back first, so an unused pool goes at once;
+  // other threads give theirs back when they next make a text or end.
+  if (t_pool == pool) {
+    CPoolAllocator::BindThread(nullptr);
+    t_pool = nullptr;
+    t_poolGeneration = 0;
   }
   CPoolAllocator::Release(pool);
 }

@@ -67,7 +67,8 @@ class CValue {
 
   static void CreateStringPool();
   // Values that outlive the pool keep their texts; the pool goes when the
-  // last of them is freed.
+  // last of them is freed and no other thread still keeps free blocks of it
+  // (a thread gives them back when it next makes a text, or ends).
   static void DestroyStringPool();
 
   // Text converts as the C runtime reads numbers (no "inf", "nan" or hex);

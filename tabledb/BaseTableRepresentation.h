@@ -35,6 +35,9 @@ class CBaseTableRepresentation {
   // OnTableClose.
   virtual void OnRowInserted(const CRow& row, CTable& table) = 0;
   virtual void OnRowUpdated(const CRow& stored, CTable& table, const CRow* old) = 0;
+  // False for a view that never reads the old row of an update: when no
+  // consumer does, the table spares the copy and passes null.
+  virtual bool ReadsOldRow() const { return true; }
   // row holds the removed row's fields.
   virtual void OnRowDeleted(const CRow& row, CTable& table) = 0;
   virtual void OnTableCleared(CTable& table) = 0;

@@ -158,8 +158,10 @@ bool CDataSource::ApplyInsert(CTable& table, const CRow& row, bool silent, bool 
 
 bool CDataSource::ApplyUpdate(CTable& table, const CRow& row, bool silent, bool notify) {
   const CRow* stored = nullptr;
+  // The old row is copied only for a listener, which is handed it.
   CRow old;
-  if (!table.UpdateRow(row, &stored, &old, silent)) return false;
+  CRow* const oldOut = notify && m_listener ? &old : nullptr;
+  if (!table.UpdateRow(row, &stored, oldOut, silent)) return false;
   if (notify) NotifyRowUpdated(table, *stored, old);
   return true;
 }

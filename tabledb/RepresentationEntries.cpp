@@ -140,9 +140,18 @@ void CRepresentationEntries::FenwickAdd(size_t block, int32_t delta) {
 
 void CRepresentationEntries::RebuildBlockIndex() {
   m_lasts.clear();
-  m_fenwick.assign(m_blocks.size() + 1, 0);
+  for (const std::vector<CSlot>& block : m_blocks) m_lasts.push_back(block.back());
+  RebuildFenwick();
+}
+
+void CRepresentationEntries::RebuildFenwick() {
+  // From the block sizes alone, which lie side by side in the block vector:
+  // no block's slots are read.
+  // Resized, not assigned, so that its memory grows by doubling and a
+  // split seldom allocates.
+  m_fenwick.resize(m_blocks.size() + 1);
+  std::fill(m_fenwick.begin(), m_fenwick.end(), 0);
   for (size_t b = 0; b < m_blocks.size(); ++b) {
-    m_lasts.push_back(m_blocks[b].back());
     m_fenwick[b + 1] += static_cast<int32_t>(m_blocks[b].size());
     const size_t parent = (b + 1) + ((b + 1) & (~(b + 1) + 1));
     if (parent < m_fenwick.size()) m_fenwick[parent] += m_fenwick[b + 1];
@@ -158,7 +167,8 @@ size_t CRepresentationEntries::IndexOfPlace(const CPlace& place) const {
 size_t CRepresentationEntries::AddSlot(const CSlot& slot) {
   if (m_blocks.empty()) {
     m_blocks.push_back({slot});
-    RebuildBlockIndex();
+    m_lasts.assign(1, slot);
+    RebuildFenwick();
     return 0;
   }
   const CPlace place = Find(slot);
@@ -168,8 +178,11 @@ size_t CRepresentationEntries::AddSlot(const CSlot& slot) {
   if (slots.size() > kBlockMax) {
     std::vector<CSlot> upper(slots.begin() + kBlockMax / 2, slots.end());
     slots.resize(kBlockMax / 2);
+    // Only the two halves' last slots change; the other blocks are not read.
+    m_lasts[place.block] = slots.back();
+    m_lasts.insert(m_lasts.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, upper.back());
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, std::move(upper));
-    RebuildBlockIndex();
+    RebuildFenwick();
   } else {
     m_lasts[place.block] = slots.back();
     FenwickAdd(place.block, 1);
@@ -186,7 +199,8 @@ size_t CRepresentationEntries::RemoveSlot(const CSlot& slot) {
   slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(place.offset));
   if (slots.empty()) {
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(place.block));
-    RebuildBlockIndex();
+    m_lasts.erase(m_lasts.begin() + static_cast<std::ptrdiff_t>(place.block));
+    RebuildFenwick();
   } else {
     m_lasts[place.block] = slots.back();
     FenwickAdd(place.block, -1);

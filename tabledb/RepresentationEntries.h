@@ -116,6 +116,7 @@ class CRepresentationEntries {
   size_t RemoveSlot(const CSlot& slot);
   size_t IndexOfPlace(const CPlace& place) const;
   void RebuildBlockIndex();
+  void RebuildFenwick();
   void FenwickAdd(size_t block, int32_t delta);
   // All entries into the blocks afresh, sorted.
   void RebuildOrder();

@@ -7,25 +7,35 @@
 
 namespace KvDb2 {
 
-CRowSet::CRowSet(CTable* owner) : m_owner(owner) {}
+CRowSet::CRowSet(CTable* owner) : m_owner(owner), m_rows(Rows::allocator_type(&m_nodes)) {}
 
 bool CRowSet::Clear() {
+  m_index.Clear();
   m_rows.clear();
+  m_nodes.Trim();
   return true;
 }
 
 bool CRowSet::AddRow(const CRow& row) {
   int64_t key = 0;
   if (!row.GetKey(key)) return false;
-  return m_rows.try_emplace(key, row).second;
+  const auto [it, added] = m_rows.try_emplace(key, row);
+  if (!added) return false;
+  try {
+    m_index.Add(&*it);
+  } catch (...) {
+    m_rows.erase(it);
+    throw;
+  }
+  return true;
 }
 
 bool CRowSet::UpdateRow(const CRow& row, CRow** stored, CRow* old) {
   int64_t key = 0;
   if (!row.GetKey(key)) return false;
-  auto it = m_rows.find(key);
-  if (it == m_rows.end()) return false;
-  CRow& target = it->second;
+  CRow* const found = Find(key);
+  if (!found) return false;
+  CRow& target = *found;
 
   // Checked first so that a failed merge leaves the stored row whole.
   for (size_t i = target.GetFieldCount(); i < row.GetFieldCount(); ++i) {
@@ -46,31 +56,30 @@ bool CRowSet::UpdateRow(const CRow& row, CRow** stored, CRow* old) {
 bool CRowSet::RemoveRow(const CRow& row) {
   int64_t key = 0;
   if (!row.GetKey(key)) return false;
+  m_index.Erase(key);
   return m_rows.erase(key) != 0;
 }
 
 CRow& CRowSet::FindRow(const CValue& key) {
-  auto it = m_rows.find(key.ToInt64());
-  if (it == m_rows.end())
-    throw Win32::CException(L"KvDb2::CRowSet::FindRow", L"Key not found in RowSet");
-  return it->second;
+  CRow* found = Find(key.ToInt64());
+  if (!found) throw Win32::CException(L"KvDb2::CRowSet::FindRow", L"Key not found in RowSet");
+  return *found;
 }
 
 const CRow& CRowSet::FindRowConst(const CValue& key) const {
-  auto it = m_rows.find(key.ToInt64());
-  if (it == m_rows.end())
-    throw Win32::CException(L"KvDb2::CRowSet::FindRowConst", L"Key not found in RowSet");
-  return it->second;
+  const CRow* found = Find(key.ToInt64());
+  if (!found) throw Win32::CException(L"KvDb2::CRowSet::FindRowConst", L"Key not found in RowSet");
+  return *found;
 }
 
 CRow* CRowSet::Find(int64_t key) {
-  auto it = m_rows.find(key);
-  return it == m_rows.end() ? nullptr : &it->second;
+  CRowKeyIndex::Entry* entry = m_index.Find(key);
+  return entry ? &entry->second : nullptr;
 }
 
 const CRow* CRowSet::Find(int64_t key) const {
-  auto it = m_rows.find(key);
-  return it == m_rows.end() ? nullptr : &it->second;
+  const CRowKeyIndex::Entry* entry = m_index.Find(key);
+  return entry ? &entry->second : nullptr;
 }
 
 bool CRowSet::FindRowByFilter(CRow& row, const CTableFilter& filter) const {

@@ -1,11 +1,14 @@
 #pragma once
-// The stored rows of one table, ordered by their 64-bit key.
+// The stored rows of one table, ordered by their 64-bit key and found by it
+// through a hash index.
 
 #include <cstdint>
 #include <map>
 
 #include "tabledb/Properties.h"
 #include "tabledb/Row.h"
+#include "tabledb/RowKeyIndex.h"
+#include "tabledb/RowNodePool.h"
 
 namespace KvDb2 {
 
@@ -14,9 +17,12 @@ class CTableFilter;
 
 class CRowSet {
  public:
-  using Rows = std::map<int64_t, CRow>;
+  using Rows = std::map<int64_t, CRow, std::less<int64_t>, CRowNodeAllocator<std::pair<const int64_t, CRow>>>;
 
   explicit CRowSet(CTable* owner);
+  // The index points into this set's own map.
+  CRowSet(const CRowSet&) = delete;
+  CRowSet& operator=(const CRowSet&) = delete;
   virtual ~CRowSet() = default;
 
   CTable* GetTable() const { return m_owner; }
@@ -48,7 +54,9 @@ class CRowSet {
  private:
   CProperties m_properties;
   CTable* m_owner;
+  CRowNodePool m_nodes;  // before the map, which gives its nodes back to it
   Rows m_rows;
+  CRowKeyIndex m_index;
 };
 
 }  // namespace KvDb2

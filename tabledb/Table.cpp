@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
@@ -124,10 +125,27 @@ void CTable::UnlinkClone(CTable* a) {
 template <class Tell>
 void CTable::TellConsumers(Tell tell) {
   if (m_consumers.empty()) return;
-  const std::vector<CBaseTableRepresentation*> snapshot(m_consumers.begin(), m_consumers.end());
+  // The snapshot lives on the stack for the usual handful of views, so a
+  // change costs no heap allocation.
+  constexpr size_t kOnStack = 8;
+  CBaseTableRepresentation* onStack[kOnStack];
+  std::vector<CBaseTableRepresentation*> onHeap;
+  std::span<CBaseTableRepresentation*> snapshot;
+  if (m_consumers.size() <= kOnStack) {
+    std::copy(m_consumers.begin(), m_consumers.end(), onStack);
+    snapshot = std::span(onStack, m_consumers.size());
+  } else {
+    onHeap.assign(m_consumers.begin(), m_consumers.end());
+    snapshot = onHeap;
+  }
   for (CBaseTableRepresentation* consumer : snapshot) {
     if (m_consumers.count(consumer) != 0) tell(consumer);
   }
+}
+
+bool CTable::AnyConsumerReadsOldRow() const {
+  return std::any_of(m_consumers.begin(), m_consumers.end(),
+                     [](const CBaseTableRepresentation* consumer) { return consumer->ReadsOldRow(); });
 }
 
 bool CTable::Open() {
@@ -296,7 +314,7 @@ bool CTable::UpdateRow(const CRow& row, const CRow** stored, CRow* old, bool sil
   if (!m_rows) return false;
   TrackMaxTxId(row);
   CRow before;
-  CRow* const oldOut = old ? old : (silent ? nullptr : &before);
+  CRow* const oldOut = old ? old : (!silent && AnyConsumerReadsOldRow() ? &before : nullptr);
   CRow* target = nullptr;
   if (!m_rows->UpdateRow(row, &target, oldOut)) return false;
   if (stored) *stored = target;

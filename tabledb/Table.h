@@ -79,7 +79,8 @@ class CTable {
   bool ClearRows();
   bool InsertRow(const CRow& row, bool silent);
   // stored points at the stored row after the merge (for a table that
-  // stores no rows, at the given row); old receives the row before it.
+  // stores no rows, at the given row); old (may be null) receives the row
+  // before it.
   bool UpdateRow(const CRow& row, const CRow** stored, CRow* old, bool silent);
   bool DeleteRow(const CRow& row, bool silent);
   bool Refresh();
@@ -132,6 +133,7 @@ class CTable {
   // when its turn comes, so views may come and go while being told.
   template <class Tell>
   void TellConsumers(Tell tell);
+  bool AnyConsumerReadsOldRow() const;
 
   CProperties m_properties;
   std::string m_name;

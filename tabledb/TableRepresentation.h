@@ -29,6 +29,7 @@ class CTableRepresentation : public CBaseTableRepresentation {
 
   void OnRowInserted(const CRow& row, CTable& table) override;
   void OnRowUpdated(const CRow& stored, CTable& table, const CRow* old) override;
+  bool ReadsOldRow() const override { return false; }
   void OnRowDeleted(const CRow& row, CTable& table) override;
   void OnTableCleared(CTable& table) override;
   void OnTableRefresh(CTable& table) override;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,4 +75,44 @@ TEST(PoolAllocator, ReleasedPoolStaysUntilItsLastBlockIsFreed) {
   CPoolAllocator::Free(block);  // deletes the pool
   CPoolAllocator::Release(new CPoolAllocator);  // unused: deleted at once
   CPoolAllocator::Release(nullptr);
+}
+
+TEST(PoolAllocator, BoundThreadKeepsItsFreedBlocksUntilItUnbinds) {
+  auto* pool = new CPoolAllocator;
+  CPoolAllocator::BindThread(pool);
+  void* first = pool->Allocate(8);
+  CPoolAllocator::Free(first);
+  EXPECT_EQ(pool->Allocate(8), first);  // last freed, first reused, here too
+  CPoolAllocator::Free(first);
+  EXPECT_GT(pool->GetBlocksInUse(), 0u);  // kept by this thread
+  CPoolAllocator::BindThread(nullptr);
+  EXPECT_EQ(pool->GetBlocksInUse(), 0u);
+  // Released while bound: the binding holds it; unbinding deletes it.
+  CPoolAllocator::BindThread(pool);
+  void* block = pool->Allocate(40);
+  CPoolAllocator::Release(pool);
+  CPoolAllocator::Free(block);
+  CPoolAllocator::BindThread(nullptr);
+}
+
+// Blocks made on one bound thread and freed on another flow back in
+// batches: the freeing thread keeps only a bounded number, and a thread's
+// end gives its kept blocks back.
+TEST(PoolAllocator, BlocksCrossBetweenBoundThreads) {
+  auto* pool = new CPoolAllocator;
+  std::vector<void*> blocks;
+  std::thread maker([&] {
+    CPoolAllocator::BindThread(pool);
+    for (int i = 0; i < 5000; ++i) blocks.push_back(pool->Allocate(8 + 4 * (i % 3)));
+  });
+  maker.join();
+  EXPECT_EQ(pool->GetBlocksInUse(), 5000u);
+  std::thread dropper([&] {
+    CPoolAllocator::BindThread(pool);
+    for (void* block : blocks) CPoolAllocator::Free(block);
+    EXPECT_LE(pool->GetBlocksInUse(), 3 * 64u);
+  });
+  dropper.join();
+  EXPECT_EQ(pool->GetBlocksInUse(), 0u);
+  CPoolAllocator::Release(pool);
 }

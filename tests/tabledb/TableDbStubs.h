@@ -149,6 +149,7 @@ class CStubView : public KvDb2::CBaseTableRepresentation {
     Add("OnRowUpdated " + table.GetName() + " " + KeyOf(stored) +
         (old ? " old " + KeyOf(*old) : std::string(" no old")));
   }
+  bool ReadsOldRow() const override { return readsOldRow; }
   void OnRowDeleted(const CRow& row, CTable& table) override {
     Add("OnRowDeleted " + table.GetName() + " " + KeyOf(row));
   }
@@ -196,6 +197,7 @@ class CStubView : public KvDb2::CBaseTableRepresentation {
   // Runs inside the next call the view receives (once).
   std::function<void()> onNextCall;
   bool leavesOnClose = true;
+  bool readsOldRow = true;
   bool throwOnClose = false;
   bool columnAnswer = true;
   bool connected = false;

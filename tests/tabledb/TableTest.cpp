@@ -108,6 +108,25 @@ TEST_F(TableTest, WritesReachEveryView) {
   }
 }
 
+TEST_F(TableTest, OldRowIsCopiedOnlyWhenAViewReadsIt) {
+  ASSERT_TRUE(table->InsertRow(Quote(5, 10.5), false));
+  first.readsOldRow = false;
+  second.readsOldRow = false;
+  log.clear();
+  ASSERT_TRUE(table->UpdateRow(Quote(5, 11.0), nullptr, nullptr, false));
+  EXPECT_EQ(log, (Log{"first: OnRowUpdated QUOTES 5 no old", "second: OnRowUpdated QUOTES 5 no old"}));
+
+  // The caller's request for the old row holds whatever the views read.
+  CRow old;
+  ASSERT_TRUE(table->UpdateRow(Quote(5, 12.0), nullptr, &old, false));
+  EXPECT_EQ(old.GetField(2).ToDouble(), 11.0);
+
+  second.readsOldRow = true;
+  log.clear();
+  ASSERT_TRUE(table->UpdateRow(Quote(5, 13.0), nullptr, nullptr, false));
+  EXPECT_EQ(log, (Log{"first: OnRowUpdated QUOTES 5 old 5", "second: OnRowUpdated QUOTES 5 old 5"}));
+}
+
 TEST_F(TableTest, SilentWritesStoreWithoutTelling) {
   EXPECT_TRUE(table->InsertRow(Quote(5, 10.5), true));
   EXPECT_TRUE(table->UpdateRow(Quote(5, 11.0), nullptr, nullptr, true));
