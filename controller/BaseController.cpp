@@ -92,15 +92,18 @@ void CBaseController::PostEvent(std::unique_ptr<CControllerEvent> event, CEvent*
   m_queue.Post(std::move(event), stopEvent);
 }
 
-std::unique_ptr<CControllerEvent> CBaseController::TakeNextEvent(bool* more) {
-  // Parked events came first, so they go first.
-  if (!m_parked.empty()) {
-    std::unique_ptr<CControllerEvent> event = std::move(m_parked.front());
-    m_parked.pop_front();
-    *more = !m_parked.empty() || m_queue.GetSize() > 0;
-    return event;
-  }
-  return m_queue.Take(more);
+std::unique_ptr<CControllerEvent> CBaseController::TakeNextEvent() {
+  // Parked events came first, so they go first; then the rest of the batch.
+  std::deque<std::unique_ptr<CControllerEvent>>& from = !m_parked.empty() ? m_parked : m_taken;
+  if (from.empty() && m_queue.TakeAll(m_taken) == 0) return nullptr;
+  std::unique_ptr<CControllerEvent> event = std::move(from.front());
+  from.pop_front();
+  return event;
+}
+
+bool CBaseController::HasWaitingEvents() const {
+  // The queue's lock only once the batch in hand is used up.
+  return !m_parked.empty() || !m_taken.empty() || m_queue.GetSize() > 0;
 }
 
 bool CBaseController::ProcessEvent() {
@@ -108,15 +111,14 @@ bool CBaseController::ProcessEvent() {
     // A nested drain under a table notification: take the event so the
     // producer keeps going, but run it only once the change is over.
     if (m_parked.size() >= kMaxParkedEvents) return false;
-    bool more = false;
-    std::unique_ptr<CControllerEvent> event = m_queue.Take(&more);
-    if (!event) return false;
-    m_parked.push_back(std::move(event));
-    return more;
+    if (m_taken.empty() && m_queue.TakeAll(m_taken) == 0) return false;
+    m_parked.push_back(std::move(m_taken.front()));
+    m_taken.pop_front();
+    return HasWaitingEvents();
   }
-  bool more = false;
-  std::unique_ptr<CControllerEvent> event = TakeNextEvent(&more);
+  std::unique_ptr<CControllerEvent> event = TakeNextEvent();
   if (!event) return false;
+  const bool more = HasWaitingEvents();
   // The event is deleted whatever its handler does.
   DispatchEvent(*event);
   return more;
@@ -137,6 +139,7 @@ DWORD CBaseController::GetTickCount() const {
 
 void CBaseController::ClearEventQueue() {
   m_queue.Clear();
+  m_taken.clear();
   m_parked.clear();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -320,6 +321,38 @@ TEST(BaseControllerEvents, ProcessEventsStopsBetweenEventsOnceTheBudgetIsSpent) 
   EXPECT_EQ(deleted, 3);
   controller.ClearEventQueue();
   EXPECT_EQ(deleted, 5);
+}
+
+// The drain takes what waits in one go; what it holds still counts as
+// waiting, runs in order, and a producer blocked at the limit goes on after
+// the first event is processed.
+class CLoginRecorder : public CTestController {
+ public:
+  void OnLoginResult(const CLoginResultEvent& event) override { m_results.push_back(event.GetResult()); }
+  std::vector<uint32_t> m_results;
+};
+
+TEST(BaseControllerEvents, ABlockedProducerGoesOnAfterOneEventAndEveryEventRunsInOrder) {
+  CLoginRecorder controller;
+  controller.SetMaxQueueLength(16);
+  CManualResetEvent stop(false);
+  for (uint32_t i = 0; i < 16; ++i) controller.PostEvent(std::make_unique<CLoginResultEvent>(i + 1), &stop);
+  CManualResetEvent posted(false);
+  std::thread producer([&] {
+    controller.PostEvent(std::make_unique<CLoginResultEvent>(17), &stop);
+    posted.Set();
+  });
+  EXPECT_FALSE(posted.Wait(KvTest::kMustNotHappenMs));
+  EXPECT_TRUE(controller.ProcessEvent());
+  EXPECT_TRUE(posted.Wait(KvTest::kMustHappenMs));
+  producer.join();
+  EXPECT_EQ(controller.GetQueueLength(), 16u);
+  while (controller.ProcessEvent()) {
+  }
+  EXPECT_EQ(controller.GetQueueLength(), 0u);
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 1; i <= 17; ++i) expected.push_back(i);
+  EXPECT_EQ(controller.m_results, expected);
 }
 
 TEST(BaseControllerEvents, ClearingTheQueueReleasesWaitingMessages) {
