@@ -9,7 +9,9 @@
 // Reports messages per second (real time), and heap bytes per stored row
 // (with the view's entry) as the growth from a 5,000-row to a 10,000-row
 // snapshot, so that what the road holds whatever the rows (buffers, the
-// inflater, pooled message shells) does not count as the rows'.
+// inflater, pooled message shells) does not count as the rows'; beside the
+// table apply, the same figure for the rows inserted straight through the
+// data source, the table database's own.
 
 #include <malloc.h>
 
@@ -192,7 +194,42 @@ size_t DirectGrowth(uint32_t rows) {
   return Heap() - before;
 }
 
+// The table database's own: the same snapshot rows, made by the row grammar
+// beforehand, inserted through the data source with the view attached. The
+// controller's string pool is fresh, as on the road: a warm pool would lend
+// the texts blocks that earlier rows gave back.
+size_t TableGrowth(uint32_t rows) {
+  std::mt19937 random(7);
+  CBenchController controller;
+  CCountingScreen screen;
+  auto view = QuotesView(controller, screen);
+  KvDb2::CTable& table = controller.GetDataSource()->FindTable("QUOTES");
+  std::vector<KvDb2::CRow> made;
+  made.reserve(rows);
+  for (CMessage* message : Parse(Snapshot(random, rows))) {
+    KvDb2::CRow row(table);
+    for (int i = 2; i < message->GetFieldCount() - 1; ++i) {
+      if (message->GetSeparator(i) == GS) {
+        if (i > 2) made.push_back(std::move(row));
+        row = KvDb2::CRow(table);
+      } else if (message->GetSeparator(i) == RS) {
+        controller.SetRowField(table, row, static_cast<size_t>(message->GetInt(i)), message->GetText(i + 1));
+        ++i;
+      }
+    }
+    if (message->GetFieldCount() > 3) made.push_back(std::move(row));
+    message->Release();
+  }
+  const size_t before = Heap();
+  for (const KvDb2::CRow& row : made) controller.GetDataSource()->WriteRow(table, row, false);
+  return Heap() - before;
+}
+
 double PerRow(size_t (*growth)(uint32_t)) {
+  // A first road leaves the process-wide pools (message shells sized to the
+  // largest frame) as large as a road needs, so neither measured run pays
+  // for them by chance of how many messages were in flight at once.
+  growth(kRows);
   const size_t half = growth(kRows / 2);
   const size_t whole = growth(kRows);
   return (static_cast<double>(whole) - static_cast<double>(half)) / (kRows / 2);
@@ -233,6 +270,7 @@ void BM_TableApplyRows(benchmark::State& state) {
   }
   state.counters["messages_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kUpdates, benchmark::Counter::kIsRate);
+  state.counters["bytes_per_row_with_view"] = PerRow(TableGrowth);
 }
 
 // The parsed messages dispatched by the controller: row grammar and apply.

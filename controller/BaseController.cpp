@@ -56,6 +56,63 @@ constexpr int kMaxEnvelopeDepth = 4;
 // producer waits as it does when the queue is full.
 constexpr size_t kMaxParkedEvents = 4096;
 
+// A number as the server writes most of them: an optional minus, digits and,
+// for a double, one point. Such a text is converted here directly, giving
+// what the value's own conversion gives; anything else (spaces, signs,
+// exponents, trailing text, too many digits, dates) goes the general way.
+bool ParsePlainNumber(const char* text, VARTYPE type, CValue& value) {
+  const bool isSigned = type == VT_I4 || type == VT_I8 || type == VT_R8;
+  const bool negative = text[0] == '-';
+  if (negative && !isSigned) return false;
+  const char* p = negative ? text + 1 : text;
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // digits after the point; -1 while there is none
+  for (;; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      // 15 digits stay below 2^53, so the double of the digits is exact.
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && type == VT_R8 && decimals < 0) {
+      decimals = 0;
+    } else if (c == '\0') {
+      break;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  switch (type) {
+    case VT_I4:
+    case VT_UI4:
+      // Nine digits fit either 32-bit type without saturating.
+      if (count > 9) return false;
+      value = type == VT_I4 ? CValue(static_cast<int>(negative ? -static_cast<int64_t>(digits) : digits))
+                            : CValue(static_cast<unsigned int>(digits));
+      return true;
+    case VT_I8:
+      value = CValue(static_cast<long long>(negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits)));
+      return true;
+    case VT_UI8:
+      value = CValue(static_cast<unsigned long long>(digits));
+      return true;
+    case VT_R8: {
+      // Both operands are exact doubles (10^15 at most), so the one rounding
+      // of the division is the correctly rounded value the C library reads.
+      static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      double number = static_cast<double>(digits);
+      if (decimals > 0) number /= kPowers[decimals];
+      value = CValue(negative ? -number : number);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 const wchar_t kEncryptedWithoutSecurity[] = L"Получено закодированное сообщение.";
 const wchar_t kEnableSecurity[] = L"Для работы с системой Вам необходимо включить режим безопасности.";
 const wchar_t kConnectionClosed[] = L"Соединение с сервером разорвано.";
@@ -92,15 +149,18 @@ void CBaseController::PostEvent(std::unique_ptr<CControllerEvent> event, CEvent*
   m_queue.Post(std::move(event), stopEvent);
 }
 
-std::unique_ptr<CControllerEvent> CBaseController::TakeNextEvent(bool* more) {
-  // Parked events came first, so they go first.
-  if (!m_parked.empty()) {
-    std::unique_ptr<CControllerEvent> event = std::move(m_parked.front());
-    m_parked.pop_front();
-    *more = !m_parked.empty() || m_queue.GetSize() > 0;
-    return event;
-  }
-  return m_queue.Take(more);
+std::unique_ptr<CControllerEvent> CBaseController::TakeNextEvent() {
+  // Parked events came first, so they go first; then the rest of the batch.
+  std::deque<std::unique_ptr<CControllerEvent>>& from = !m_parked.empty() ? m_parked : m_taken;
+  if (from.empty() && m_queue.TakeAll(m_taken) == 0) return nullptr;
+  std::unique_ptr<CControllerEvent> event = std::move(from.front());
+  from.pop_front();
+  return event;
+}
+
+bool CBaseController::HasWaitingEvents() const {
+  // The queue's lock only once the batch in hand is used up.
+  return !m_parked.empty() || !m_taken.empty() || m_queue.GetSize() > 0;
 }
 
 bool CBaseController::ProcessEvent() {
@@ -108,15 +168,14 @@ bool CBaseController::ProcessEvent() {
     // A nested drain under a table notification: take the event so the
     // producer keeps going, but run it only once the change is over.
     if (m_parked.size() >= kMaxParkedEvents) return false;
-    bool more = false;
-    std::unique_ptr<CControllerEvent> event = m_queue.Take(&more);
-    if (!event) return false;
-    m_parked.push_back(std::move(event));
-    return more;
+    if (m_taken.empty() && m_queue.TakeAll(m_taken) == 0) return false;
+    m_parked.push_back(std::move(m_taken.front()));
+    m_taken.pop_front();
+    return HasWaitingEvents();
   }
-  bool more = false;
-  std::unique_ptr<CControllerEvent> event = TakeNextEvent(&more);
+  std::unique_ptr<CControllerEvent> event = TakeNextEvent();
   if (!event) return false;
+  const bool more = HasWaitingEvents();
   // The event is deleted whatever its handler does.
   DispatchEvent(*event);
   return more;
@@ -137,6 +196,7 @@ DWORD CBaseController::GetTickCount() const {
 
 void CBaseController::ClearEventQueue() {
   m_queue.Clear();
+  m_taken.clear();
   m_parked.clear();
 }
 
@@ -444,17 +504,20 @@ bool CBaseController::OnTableChunk(CMessage& message, bool withKeyField) {
 void CBaseController::SetRowField(const KvDb2::CTable& table, KvDb2::CRow& row, size_t column, const char* text) {
   if (column >= row.GetFieldCount() || column >= table.GetColumnCount()) return;
   const VARTYPE type = static_cast<VARTYPE>(table.GetColumnType(column));
-  CValue value;
-  if (text[0] == '\0' && type != VT_BSTR) {
-    value.ChangeType(VT_NULL);
-  } else if (type == VT_BSTR) {
-    value = CValue(text);
-  } else {
-    // Read in place: only a text value needs its own copy of the message's bytes.
-    value = CValue(text, -1, false);
+  // Made in place: the row's field takes the new value by move.
+  CValue& field = row.GetField(column);
+  if (type == VT_BSTR) {
+    field = CValue(text);
+  } else if (text[0] == '\0') {
+    field = CValue();
+    field.ChangeType(VT_NULL);
+  } else if (!ParsePlainNumber(text, type, field)) {
+    // Read in place; the copy owns its text should the conversion leave one
+    // (a type the value cannot take), so nothing points into the message.
+    CValue value(text, -1, false);
     value.ChangeType(type);
+    field = value;
   }
-  row.SetField(column, std::move(value));
 }
 
 void CBaseController::OnEnvelope(CMessage& message) {

@@ -85,7 +85,8 @@ class CBaseController : public KvDb2::CDataSourceListener, public CConsumerRegis
   virtual CManualResetEvent& GetQueueEvent() { return m_queue.GetNotEmptyEvent(); }
   virtual void ClearEventQueue();
   virtual void DispatchEvent(CControllerEvent& event);
-  size_t GetQueueLength() const { return m_queue.GetSize(); }
+  // Events waiting to be dispatched: in the queue and in the batch taken from it.
+  size_t GetQueueLength() const { return m_queue.GetSize() + m_taken.size(); }
   size_t GetParkedEventCount() const { return m_parked.size(); }
 
   // Start-up: the six steps in order. A Win32::CException passes; anything
@@ -198,7 +199,10 @@ class CBaseController : public KvDb2::CDataSourceListener, public CConsumerRegis
   void OnStatus(CMessage& message);
   // The user of the client's server settings, in code page 1251.
   std::string GetUserName() const;
-  std::unique_ptr<CControllerEvent> TakeNextEvent(bool* more);
+  // The next event to dispatch: parked ones first, then the batch in hand,
+  // which is refilled from the queue once it is used up. Null when none waits.
+  std::unique_ptr<CControllerEvent> TakeNextEvent();
+  bool HasWaitingEvents() const;
   // Empties the tables, resets the progress and visits every table to
   // subscribe, in ranked order, with its code.
   void ForEachSubscription(const std::function<void(const KvMeta::CTableDef&, uint32_t)>& visit);
@@ -212,6 +216,10 @@ class CBaseController : public KvDb2::CDataSourceListener, public CConsumerRegis
   std::wstring m_programDir;
   std::wstring m_programVersion;
   CEventQueue m_queue;
+  // What one take moved out of the queue, dispatched in order before the
+  // next take: the producer is woken once per batch, not once per event.
+  // User-interface thread only.
+  std::deque<std::unique_ptr<CControllerEvent>> m_taken;
   // Events a nested drain took while a table change was being applied; run
   // first once it is over. User-interface thread only.
   std::deque<std::unique_ptr<CControllerEvent>> m_parked;

@@ -56,6 +56,24 @@ std::unique_ptr<CControllerEvent> CEventQueue::Take(bool* more) {
   return event;
 }
 
+size_t CEventQueue::TakeAll(std::deque<std::unique_ptr<CControllerEvent>>& into) {
+  size_t taken = 0;
+  {
+    CScopedLock lock(m_lock);
+    taken = m_events.size();
+    if (taken == 0) return 0;
+    if (into.empty()) {
+      into.swap(m_events);
+    } else {
+      for (std::unique_ptr<CControllerEvent>& event : m_events) into.push_back(std::move(event));
+      m_events.clear();
+    }
+    m_notEmpty.Reset();
+  }
+  m_space.Set();
+  return taken;
+}
+
 void CEventQueue::Clear() {
   std::deque<std::unique_ptr<CControllerEvent>> dropped;
   {

@@ -33,6 +33,11 @@ class CEventQueue {
   // The front event, null when there is none; `more` tells whether events
   // are still waiting after it.
   std::unique_ptr<CControllerEvent> Take(bool* more);
+  // Moves every waiting event, in order, to the back of `into` under one
+  // lock and sets "space" once: a consumer slower than the producer then
+  // wakes it once per batch instead of once per event. Returns the number
+  // moved.
+  size_t TakeAll(std::deque<std::unique_ptr<CControllerEvent>>& into);
   // Deletes every waiting event; the two signals stay as they are.
   void Clear();
   size_t GetSize() const;

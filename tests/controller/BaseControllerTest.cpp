@@ -1,9 +1,13 @@
 #include "controller/BaseController.h"
 
 #include <atomic>
+#include <cstring>
+#include <iterator>
+#include <random>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -111,6 +115,51 @@ TEST_F(BaseController, RowMessagesReadFieldNumberAndValuePairs) {
   Deliver(m_controller, Wire("|2^QUOTES^x~0`7~2`7|"));
   EXPECT_EQ(quotes.GetRowCount(), 1u);
   EXPECT_EQ(FieldText(quotes, 7, 2), "7");
+}
+
+// Plain numbers are converted by the row grammar itself; whatever the text,
+// the field must hold what the value's own conversion makes of it.
+TEST_F(BaseController, AFieldHoldsWhatTheValuesOwnConversionMakesOfItsText) {
+  const VARTYPE types[] = {VT_I4, VT_UI4, VT_I8, VT_UI8, VT_R8, VT_DATE, VT_BSTR};
+  std::vector<KvDb2::CColumn> columns;
+  for (uint32_t i = 0; i < std::size(types); ++i)
+    columns.emplace_back(i, "C" + std::to_string(i), types[i], "C", 0, "", 0, true, 10, false, false);
+  KvDb2::CTable* table = m_controller.GetDataSource()->CreateTable("TYPES", columns, false, false, true);
+  std::vector<std::string> texts = {"0", "-0", "7", "42", "-42", "007", "123456789", "-123456789", "1234567890",
+                         "-2147483648", "4294967295", "4294967296", "999999999999999", "9999999999999999",
+                         "99999999999999999999", "12.5", "-12.5", ".5", "5.", ".", "-", "--1", "1e3", " 12",
+                         "+12", "12abc", "1.2.3", "0.1", "0.3", "123456.789012345", "0.000000000000001",
+                         "1234567890.12345", "9007199254740993", "12.03.2026", ""};
+  // And prices of every length, the point anywhere: a double read in two
+  // roundings instead of one would differ in its last bit somewhere here.
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 3000; ++i) {
+    std::string digits = std::to_string(random() % 100000000000000000ull).substr(0, 1 + random() % 17);
+    digits.insert(random() % (digits.size() + 1), ".");
+    texts.push_back((random() % 4 == 0 ? "-" : "") + digits);
+  }
+  for (const std::string& owned : texts) {
+    const char* text = owned.c_str();
+    KvDb2::CRow row(*table);
+    for (size_t c = 0; c < std::size(types); ++c) {
+      m_controller.SetRowField(*table, row, c, text);
+      CValue expected;
+      if (text[0] == '\0' && types[c] != VT_BSTR) {
+        expected.ChangeType(VT_NULL);
+      } else {
+        expected = CValue(text);
+        expected.ChangeType(types[c]);
+      }
+      const CValue& field = row.GetField(c);
+      ASSERT_EQ(field.GetType(), expected.GetType()) << text << " as " << types[c];
+      ASSERT_EQ(field.GetDataSize(), expected.GetDataSize()) << text << " as " << types[c];
+      // Byte for byte, so that -0.0 and the last bit of a double count.
+      if (field.GetDataSize() > 0) {
+        EXPECT_EQ(std::memcmp(field.GetData(), expected.GetData(), field.GetDataSize()), 0)
+            << text << " as " << types[c];
+      }
+    }
+  }
 }
 
 TEST_F(BaseController, MessagesForUnknownOrShortTablesAreIgnored) {
@@ -320,6 +369,38 @@ TEST(BaseControllerEvents, ProcessEventsStopsBetweenEventsOnceTheBudgetIsSpent) 
   EXPECT_EQ(deleted, 3);
   controller.ClearEventQueue();
   EXPECT_EQ(deleted, 5);
+}
+
+// The drain takes what waits in one go; what it holds still counts as
+// waiting, runs in order, and a producer blocked at the limit goes on after
+// the first event is processed.
+class CLoginRecorder : public CTestController {
+ public:
+  void OnLoginResult(const CLoginResultEvent& event) override { m_results.push_back(event.GetResult()); }
+  std::vector<uint32_t> m_results;
+};
+
+TEST(BaseControllerEvents, ABlockedProducerGoesOnAfterOneEventAndEveryEventRunsInOrder) {
+  CLoginRecorder controller;
+  controller.SetMaxQueueLength(16);
+  CManualResetEvent stop(false);
+  for (uint32_t i = 0; i < 16; ++i) controller.PostEvent(std::make_unique<CLoginResultEvent>(i + 1), &stop);
+  CManualResetEvent posted(false);
+  std::thread producer([&] {
+    controller.PostEvent(std::make_unique<CLoginResultEvent>(17), &stop);
+    posted.Set();
+  });
+  EXPECT_FALSE(posted.Wait(KvTest::kMustNotHappenMs));
+  EXPECT_TRUE(controller.ProcessEvent());
+  EXPECT_TRUE(posted.Wait(KvTest::kMustHappenMs));
+  producer.join();
+  EXPECT_EQ(controller.GetQueueLength(), 16u);
+  while (controller.ProcessEvent()) {
+  }
+  EXPECT_EQ(controller.GetQueueLength(), 0u);
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 1; i <= 17; ++i) expected.push_back(i);
+  EXPECT_EQ(controller.m_results, expected);
 }
 
 TEST(BaseControllerEvents, ClearingTheQueueReleasesWaitingMessages) {

@@ -1,8 +1,10 @@
 #include "controller/EventQueue.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,34 @@ TEST(EventQueue, TakingSetsSpaceAndTheLastTakeResetsNotEmpty) {
   EXPECT_FALSE(more);
   EXPECT_TRUE(queue.GetSpaceEvent().Wait(0));
   EXPECT_FALSE(queue.GetNotEmptyEvent().Wait(0));
+}
+
+TEST(EventQueue, OneTakeOfEverythingLetsABlockedProducerFillTheWholeRoom) {
+  CEventQueue queue;
+  queue.SetLimit(3);
+  CManualResetEvent stop(false);
+  CManualResetEvent allPosted(false);
+  for (uint32_t i = 0; i < 3; ++i) queue.Post(std::make_unique<CLoginResultEvent>(i), &stop);
+  std::thread producer([&] {
+    for (uint32_t i = 3; i < 6; ++i) queue.Post(std::make_unique<CLoginResultEvent>(i), &stop);
+    allPosted.Set();
+  });
+  EXPECT_FALSE(allPosted.Wait(kMustNotHappenMs));
+
+  // What the consumer already holds stays in front.
+  std::deque<std::unique_ptr<CControllerEvent>> taken;
+  taken.push_back(std::make_unique<CLoginResultEvent>(99));
+  EXPECT_EQ(queue.TakeAll(taken), 3u);
+  EXPECT_TRUE(allPosted.Wait(kMustHappenMs));
+  producer.join();
+  EXPECT_EQ(queue.GetSize(), 3u);
+  EXPECT_EQ(queue.TakeAll(taken), 3u);
+  EXPECT_FALSE(queue.GetNotEmptyEvent().Wait(0));
+  EXPECT_EQ(queue.TakeAll(taken), 0u);
+
+  std::vector<uint32_t> order;
+  for (const auto& event : taken) order.push_back(static_cast<CLoginResultEvent&>(*event).GetResult());
+  EXPECT_EQ(order, (std::vector<uint32_t>{99, 0, 1, 2, 3, 4, 5}));
 }
 
 TEST(EventQueue, ClearDeletesEveryWaitingEvent) {
