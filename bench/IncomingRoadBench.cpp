@@ -6,11 +6,16 @@
 // two stages alone: the message reader over the same compressed updates, and
 // the table apply of the same updates (the rows applied through the data
 // source, and the messages dispatched by the controller on one thread).
+// The whole road runs once more through the terminal's own controller.
 // Reports messages per second (real time) and heap bytes per stored row.
 
 #include <malloc.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,9 +27,12 @@
 #include "bench/QuotesView.h"
 #include "comm/Message.h"
 #include "comm/MessageReader.h"
+#include "controller/AppController.h"
 #include "controller/BaseController.h"
 #include "controller/ControllerClient.h"
 #include "controller/ControllerDataSource.h"
+#include "platform/ModuleFile.h"
+#include "platform/Utf8.h"
 #include "tabledb/Table.h"
 #include "tests/peer/LoopbackPeer.h"
 
@@ -187,27 +195,69 @@ void BM_TableApplyMessages(benchmark::State& state) {
   state.counters["bytes_per_row"] = bytesPerRow;
 }
 
-void BM_WholeRoad(benchmark::State& state) {
+// The application controller over the same table: the catalog file lies in
+// a directory of its own, the log-in asks for the catalog (the peer answers
+// that it is current) and the subscriptions follow; the history loader, the
+// order-book feed and the conditional subscriptions are there as in the
+// terminal.
+class CAppBenchController : public CAppController {
+ public:
+  explicit CAppBenchController(uint16_t port) {
+    Init();
+    CConnectionSettings& connection = GetConfig()->GetConnection();
+    connection.m_address = L"127.0.0.1";
+    connection.m_port = port;
+    connection.m_user = L"user";
+    connection.m_password = L"secret";
+  }
+};
+
+// A program directory in /tmp while the benchmark runs.
+class CBenchDirectory {
+ public:
+  CBenchDirectory() {
+    char path[] = "/tmp/kv-bench-XXXXXX";
+    m_path = mkdtemp(path);
+    m_previous = Platform::SetModuleFileName(Platform::Utf8ToWide(m_path + "/bench"));
+  }
+  ~CBenchDirectory() {
+    Platform::SetModuleFileName(m_previous);
+    std::filesystem::remove_all(m_path);
+  }
+  std::string File(const char* name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+  std::optional<std::wstring> m_previous;
+};
+
+const std::string kCatalogQuery = "\x1C" "120\x1D" "CATALOG";
+
+// Streams the snapshot after the closing ping of the subscriptions, then the
+// updates in every iteration, through the controller made by `make`.
+template <typename MakeController>
+void WholeRoad(benchmark::State& state, MakeController make) {
   std::mt19937 random(7);
   const std::string snapshot = Snapshot(random);
   KvTest::PeerOptions options;
-  // The closing ping of the subscriptions gets the snapshot and the status
-  // that ends the initial load.
+  // The catalog query gets the closing reply (the catalog is current); the
+  // closing ping of the subscriptions gets the snapshot and the status that
+  // ends the initial load.
   options.onFrame = [&snapshot](KvTest::CLoopbackPeer& peer, const std::string& frame) {
+    if (frame.rfind(kCatalogQuery, 0) == 0) peer.SendFrames("\x1C" "220\x1D" "CATALOG\x1F" "0\x1C");
     if (frame == "\x1C" "100\x1D" "50\x1F" "00:00:00\x1C")
       peer.SendFrames(snapshot + "\x1C" "200\x1D" "50\x1F" "00:00:00\x1C" + EndMark(0));
   };
   KvTest::CLoopbackPeer peer(options);
-  CBenchController controller;
-  controller.m_server = {L"127.0.0.1", peer.GetPort(), L"user", L"secret", L""};
+  auto controller = make(peer.GetPort());
   CCountingScreen screen;
-  auto view = QuotesView(controller, screen);
+  auto view = QuotesView(*controller, screen);
   const size_t heapBefore = mallinfo2().uordblks;
-  if (!controller.Connect()) {
+  if (!controller->Connect()) {
     state.SkipWithError("no connection");
     return;
   }
-  DrainUntil(controller, EndText(0));
+  DrainUntil(*controller, EndText(0));
   const size_t heapAfter = mallinfo2().uordblks;
 
   const std::string updates = Updates(random);
@@ -218,15 +268,29 @@ void BM_WholeRoad(benchmark::State& state) {
     const std::string blocks = peer.CompressToBlocks(updates + EndMark(batch));
     state.ResumeTiming();
     std::thread server([&] { peer.SendRaw(blocks); });
-    DrainUntil(controller, EndText(batch));
+    DrainUntil(*controller, EndText(batch));
     server.join();
   }
   state.counters["messages_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kUpdates, benchmark::Counter::kIsRate);
-  state.counters["rows"] = static_cast<double>(controller.GetDataSource()->FindTable("QUOTES").GetRowCount());
+  state.counters["rows"] = static_cast<double>(controller->GetDataSource()->FindTable("QUOTES").GetRowCount());
   state.counters["view_rows"] = view->GetRowCount();
   // The table's rows and the view's entries, with whatever the road keeps.
   state.counters["bytes_per_row_with_view"] = static_cast<double>(heapAfter - heapBefore) / kRows;
+}
+
+void BM_WholeRoad(benchmark::State& state) {
+  WholeRoad(state, [](uint16_t port) {
+    auto controller = std::make_unique<CBenchController>();
+    controller->m_server = {L"127.0.0.1", port, L"user", L"secret", L""};
+    return controller;
+  });
+}
+
+void BM_WholeRoadApplication(benchmark::State& state) {
+  CBenchDirectory directory;
+  std::ofstream(directory.File("zid_catalog.xml"), std::ios::binary) << kCatalog;
+  WholeRoad(state, [](uint16_t port) { return std::make_unique<CAppBenchController>(port); });
 }
 
 }  // namespace
@@ -235,3 +299,4 @@ BENCHMARK(BM_Reader)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableApplyRows)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableApplyMessages)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeRoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRoadApplication)->UseRealTime()->Unit(benchmark::kMillisecond);
