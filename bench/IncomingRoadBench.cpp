@@ -6,8 +6,11 @@
 // two stages alone: the message reader over the same compressed updates, and
 // the table apply of the same updates (the rows applied through the data
 // source, and the messages dispatched by the controller on one thread).
-// The whole road runs once more through the terminal's own controller.
-// Reports messages per second (real time) and heap bytes per stored row.
+// Reports messages per second (real time), and heap bytes per stored row
+// (with the view's entry) as the growth from a 5,000-row to a 10,000-row
+// snapshot, so that what the road holds whatever the rows (buffers, the
+// inflater, pooled message shells) does not count as the rows'. The whole
+// road runs once more through the terminal's own controller.
 
 #include <malloc.h>
 #include <stdlib.h>
@@ -65,9 +68,9 @@ std::string Price(std::mt19937& random) {
 }
 
 // The snapshot: chunks of 100 full rows, then the message that completes it.
-std::string Snapshot(std::mt19937& random) {
+std::string Snapshot(std::mt19937& random, uint32_t rows = kRows) {
   std::string bytes;
-  for (uint32_t key = 0; key < kRows; ++key) {
+  for (uint32_t key = 0; key < rows; ++key) {
     if (key % kChunkRows == 0) bytes += "\x1C" "201\x1D" "QUOTES";
     bytes += std::string("\x1D\x1E" "0\x1F") + std::to_string(key) + "\x1E" "1\x1F" "SEC" + std::to_string(key);
     bytes += std::string("\x1E" "2\x1F") + (key % 4 == 0 ? "SMAL" : "TQBR");
@@ -133,6 +136,127 @@ std::vector<CMessage*> Parse(const std::string& bytes) {
   return messages;
 }
 
+// Dispatches the messages one at a time, as they would come.
+void Dispatch(CBaseController& controller, const std::string& bytes) {
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = bytes.find('\x1C', start + 1);
+    CMessage message(bytes.data() + start, end - start + 1);
+    controller.OnMessage(message);
+    start = end + 1;
+  }
+}
+
+size_t Heap() { return mallinfo2().uordblks; }
+
+void SetServer(CBenchController& controller, uint16_t port) {
+  controller.m_server = {L"127.0.0.1", port, L"user", L"secret", L""};
+}
+
+// A program directory in /tmp while it lives.
+class CBenchDirectory {
+ public:
+  CBenchDirectory() {
+    char path[] = "/tmp/kv-bench-XXXXXX";
+    if (mkdtemp(path) != nullptr) m_path = path;
+    m_previous = Platform::SetModuleFileName(Platform::Utf8ToWide(m_path + "/bench"));
+  }
+  ~CBenchDirectory() {
+    Platform::SetModuleFileName(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  std::string File(const char* name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+  std::optional<std::wstring> m_previous;
+};
+
+// The terminal's controller over the same table, its catalog file in a
+// directory of its own: the log-in asks for the catalog before it subscribes,
+// and the history loader, the order-book feed and the conditional
+// subscriptions follow the rows as in the terminal.
+class CAppBenchController : public CAppController {
+ public:
+  CAppBenchController() {
+    std::ofstream(m_directory.File("zid_catalog.xml"), std::ios::binary) << kCatalog;
+    Init();
+  }
+
+ private:
+  CBenchDirectory m_directory;
+};
+
+void SetServer(CAppBenchController& controller, uint16_t port) {
+  CConnectionSettings& connection = controller.GetConfig()->GetConnection();
+  connection.m_address = L"127.0.0.1";
+  connection.m_port = port;
+  connection.m_user = L"user";
+  connection.m_password = L"secret";
+}
+
+// A session over loopback: the peer answers the catalog query with the reply
+// that the catalog is current, and the subscriptions with the snapshot.
+template <typename Controller>
+class CRoad {
+ public:
+  explicit CRoad(uint32_t rows) : m_snapshot(Snapshot(m_random, rows)), m_peer(Options(m_snapshot)) {
+    SetServer(m_controller, m_peer.GetPort());
+    m_view = QuotesView(m_controller, m_screen);
+  }
+  // Connects and drains until the snapshot is in; the heap's growth meanwhile.
+  bool Open(size_t& growth) {
+    const size_t before = Heap();
+    if (!m_controller.Connect()) return false;
+    DrainUntil(m_controller, EndText(0));
+    growth = Heap() - before;
+    return true;
+  }
+
+  std::mt19937 m_random{7};
+  std::string m_snapshot;
+  KvTest::CLoopbackPeer m_peer;
+  Controller m_controller;
+  CCountingScreen m_screen;
+  std::unique_ptr<KvDb2::CTableRepresentation> m_view;
+
+ private:
+  static KvTest::PeerOptions Options(const std::string& snapshot) {
+    KvTest::PeerOptions options;
+    options.onFrame = [&snapshot](KvTest::CLoopbackPeer& peer, const std::string& frame) {
+      if (frame.rfind("\x1C" "120\x1D" "CATALOG", 0) == 0) peer.SendFrames("\x1C" "220\x1D" "CATALOG\x1F" "0\x1C");
+      if (frame == "\x1C" "100\x1D" "50\x1F" "00:00:00\x1C")
+        peer.SendFrames(snapshot + "\x1C" "200\x1D" "50\x1F" "00:00:00\x1C" + EndMark(0));
+    };
+    return options;
+  }
+};
+
+template <typename Controller>
+size_t RoadGrowth(uint32_t rows) {
+  CRoad<Controller> road(rows);
+  size_t growth = 0;
+  road.Open(growth);
+  return growth;
+}
+
+size_t DirectGrowth(uint32_t rows) {
+  std::mt19937 random(7);
+  const std::string snapshot = Snapshot(random, rows);
+  CBenchController controller;
+  CCountingScreen screen;
+  auto view = QuotesView(controller, screen);
+  const size_t before = Heap();
+  Dispatch(controller, snapshot);
+  return Heap() - before;
+}
+
+double PerRow(size_t (*growth)(uint32_t)) {
+  const size_t half = growth(kRows / 2);
+  const size_t whole = growth(kRows);
+  return (static_cast<double>(whole) - static_cast<double>(half)) / (kRows / 2);
+}
+
 void BM_Reader(benchmark::State& state) {
   std::mt19937 random(7);
   const std::string stream = Bench::kCompressionSwitch + Bench::SyncFlushBlocks(Updates(random));
@@ -149,10 +273,7 @@ void BM_Reader(benchmark::State& state) {
 void BM_TableApplyRows(benchmark::State& state) {
   std::mt19937 random(7);
   CBenchController controller;
-  for (CMessage* message : Parse(Snapshot(random))) {
-    controller.OnMessage(*message);
-    message->Release();
-  }
+  Dispatch(controller, Snapshot(random));
   KvDb2::CTable& table = controller.GetDataSource()->FindTable("QUOTES");
   CCountingScreen screen;
   auto view = QuotesView(controller, screen);
@@ -177,12 +298,7 @@ void BM_TableApplyRows(benchmark::State& state) {
 void BM_TableApplyMessages(benchmark::State& state) {
   std::mt19937 random(7);
   CBenchController controller;
-  const size_t heapBefore = mallinfo2().uordblks;
-  for (CMessage* message : Parse(Snapshot(random))) {
-    controller.OnMessage(*message);
-    message->Release();
-  }
-  const double bytesPerRow = static_cast<double>(mallinfo2().uordblks - heapBefore) / kRows;
+  Dispatch(controller, Snapshot(random));
   CCountingScreen screen;
   auto view = QuotesView(controller, screen);
   const std::vector<CMessage*> messages = Parse(Updates(random));
@@ -192,106 +308,38 @@ void BM_TableApplyMessages(benchmark::State& state) {
   for (CMessage* message : messages) message->Release();
   state.counters["messages_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kUpdates, benchmark::Counter::kIsRate);
-  state.counters["bytes_per_row"] = bytesPerRow;
+  state.counters["bytes_per_row_with_view"] = PerRow(DirectGrowth);
 }
 
-// The application controller over the same table: the catalog file lies in
-// a directory of its own, the log-in asks for the catalog (the peer answers
-// that it is current) and the subscriptions follow; the history loader, the
-// order-book feed and the conditional subscriptions are there as in the
-// terminal.
-class CAppBenchController : public CAppController {
- public:
-  explicit CAppBenchController(uint16_t port) {
-    Init();
-    CConnectionSettings& connection = GetConfig()->GetConnection();
-    connection.m_address = L"127.0.0.1";
-    connection.m_port = port;
-    connection.m_user = L"user";
-    connection.m_password = L"secret";
-  }
-};
-
-// A program directory in /tmp while the benchmark runs.
-class CBenchDirectory {
- public:
-  CBenchDirectory() {
-    char path[] = "/tmp/kv-bench-XXXXXX";
-    m_path = mkdtemp(path);
-    m_previous = Platform::SetModuleFileName(Platform::Utf8ToWide(m_path + "/bench"));
-  }
-  ~CBenchDirectory() {
-    Platform::SetModuleFileName(m_previous);
-    std::filesystem::remove_all(m_path);
-  }
-  std::string File(const char* name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-  std::optional<std::wstring> m_previous;
-};
-
-const std::string kCatalogQuery = "\x1C" "120\x1D" "CATALOG";
-
-// Streams the snapshot after the closing ping of the subscriptions, then the
-// updates in every iteration, through the controller made by `make`.
-template <typename MakeController>
-void WholeRoad(benchmark::State& state, MakeController make) {
-  std::mt19937 random(7);
-  const std::string snapshot = Snapshot(random);
-  KvTest::PeerOptions options;
-  // The catalog query gets the closing reply (the catalog is current); the
-  // closing ping of the subscriptions gets the snapshot and the status that
-  // ends the initial load.
-  options.onFrame = [&snapshot](KvTest::CLoopbackPeer& peer, const std::string& frame) {
-    if (frame.rfind(kCatalogQuery, 0) == 0) peer.SendFrames("\x1C" "220\x1D" "CATALOG\x1F" "0\x1C");
-    if (frame == "\x1C" "100\x1D" "50\x1F" "00:00:00\x1C")
-      peer.SendFrames(snapshot + "\x1C" "200\x1D" "50\x1F" "00:00:00\x1C" + EndMark(0));
-  };
-  KvTest::CLoopbackPeer peer(options);
-  auto controller = make(peer.GetPort());
-  CCountingScreen screen;
-  auto view = QuotesView(*controller, screen);
-  const size_t heapBefore = mallinfo2().uordblks;
-  if (!controller->Connect()) {
+template <typename Controller>
+void WholeRoad(benchmark::State& state) {
+  CRoad<Controller> road(kRows);
+  size_t growth = 0;
+  if (!road.Open(growth)) {
     state.SkipWithError("no connection");
     return;
   }
-  DrainUntil(*controller, EndText(0));
-  const size_t heapAfter = mallinfo2().uordblks;
-
-  const std::string updates = Updates(random);
+  const std::string updates = Updates(road.m_random);
   int batch = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ++batch;
-    const std::string blocks = peer.CompressToBlocks(updates + EndMark(batch));
+    const std::string blocks = road.m_peer.CompressToBlocks(updates + EndMark(batch));
     state.ResumeTiming();
-    std::thread server([&] { peer.SendRaw(blocks); });
-    DrainUntil(*controller, EndText(batch));
+    std::thread server([&] { road.m_peer.SendRaw(blocks); });
+    DrainUntil(road.m_controller, EndText(batch));
     server.join();
   }
   state.counters["messages_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kUpdates, benchmark::Counter::kIsRate);
-  state.counters["rows"] = static_cast<double>(controller->GetDataSource()->FindTable("QUOTES").GetRowCount());
-  state.counters["view_rows"] = view->GetRowCount();
-  // The table's rows and the view's entries, with whatever the road keeps.
-  state.counters["bytes_per_row_with_view"] = static_cast<double>(heapAfter - heapBefore) / kRows;
+  state.counters["rows"] = static_cast<double>(road.m_controller.GetDataSource()->FindTable("QUOTES").GetRowCount());
+  state.counters["view_rows"] = road.m_view->GetRowCount();
+  state.counters["bytes_per_row_with_view"] = PerRow(RoadGrowth<Controller>);
 }
 
-void BM_WholeRoad(benchmark::State& state) {
-  WholeRoad(state, [](uint16_t port) {
-    auto controller = std::make_unique<CBenchController>();
-    controller->m_server = {L"127.0.0.1", port, L"user", L"secret", L""};
-    return controller;
-  });
-}
+void BM_WholeRoad(benchmark::State& state) { WholeRoad<CBenchController>(state); }
 
-void BM_WholeRoadApplication(benchmark::State& state) {
-  CBenchDirectory directory;
-  std::ofstream(directory.File("zid_catalog.xml"), std::ios::binary) << kCatalog;
-  WholeRoad(state, [](uint16_t port) { return std::make_unique<CAppBenchController>(port); });
-}
+void BM_WholeRoadApplication(benchmark::State& state) { WholeRoad<CAppBenchController>(state); }
 
 }  // namespace
 

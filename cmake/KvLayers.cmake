@@ -1,36 +1,56 @@
-# kv_layer(NAME DEPS dep...) makes the static library of one layer folder from
-# every source in it, so adding a file needs no edit here.
+# kv_layer(NAME DEPS dep... EXCLUDE subfolder...) makes the static library of
+# one layer folder from every source in it, so adding a file needs no edit here.
+# An excluded subfolder is a library of its own.
 function(kv_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# kv_layer_tests(LAYER DEPS dep...) builds tests/<layer>/*.cpp into one
-# GoogleTest program and registers each test with CTest.
+# kv_layer_tests(LAYER DEPS dep... [DIR dir] [NAME target] [MAIN library])
+# builds tests/<dir>/*.cpp (dir defaults to the layer) into one GoogleTest
+# program (tests_<layer> unless named) and registers each test with CTest,
+# labelled with the program's name without "tests_". The main is GoogleTest's
+# unless another library supplies it.
 function(kv_layer_tests layer)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  kv_test_program(${layer} DIR ${CMAKE_CURRENT_SOURCE_DIR}/${layer} DEPS ${layer} ${ARG_DEPS})
-endfunction()
-
-# kv_test_program(NAME DIR folder DEPS dep...) builds folder/*.cpp into the
-# GoogleTest program tests_<name>, its tests labelled <name>.
-function(kv_test_program name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR;NAME;MAIN" "DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${layer})
+  endif()
+  if(NOT ARG_NAME)
+    set(ARG_NAME tests_${layer})
+  endif()
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN GTest::gtest_main)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  set(target tests_${name})
+  set(target ${ARG_NAME})
+  string(REGEX REPLACE "^tests_" "" label ${target})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} kv_test_support
-                        GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${layer} kv_test_support ${ARG_DEPS}
+                        GTest::gtest GTest::gmock ${ARG_MAIN})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
-               LABELS ${name}
+               LABELS ${label}
                TIMEOUT 120)
+endfunction()
+
+# kv_test_program(NAME DIR folder DEPS dep...) builds folder/*.cpp into the
+# GoogleTest program tests_<name>, its tests labelled <name>, for test folders
+# that are not a layer of their own (the loopback peer's).
+function(kv_test_program name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(RELATIVE_PATH dir ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_DIR})
+  list(POP_FRONT ARG_DEPS library)
+  kv_layer_tests(${library} DIR ${dir} NAME tests_${name} DEPS ${ARG_DEPS})
 endfunction()

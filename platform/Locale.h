@@ -1,6 +1,7 @@
 #pragma once
 // The user's locale items, as the original platform answers them: read from
-// the environment's locale (LC_ALL, LC_NUMERIC, LANG) once; tests replace them.
+// the environment's locale (LC_ALL, LC_NUMERIC, LC_TIME, LANG) once; tests
+// replace them. The short date is a picture of d, M and y runs ("dd.MM.yyyy").
 
 #include <string>
 
@@ -11,6 +12,14 @@ using LCTYPE = DWORD;
 
 constexpr LCID LOCALE_USER_DEFAULT = 0x400;
 constexpr LCTYPE LOCALE_SDECIMAL = 0x0E;
+constexpr LCTYPE LOCALE_SSHORTDATE = 0x1F;
+constexpr LCTYPE LOCALE_S1159 = 0x28;  // the morning designator
+constexpr LCTYPE LOCALE_S2359 = 0x29;  // the afternoon designator
+// Day names run Monday (1) to Sunday (7), month names January (1) to December (12).
+constexpr LCTYPE LOCALE_SDAYNAME1 = 0x2A;
+constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x31;
+constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x38;
+constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x44;
 
 // Copies the item and its terminator into `data` (`count` wide characters)
 // and returns the characters written; with `count` 0 returns the size needed.

@@ -1,0 +1,29 @@
+#pragma once
+// How a dialog template becomes a form: its items in sections (one per group,
+// or ungrouped), each section a run of blocks. A block is either a grid of
+// label rows (a static followed by its fields, labels in one column) or one
+// free row of controls side by side.
+
+#include <functional>
+#include <vector>
+
+#include "app/res/DialogTemplates.h"
+
+struct CFormBlock {
+  bool grid;  // label rows, laid out in columns
+  std::vector<std::vector<const CTemplateItem*>> rows;
+  int columns;  // the widest row's item count
+};
+
+struct CFormSection {
+  const CTemplateGroup* group;  // null: not framed
+  std::vector<CFormBlock> blocks;
+};
+
+std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog);
+
+// Whether moving a form's controls to the places of another template works:
+// every item must find its control, and items without an id can only be
+// told apart when there is at most one of them. The controls are moved
+// either way; this is the answer the move gives.
+bool RelayoutFits(const CDialogTemplate& target, const std::function<bool(int id)>& hasControl);

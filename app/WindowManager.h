@@ -1,0 +1,51 @@
+#pragma once
+// What the frame and the controller talk to about the workspace views: it
+// owns the workspace and writes and reads it as the "winmanager" node.
+
+#include <functional>
+#include <memory>
+
+#include "app/CaptionBar.h"
+#include "app/Workspace.h"
+#include "controller/ViewFactory.h"
+
+class CWindowManager : public ICaptionBarCommands {
+ public:
+  // No workspace yet: restoring or adding the first view creates it.
+  CWindowManager(IViewFactory* factory, const RECT& rect);
+  // A "winmanager" node holding the workspace's node.
+  virtual std::unique_ptr<CConfigNode> SaveState();
+  // Replaces the workspace with the one saved in the node's first child.
+  virtual bool RestoreState(CConfigNode* node);
+  ~CWindowManager() override;
+  virtual void DestroyWorkspace();
+  virtual void CreateWorkspace();
+  // The new view, shown; null when the factory cannot make the node.
+  virtual IWorkspaceView* AddView(CConfigNode* node);
+  void CloseWindow() override;
+
+  void Activate(IWorkspaceView* view);
+  void Next() override;
+  void Previous() override;
+  void ChooseInstrument() override;
+  IWorkspaceView* GetActiveView() const;
+  int GetActiveId() const;
+  void BindCommand(IWorkspaceView* view, int id);
+  IWorkspaceView* FindByCommand(int id) const;
+
+  // The client rectangle of the views' parent window.
+  RECT GetViewRect();
+  IViewFactory* GetFactory() const { return m_factory; }
+  CWorkspace* GetWorkspace() const { return m_workspace.get(); }
+  // What "v" does for the active view; nothing until set.
+  void SetChooseInstrument(std::function<void()> choose) { m_choose = std::move(choose); }
+
+  // The caption bar over the parent window; the widget unless overridden.
+  virtual std::unique_ptr<ICaptionBar> CreateCaptionBar(HWND parent);
+
+ private:
+  IViewFactory* m_factory;
+  std::unique_ptr<CWorkspace> m_workspace;
+  RECT m_rect;
+  std::function<void()> m_choose;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// Resource and command ids: they keep their numbers in the logic and in the
+// workspace file (wx meets them through Platform::ToWxId).
+
+// Menus, toolbars, accelerators, icons.
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDR_FILEOPEN_TOOLBAR = 212;
+constexpr int IDI_MAINFRAME = 128;
+
+// Strings.
+constexpr int IDS_APP_TITLE = 128;
+constexpr int IDS_AFX_TITLE = 57344;
+constexpr int IDS_READY = 57345;
+constexpr int IDS_MENU_FILE = 301;
+constexpr int IDS_MENU_TRADING = 302;
+
+// Dialog templates.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDD_ABOUTBOX_WIDE = 200;
+constexpr int IDD_SETTINGS_CONNECTION = 204;
+constexpr int IDD_CONNECTION = 205;
+constexpr int IDD_SETTINGS_PROXY = 206;
+constexpr int IDD_FILEOPEN = 207;
+constexpr int IDD_PROGRESS = 214;
+constexpr int IDD_CAPTIONBAR = 215;
+constexpr int IDD_SETTINGS_SECURITY = 232;
+constexpr int IDD_SETTINGS_GENERAL = 237;
+
+// Controls without an id of their own.
+constexpr int IDC_STATIC = 0xFFFF;
+
+// Commands of menu 128 and toolbar 128.
+constexpr int ID_FILE_SETTINGS = 32771;
+constexpr int ID_FILE_CONNECT = 32772;
+constexpr int ID_QUOTES = 32779;
+constexpr int ID_ORDERBOOK = 32780;
+constexpr int ID_CHART = 32781;
+constexpr int ID_PORTFOLIO = 32782;
+constexpr int ID_TRADES = 32783;
+constexpr int ID_ORDERS = 32784;
+constexpr int ID_STOPLOSSES = 32785;
+constexpr int ID_TAKEPROFITS = 32786;
+constexpr int ID_MARGIN = 32787;
+constexpr int ID_NEW_ORDER = 32788;
+constexpr int ID_TOOLBAR_UNUSED = 32798;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+
+// Commands of the file-open toolbar 212.
+constexpr int ID_FILEOPEN_BOTH = 32773;
+constexpr int ID_FILEOPEN_FOLDERS = 32774;
+constexpr int ID_FILEOPEN_OK = 32775;
+constexpr int ID_FILEOPEN_CANCEL = 32776;
+constexpr int ID_FILEOPEN_FILES = 59410;
+
+// Caption bar bitmaps: normal "v", "<", ">", "x", then the same pressed.
+constexpr int IDB_CAPTION_FIRST = 217;
+constexpr int IDB_CAPTION_PRESSED_FIRST = 221;
+
+// Controls.
+constexpr int IDC_PORT = 1001;
+constexpr int IDC_AUTOCONNECT = 1002;
+constexpr int IDC_FOLDER_TREE = 1003;
+constexpr int IDC_FILE_LIST = 1004;
+constexpr int IDC_SAVE_PASSWORD = 1005;
+constexpr int IDC_PROXY_AUTH = 1006;
+constexpr int IDC_PROXY_TYPE = 1007;
+constexpr int IDC_ADDRESS = 1008;
+constexpr int IDC_USER = 1009;
+constexpr int IDC_PASSWORD = 1010;
+constexpr int IDC_PROXY_USER_LABEL = 1011;
+constexpr int IDC_PROXY_PASSWORD_LABEL = 1012;
+constexpr int IDC_PROXY_ADDRESS_LABEL = 1013;
+constexpr int IDC_PROXY_PORT_LABEL = 1014;
+constexpr int IDC_CAPTION_CLOSE = 1039;
+constexpr int IDC_CAPTION_NEXT = 1041;
+constexpr int IDC_CAPTION_PREVIOUS = 1042;
+constexpr int IDC_CAPTION_CHOOSE = 1043;
+constexpr int IDC_ROTATION = 1049;
+constexpr int IDC_CAPTION_TITLE = 1051;
+constexpr int IDC_PROGRESS_TEXT = 1051;
+constexpr int IDC_PROGRESS_AMOUNT = 1052;
+constexpr int IDC_ABOUT_ICON = 1063;
+constexpr int IDC_ABOUT_VERSION = 1078;
+constexpr int IDC_SECURITY_TYPE = 1079;
+constexpr int IDC_KEY_STORE = 1081;
+constexpr int IDC_OWN_KEY = 1082;
+constexpr int IDC_SERVER_KEY = 1083;
+constexpr int IDC_BROWSE = 1084;
+constexpr int IDC_KEY_STORE_LABEL = 1085;
+constexpr int IDC_OWN_KEY_LABEL = 1086;
+constexpr int IDC_SERVER_KEY_LABEL = 1087;
+constexpr int IDC_CONFIGURE = 1090;
+
+// The dialogs' own buttons.
+constexpr int IDC_OK = 1;
+constexpr int IDC_CANCEL = 2;

@@ -1,0 +1,59 @@
+#include "app/FormLayout.h"
+
+#include <gtest/gtest.h>
+
+#include "app/res/Resource.h"
+
+namespace {
+
+// The ids of a section's blocks as text: "grid[a b|c d] row[e]".
+std::string Describe(const CFormSection& section) {
+  std::string text;
+  for (const auto& block : section.blocks) {
+    text += block.grid ? "grid[" : "row[";
+    for (size_t r = 0; r < block.rows.size(); ++r) {
+      if (r > 0) text += "|";
+      for (size_t i = 0; i < block.rows[r].size(); ++i)
+        text += (i > 0 ? " " : "") + std::to_string(block.rows[r][i]->id);
+    }
+    text += "] ";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(FormLayout, GroupsFrameTheirRowsAndLabelRowsShareAGrid) {
+  const auto sections = LayOutForm(*FindDialogTemplate(IDD_SETTINGS_CONNECTION));
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0].group->title, L"Сервер");
+  EXPECT_EQ(Describe(sections[0]), "grid[65535 1008|65535 1001] row[1002] ");
+  EXPECT_EQ(sections[1].group->title, L"Пользователь");
+  EXPECT_EQ(Describe(sections[1]), "grid[65535 1009|65535 1010] row[1005] ");
+}
+
+TEST(FormLayout, UngroupedRowsAndCentredStaticsStandAlone) {
+  const auto progress = LayOutForm(*FindDialogTemplate(IDD_PROGRESS));
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0].group, nullptr);
+  EXPECT_EQ(Describe(progress[0]), "row[1051] row[1052] row[2] ");
+  const auto security = LayOutForm(*FindDialogTemplate(IDD_SETTINGS_SECURITY));
+  EXPECT_EQ(Describe(security[0]), "row[65535] row[1079] grid[1085 1081 1084|1086 1082|1087 1083] row[1090] ");
+  EXPECT_EQ(security[0].blocks[2].columns, 3);
+}
+
+TEST(FormLayout, ProxyTypeStandsAboveItsGroup) {
+  const auto sections = LayOutForm(*FindDialogTemplate(IDD_SETTINGS_PROXY));
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(Describe(sections[0]), "row[1007] ");
+  EXPECT_EQ(sections[1].group->title, L"Параметры");
+  EXPECT_EQ(Describe(sections[1]), "grid[1013 1008|1014 1001] row[1006] grid[1011 1009|1012 1010] ");
+}
+
+TEST(FormLayout, RelayoutFitsOnlyWithEveryControlAndDistinctIds) {
+  auto all = [](int) { return true; };
+  // The About box has two controls without ids: they move, but cannot be told apart.
+  EXPECT_FALSE(RelayoutFits(*FindDialogTemplate(IDD_ABOUTBOX_WIDE), all));
+  EXPECT_TRUE(RelayoutFits(*FindDialogTemplate(IDD_PROGRESS), all));
+  EXPECT_FALSE(RelayoutFits(*FindDialogTemplate(IDD_PROGRESS), [](int id) { return id != IDC_CANCEL; }));
+}

@@ -1,0 +1,69 @@
+// The main of the test programs that open windows: wx starts as a GUI
+// application on the display, and a wx assertion fails the running test
+// instead of opening a dialog that nobody closes.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "platform/wx/ModalDialogStack.h"
+
+// GTK, GLib, fontconfig and D-Bus keep caches for the life of the process and
+// never free them; what the tests themselves leak is still reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\n"
+         "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libpango-1.0.so\n"
+         "leak:libpangoft2-1.0.so\n"
+         "leak:libcairo.so\n"
+         "leak:libharfbuzz.so\n"
+         "leak:libatk-bridge-2.0.so\n";
+}
+
+namespace {
+
+void FailTheTest(const wxString& file, int line, const wxString& function, const wxString& condition,
+                 const wxString& message) {
+  ADD_FAILURE_AT(file.utf8_str().data(), line)
+      << "wx assertion in " << function.utf8_str().data() << ": " << condition.utf8_str().data()
+      << " " << message.utf8_str().data();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // Listing the tests happens at build time, where there may be no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
+  // Scroll bars always shown, as the program shows them.
+  setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+  wxSetAssertHandler(FailTheTest);
+  wxApp::SetInstance(new wxApp);
+  int wxArgc = 1;
+  char* wxArgv[] = {argv[0], nullptr};
+  if (!wxEntryStart(wxArgc, wxArgv)) {
+    std::fprintf(stderr, "wx could not start: no display (run under xvfb-run -a)\n");
+    return 1;
+  }
+  wxTheApp->CallOnInit();
+  wxInitAllImageHandlers();
+  int result = 0;
+  {
+    // As in the program: covered dialogs end when they are uncovered.
+    Platform::CModalDialogStack modalDialogs;
+    result = RUN_ALL_TESTS();
+  }
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
+}

@@ -1,0 +1,68 @@
+#include "tests/support/wx/WxTestSupport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+namespace KvTest {
+
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return condition();
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void PumpFor(int milliseconds) {
+  PumpUntil([] { return false; }, milliseconds);
+}
+
+int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutMs) {
+  wxTimer start;
+  wxTimer safety;
+  start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { inside(); });
+  safety.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!dialog.IsModal()) return;
+    ADD_FAILURE() << "modal dialog still open after " << timeoutMs << " ms";
+    dialog.EndModal(wxID_CANCEL);
+  });
+  start.StartOnce(50);
+  safety.StartOnce(timeoutMs);
+  return dialog.ShowModal();
+}
+
+void DestroyAllTopLevels() {
+  for (wxWindow* window : wxTopLevelWindows) window->Destroy();
+  PumpUntil([] { return wxTopLevelWindows.empty(); }, 5000);
+}
+
+void SaveScreenshot(wxWindow* window, const std::string& name) {
+  window->Refresh();
+  window->Update();
+  PumpFor(200);
+  const wxSize size = window->GetClientSize();
+  if (size.x <= 0 || size.y <= 0) return;
+  wxBitmap bitmap(size);
+  {
+    wxClientDC client(window);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+  }
+  const std::filesystem::path folder = KV_SCREENSHOT_DIR;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  bitmap.ConvertToImage().SaveFile((folder / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace KvTest

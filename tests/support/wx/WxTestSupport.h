@@ -1,0 +1,31 @@
+#pragma once
+// Helpers for tests that open windows: pumping events until a condition
+// holds, running a modal dialog with a script inside its loop, tearing every
+// window down, and saving a screenshot for a person to look at.
+
+#include <functional>
+#include <string>
+
+#include <wx/dialog.h>
+#include <wx/window.h>
+
+namespace KvTest {
+
+// Pumps wx events (timers, CallAfter, repaint) until the condition holds or
+// the time-out passes; returns the condition's last value.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Pumps for a while, for repaints to land.
+void PumpFor(int milliseconds);
+
+// Shows the dialog modally and runs `inside` from within its loop once it is
+// up. A dialog still open after the time-out fails the test and is ended
+// with wxID_CANCEL. Returns what ShowModal returned.
+int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutMs = 10000);
+
+// Destroys every top-level window and pumps until they are gone.
+void DestroyAllTopLevels();
+
+// Saves what the window shows as build/screenshots/<name>.png.
+void SaveScreenshot(wxWindow* window, const std::string& name);
+
+}  // namespace KvTest
