@@ -170,8 +170,9 @@ TEST_F(AppSession, ADroppedConnectionIsShownOnceAndTheNextSessionRenewsTheBooks)
       m_controller.GetOrderBookFeed()->Subscribe("ORDERBOOK_EQBR", bookInstrument, &watcher);
   ASSERT_NE(book, nullptr);
   ASSERT_TRUE(Pump([&] { return watcher.m_count > 0; }));
-  const size_t conditions = m_server.GetConditions().size();
-  EXPECT_EQ(conditions, 1u);
+  // The condition travels after the entries' query: wait for the server to have it.
+  const size_t conditions = 1;
+  ASSERT_TRUE(Pump([&] { return m_server.GetConditions().size() == conditions; }));
 
   m_server.Peer().CloseConnection();
   ASSERT_TRUE(Pump([&] { return Boxes(L"Внимание!") == 1; }));
