@@ -89,8 +89,11 @@ TEST_F(AppSession, LogsInStoresTheCatalogThenSubscribesAndLoadsTheTables) {
 
   // The user's own client and the special market's instruments.
   const KvTest::SampleMarket& market = KvTest::GetSampleMarket();
-  for (const KvTest::SampleClient& client : market.clients)
-    if (client.isUser) EXPECT_EQ(m_controller.GetClientId(), client.number);
+  for (const KvTest::SampleClient& client : market.clients) {
+    if (client.isUser) {
+      EXPECT_EQ(m_controller.GetClientId(), client.number);
+    }
+  }
   ASSERT_TRUE(Pump([&] { return !m_controller.GetSpecialInstruments().empty(); }));
   CInstrumentList special;
   EXPECT_TRUE(m_controller.FillInstrumentList(L"FEV", special));
@@ -167,8 +170,9 @@ TEST_F(AppSession, ADroppedConnectionIsShownOnceAndTheNextSessionRenewsTheBooks)
       m_controller.GetOrderBookFeed()->Subscribe("ORDERBOOK_EQBR", bookInstrument, &watcher);
   ASSERT_NE(book, nullptr);
   ASSERT_TRUE(Pump([&] { return watcher.m_count > 0; }));
-  const size_t conditions = m_server.GetConditions().size();
-  EXPECT_EQ(conditions, 1u);
+  // The condition travels after the entries' query: wait for the server to have it.
+  const size_t conditions = 1;
+  ASSERT_TRUE(Pump([&] { return m_server.GetConditions().size() == conditions; }));
 
   m_server.Peer().CloseConnection();
   ASSERT_TRUE(Pump([&] { return Boxes(L"Внимание!") == 1; }));
