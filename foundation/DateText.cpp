@@ -1,6 +1,7 @@
 #include "foundation/DateText.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -38,4 +39,16 @@ bool ParseTimeText(std::string_view text, SYSTEMTIME& time) {
   time.wMinute = static_cast<uint16_t>(minute);
   time.wSecond = static_cast<uint16_t>(second);
   return true;
+}
+
+std::string FormatDateText(int day, int month, int year) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%2.2d.%2.2d.%4.4d", day, month, year);
+  return text;
+}
+
+std::string FormatTimeText(int hour, int minute, int second) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%2.2d:%2.2d:%2.2d", hour, minute, second);
+  return text;
 }
