@@ -38,6 +38,8 @@ class IChartTradeRow {
   // Nothing when the table has no such column.
   virtual std::optional<std::string> GetText(const std::string& column) const = 0;
   virtual std::optional<double> GetNumber(const std::string& column) const = 0;
+  // The trade's key (field 0); nothing when the row carries none.
+  virtual std::optional<uint64_t> GetKey() const = 0;
 };
 
 class IChartViewServices {

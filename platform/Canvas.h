@@ -34,14 +34,7 @@ struct SIZE {
   friend bool operator==(const SIZE&, const SIZE&) = default;
 };
 
-// Covers left..right-1 and top..bottom-1.
-struct RECT {
-  LONG left = 0;
-  LONG top = 0;
-  LONG right = 0;
-  LONG bottom = 0;
-  friend bool operator==(const RECT&, const RECT&) = default;
-};
+// RECT (platform/WinTypes.h) covers left..right-1 and top..bottom-1.
 
 inline bool PtInRect(const RECT& rect, POINT point) {
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;

@@ -20,4 +20,5 @@ struct RECT {
   LONG top = 0;
   LONG right = 0;
   LONG bottom = 0;
+  friend bool operator==(const RECT&, const RECT&) = default;
 };
