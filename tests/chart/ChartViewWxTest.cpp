@@ -15,6 +15,7 @@
 #include <wx/image.h>
 
 #include "app/FillBitmapButton.h"
+#include "app/WindowManager.h"
 #include "platform/wx/WxWindows.h"
 #include "tests/chart/ChartViewFixture.h"
 #include "tests/chart/WxTestApp.h"
@@ -151,6 +152,56 @@ TEST_F(ChartViewWx, TheWindowMayGoBeforeTheViewAndTheViewBeforeItsWindow) {
   ASSERT_EQ(m_frame->GetChildren().GetCount(), 1u);
   m_view.reset();
   EXPECT_EQ(m_frame->GetChildren().GetCount(), 0u);
+}
+
+// The window manager's factory making "graph" views with the plain creation
+// function, over the frame.
+class CGraphFactory : public IViewFactory {
+ public:
+  CGraphFactory(wxWindow* parent, KvTest::CChartViewController& controller) : m_parent(parent), m_controller(controller) {}
+  HWND GetMainWindow() override { return Platform::ToHwnd(m_parent); }
+  std::unique_ptr<IWorkspaceView> CreateView(CConfigNode* node) override {
+    if (node == nullptr || node->GetName() != "graph") return nullptr;
+    return MakeChartView(m_controller, m_controller.m_loader.get(), m_controller.m_registry.get());
+  }
+
+ private:
+  wxWindow* m_parent;
+  KvTest::CChartViewController& m_controller;
+};
+
+TEST_F(ChartViewWx, TheWindowManagerOpensSavesClosesAndRestoresAGraph) {
+  m_view.reset();
+  Platform::CWxWindows windows;
+  Platform::IWindows* previous = Platform::SetWindows(&windows);
+  m_controller.GoOnline();
+  m_controller.TakeSent();
+  {
+    CGraphFactory factory(m_frame, m_controller);
+    CWindowManager manager(&factory, RECT{});
+    IWorkspaceView* view = manager.AddView(KvTest::GraphNode("EQBR", "SBER").get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(manager.GetWorkspace()->GetTitle(), L"SBER:Shares");
+    EXPECT_TRUE(Platform::FromHwnd(view->GetHwnd())->IsShown());
+    EXPECT_EQ(m_controller.TakeSent().size(), 3u);  // the condition, its table and today's query
+
+    const std::unique_ptr<CConfigNode> saved = manager.SaveState();
+    const CConfigNode* graph = saved->GetChild(0)->GetChild(0);
+    EXPECT_EQ(graph->GetName(), "graph");
+    EXPECT_EQ(graph->GetAttribute("market"), "EQBR");
+    EXPECT_EQ(graph->GetAttribute("shortname"), "SBER");
+
+    // Closing destroys the window, then the view, which gives the condition up.
+    manager.CloseWindow();
+    EXPECT_EQ(m_controller.TakeSent(), (std::vector<std::string>{Wire("|123^ALLTRADES_EQBR`1|"),
+                                                                 Wire("|103^ALLTRADES_EQBR|")}));
+    EXPECT_EQ(manager.GetWorkspace()->GetViewCount(), 0);
+
+    manager.RestoreState(saved.get());
+    ASSERT_EQ(manager.GetWorkspace()->GetViewCount(), 1);
+    EXPECT_EQ(manager.GetWorkspace()->GetTitle(), L"SBER:Shares");
+  }
+  Platform::SetWindows(previous);
 }
 
 }  // namespace
