@@ -1,8 +1,9 @@
 #pragma once
 // What the chart view needs of the terminal around it: the market's tables,
 // instrument subscriptions, following table updates, history queries and
-// catalog texts. The application implements it over its controller; tests
-// script it. Table names, markets and instruments are code page 1251 bytes.
+// catalog texts. CControllerChartServices implements it over the
+// controller; tests script it. Table names, markets and instruments are code
+// page 1251 bytes.
 
 #include <cstdint>
 #include <optional>
