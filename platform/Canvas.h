@@ -34,8 +34,6 @@ struct SIZE {
   friend bool operator==(const SIZE&, const SIZE&) = default;
 };
 
-// RECT (platform/WinTypes.h) covers left..right-1 and top..bottom-1.
-
 inline bool PtInRect(const RECT& rect, POINT point) {
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
