@@ -53,6 +53,7 @@ void CChartViewModel::Release() {
   if (m_subscribed) m_services.Unsubscribe(m_tradeTable, m_shortName);
   m_subscribed = false;
   m_pending.clear();
+  m_takenTrades.clear();
   m_chart.reset();
 }
 
@@ -170,6 +171,8 @@ std::optional<uint32_t> CChartViewModel::ParseTradeTime(const std::string& time,
 void CChartViewModel::OnRowData(const std::string& table, const IChartTradeRow& row, bool updated) {
   // A trade changed in place is the same trade: it is in the chart already.
   if (!m_chart || updated) return;
+  const std::optional<uint64_t> key = row.GetKey();
+  if (key && m_takenTrades.count(*key) != 0) return;
   const std::optional<std::string> name = row.GetText("I_NAME");
   if (!name) return;
   const std::wstring id = Platform::Cp1251ToWide(table + *name);
@@ -188,7 +191,9 @@ void CChartViewModel::OnRowData(const std::string& table, const IChartTradeRow& 
     values.push_back(static_cast<float>(*value));
     any = any || values.back() != 0;
   }
-  if (any && m_chart->AppendPoint(id, *at, values)) Repaint();
+  if (!any || !m_chart->AppendPoint(id, *at, values)) return;
+  if (key) m_takenTrades.insert(*key);
+  Repaint();
 }
 
 void CChartViewModel::OnHistoryData(const CChartHistoryRequest& request, const CChartHistoryBar* bars,

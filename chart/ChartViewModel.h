@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,4 +95,7 @@ class CChartViewModel {
   bool m_subscribed = false;
   bool m_thumbTracking = false;
   std::vector<CChartHistoryBar> m_pending;
+  // Keys of the live trades taken: a trade table that keeps no rows reports
+  // a trade sent again (after a reconnection, or changed) as a new one.
+  std::set<uint64_t> m_takenTrades;
 };

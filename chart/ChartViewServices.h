@@ -1,8 +1,9 @@
 #pragma once
 // What the chart view needs of the terminal around it: the market's tables,
 // instrument subscriptions, following table updates, history queries and
-// catalog texts. The application implements it over its controller; tests
-// script it. Table names, markets and instruments are code page 1251 bytes.
+// catalog texts. CControllerChartServices implements it over the
+// controller; tests script it. Table names, markets and instruments are code
+// page 1251 bytes.
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,8 @@ class IChartTradeRow {
   // Nothing when the table has no such column.
   virtual std::optional<std::string> GetText(const std::string& column) const = 0;
   virtual std::optional<double> GetNumber(const std::string& column) const = 0;
+  // The trade's key (field 0); nothing when the row carries none.
+  virtual std::optional<uint64_t> GetKey() const = 0;
 };
 
 class IChartViewServices {

@@ -5,6 +5,9 @@
 #include <wx/log.h>
 #include <wx/settings.h>
 
+#include "app/FillBitmapButton.h"
+#include "app/res/Bitmaps.h"
+#include "app/res/Resource.h"
 #include "foundation/Exception.h"
 
 namespace {
@@ -12,10 +15,13 @@ namespace {
 struct ZoomButton {
   const char* caption;
   int id;
+  int bitmap;
+  int pressedBitmap;
 };
-constexpr ZoomButton kZoomButtons[] = {{"-", CChartViewWindow::kZoomOutId},
-                                       {"+", CChartViewWindow::kZoomInId},
-                                       {"A", CChartViewWindow::kShowAllId}};
+constexpr ZoomButton kZoomButtons[] = {
+    {"-", CChartViewWindow::kZoomOutId, IDB_CHART_ZOOM_OUT, IDB_CHART_ZOOM_OUT_PRESSED},
+    {"+", CChartViewWindow::kZoomInId, IDB_CHART_ZOOM_IN, IDB_CHART_ZOOM_IN_PRESSED},
+    {"A", CChartViewWindow::kShowAllId, IDB_CHART_SHOW_ALL, IDB_CHART_SHOW_ALL_PRESSED}};
 
 // Overlay scroll bars report next to no height; the strip needs room for its buttons.
 constexpr int kMinStripHeight = 16;
@@ -25,13 +31,25 @@ constexpr int kMinStripHeight = 16;
 CChartViewWindow::CChartViewWindow(wxWindow* parent, wxWindowID id, IChartViewServices& services,
                                    CChartClock clock)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN) {
+  Build();
+  m_ownModel = std::make_unique<CChartViewModel>(services, m_chartWindow, std::move(clock));
+  m_model = m_ownModel.get();
+}
+
+CChartViewWindow::CChartViewWindow(wxWindow* parent, wxWindowID id, CChartViewModel& model)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN), m_model(&model) {
+  Build();
+  m_chartWindow->SetChart(m_model->GetChart());
+}
+
+void CChartViewWindow::Build() {
   m_chartWindow = new CChartWindow(this, wxID_ANY);
   m_scrollBar = new wxScrollBar(this, kScrollBarId, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
   for (size_t i = 0; i < std::size(kZoomButtons); ++i) {
-    m_buttons[i] = new wxButton(this, kZoomButtons[i].id, kZoomButtons[i].caption, wxDefaultPosition,
-                                wxDefaultSize, wxBU_EXACTFIT);
+    m_buttons[i] = new CFillBitmapButton(this, kZoomButtons[i].id, kZoomButtons[i].caption,
+                                         wxSize(kMinStripHeight, kMinStripHeight));
+    m_buttons[i]->LoadBitmaps(ResourceBitmap(kZoomButtons[i].bitmap), ResourceBitmap(kZoomButtons[i].pressedBitmap));
   }
-  m_model = std::make_unique<CChartViewModel>(services, m_chartWindow, std::move(clock));
   m_chartWindow->SetBeforePaint([this] { UpdateScrollBar(); });
   Bind(wxEVT_SIZE, &CChartViewWindow::OnSize, this);
   m_scrollBar->Bind(wxEVT_SCROLL_LINEUP, &CChartViewWindow::OnScroll, this);

@@ -6,12 +6,13 @@
 
 #include <memory>
 
-#include <wx/button.h>
 #include <wx/scrolbar.h>
 #include <wx/window.h>
 
 #include "chart/ChartViewModel.h"
 #include "chart/ChartWindow.h"
+
+class CFillBitmapButton;
 
 class CChartViewWindow : public wxWindow {
  public:
@@ -20,7 +21,11 @@ class CChartViewWindow : public wxWindow {
   static constexpr int kZoomInId = 1002;
   static constexpr int kShowAllId = 1003;
 
+  // With a model of its own, painting into this window's chart window.
   CChartViewWindow(wxWindow* parent, wxWindowID id, IChartViewServices& services, CChartClock clock = CChartClock());
+  // Over the caller's model, which outlives the window; the model's host
+  // must reach GetChartWindow().
+  CChartViewWindow(wxWindow* parent, wxWindowID id, CChartViewModel& model);
   ~CChartViewWindow() override;
 
   void RestoreState(const CConfigNode& node);
@@ -35,9 +40,11 @@ class CChartViewWindow : public wxWindow {
   void OnScroll(wxScrollEvent& event);
   void OnZoom(wxCommandEvent& event);
   void LayoutStrip();
+  void Build();
 
   CChartWindow* m_chartWindow;
   wxScrollBar* m_scrollBar;
-  wxButton* m_buttons[3];
-  std::unique_ptr<CChartViewModel> m_model;
+  CFillBitmapButton* m_buttons[3];
+  std::unique_ptr<CChartViewModel> m_ownModel;
+  CChartViewModel* m_model;
 };

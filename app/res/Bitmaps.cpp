@@ -15,6 +15,12 @@
 #include "app/res/bitmaps/caption_222.xpm"
 #include "app/res/bitmaps/caption_223.xpm"
 #include "app/res/bitmaps/caption_224.xpm"
+#include "app/res/bitmaps/chart_226.xpm"
+#include "app/res/bitmaps/chart_227.xpm"
+#include "app/res/bitmaps/chart_228.xpm"
+#include "app/res/bitmaps/chart_229.xpm"
+#include "app/res/bitmaps/chart_230.xpm"
+#include "app/res/bitmaps/chart_231.xpm"
 #include "app/res/bitmaps/icon_128.xpm"
 #include "app/res/bitmaps/toolbar_32772.xpm"
 #include "app/res/bitmaps/toolbar_32773.xpm"
@@ -34,7 +40,8 @@ struct BitmapEntry { int id; XpmData xpm; };
 const BitmapEntry kBitmaps[] = {
     {217, caption_217_xpm}, {218, caption_218_xpm}, {219, caption_219_xpm}, {220, caption_220_xpm},
     {221, caption_221_xpm}, {222, caption_222_xpm}, {223, caption_223_xpm}, {224, caption_224_xpm},
-    {IDI_MAINFRAME, icon_128_xpm},
+    {226, chart_226_xpm},   {227, chart_227_xpm},   {228, chart_228_xpm},   {229, chart_229_xpm},
+    {230, chart_230_xpm},   {231, chart_231_xpm},   {IDI_MAINFRAME, icon_128_xpm},
 };
 
 const BitmapEntry kMainToolbar[] = {

@@ -57,6 +57,13 @@ constexpr int ID_FILEOPEN_FILES = 59410;
 // Caption bar bitmaps: normal "v", "<", ">", "x", then the same pressed.
 constexpr int IDB_CAPTION_FIRST = 217;
 constexpr int IDB_CAPTION_PRESSED_FIRST = 221;
+// Chart zoom buttons: "+", "-", "A", then the same pressed.
+constexpr int IDB_CHART_ZOOM_IN = 226;
+constexpr int IDB_CHART_ZOOM_OUT = 227;
+constexpr int IDB_CHART_SHOW_ALL = 228;
+constexpr int IDB_CHART_ZOOM_IN_PRESSED = 229;
+constexpr int IDB_CHART_ZOOM_OUT_PRESSED = 230;
+constexpr int IDB_CHART_SHOW_ALL_PRESSED = 231;
 
 // Controls.
 constexpr int IDC_PORT = 1001;

@@ -81,8 +81,10 @@ TEST(Resources, EveryToolbarButtonAndCaptionButtonHasItsBitmap) {
   EXPECT_EQ(ToolbarButtons(IDR_MAINFRAME), (std::vector<int>{32772, 32788, 32782, 32798}));
   EXPECT_EQ(ToolbarButtons(IDR_FILEOPEN_TOOLBAR), (std::vector<int>{32775, 32776, 0, 32773, 32774, 59410}));
   for (int id = 217; id <= 224; ++id) ExpectXpmSize(ResourceBitmap(id), 16, 16, id);
+  for (int id = IDB_CHART_ZOOM_IN; id <= IDB_CHART_SHOW_ALL_PRESSED; ++id) ExpectXpmSize(ResourceBitmap(id), 16, 16, id);
   ExpectXpmSize(ResourceBitmap(IDI_MAINFRAME), 32, 32, IDI_MAINFRAME);
   EXPECT_EQ(ResourceBitmap(225), nullptr);
+  EXPECT_EQ(ResourceBitmap(232), nullptr);
 }
 
 TEST(Resources, DialogTemplatesKeepTheirCaptionsAndControls) {

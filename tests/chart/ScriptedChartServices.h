@@ -63,8 +63,10 @@ class CTradeRow : public IChartTradeRow {
     const auto found = numbers.find(column);
     return found == numbers.end() ? std::nullopt : std::optional<double>(found->second);
   }
+  std::optional<uint64_t> GetKey() const override { return key; }
   std::map<std::string, std::string> texts;
   std::map<std::string, double> numbers;
+  std::optional<uint64_t> key;
 };
 
 inline std::unique_ptr<CConfigNode> Node(const char* market, const char* shortName) {

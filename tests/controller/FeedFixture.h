@@ -79,7 +79,7 @@ inline const char kFeedCatalog[] = R"(<?xml version="1.0" encoding="windows-1251
 // send instead of sending, and is connected and logged in as told.
 class CFeedController : public CTestController {
  public:
-  CFeedController() : CTestController(kFeedCatalog) {}
+  explicit CFeedController(std::string catalog = kFeedCatalog) : CTestController(std::move(catalog)) {}
   ~CFeedController() override { Shutdown(); }
 
   // After Start, in the terminal's order.
