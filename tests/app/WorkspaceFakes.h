@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ViewFactory.h"
+#include "controller/ViewFactory.h"
 #include "app/WindowManager.h"
 #include "platform/Window.h"
 
