@@ -26,7 +26,8 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_sheet, 1, wxEXPAND | wxALL, 4);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 4);
-  SetSizerAndFit(sizer);
+  SetSizer(sizer);
+  FitToPages();
 
   if (firstPage < 0 || firstPage >= kPageCount) firstPage = 0;
   m_sheet->ChangeSelection(firstPage);
@@ -34,6 +35,17 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
   m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CSettingsDlg::OnPageChanging, this);
   m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CSettingsDlg::OnPageChanged, this);
   Bind(wxEVT_BUTTON, &CSettingsDlg::OnOK, this, wxID_OK);
+}
+
+void CSettingsDlg::FitToPages() {
+  // The sheet opens showing the largest page whole; it may shrink from there.
+  wxSize largest;
+  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+    largest.IncTo(static_cast<CScrollingForm*>(m_sheet->GetPage(i))->GetNaturalSize());
+  m_sheet->SetMinSize(m_sheet->CalcSizeFromPage(largest));
+  Fit();
+  m_sheet->SetMinSize(wxDefaultSize);
+  SetMinSize(wxDefaultSize);
 }
 
 int CSettingsDlg::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }

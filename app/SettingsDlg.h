@@ -29,6 +29,7 @@ class CSettingsDlg : public wxDialog {
   bool WasShown(int page) const { return m_shown[page]; }
 
  private:
+  void FitToPages();
   void PageShown(int page);
   // False when a shown page holds a value it cannot keep; that page is
   // brought forward with the box.

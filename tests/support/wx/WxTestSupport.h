@@ -27,5 +27,8 @@ void DestroyAllTopLevels();
 
 // Saves what the window shows as build/screenshots/<name>.png.
 void SaveScreenshot(wxWindow* window, const std::string& name);
+// The same of the whole window as the screen shows it (a frame's menu bar
+// and toolbar too; GTK's labels may be missing from it).
+void SaveScreenScreenshot(wxWindow* window, const std::string& name);
 
 }  // namespace KvTest
