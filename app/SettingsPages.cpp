@@ -115,8 +115,12 @@ void CSettingsSecurityDlg::OnTypeChange() {
   const int labelIds[] = {IDC_KEY_STORE_LABEL, IDC_OWN_KEY_LABEL, IDC_SERVER_KEY_LABEL};
   const std::wstring* texts[] = {&labels.keyStore, &labels.ownKey, &labels.serverKey};
   for (int i = 0; i < 3; ++i) {
-    GetItem(labelIds[i])->SetLabel(wxString(*texts[i]));
-    GetItem(labelIds[i])->Show(labels.showKeys);
+    wxWindow* label = GetItem(labelIds[i]);
+    label->SetLabel(wxString(*texts[i]));
+    // A label made empty took no width: it is measured again with its text.
+    label->SetMinSize(wxDefaultSize);
+    label->InvalidateBestSize();
+    label->Show(labels.showKeys);
   }
   for (int id : {IDC_KEY_STORE, IDC_OWN_KEY, IDC_SERVER_KEY}) GetItem(id)->Show(labels.showKeys);
   GetItem(IDC_BROWSE)->Show(labels.showBrowse);
