@@ -16,11 +16,7 @@ namespace {
 class SettingsDlgTest : public testing::Test {
  protected:
   void TearDown() override { KvTest::DestroyAllTopLevels(); }
-  static void Press(wxDialog& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog.FindWindow(id));
-    dialog.FindWindow(id)->ProcessWindowEvent(click);
-  }
+  static void Press(wxDialog& dialog, int id) { KvTest::PressButton(dialog, id); }
   static void Choose(wxWindow* list, int index) {
     auto* choice = static_cast<wxChoice*>(list);
     choice->SetSelection(index);

@@ -43,6 +43,14 @@ int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutM
   return dialog.ShowModal();
 }
 
+void PressButton(wxWindow& window, int id) {
+  wxWindow* button = window.FindWindow(id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->ProcessWindowEvent(click);
+}
+
 void DestroyAllTopLevels() {
   for (wxWindow* window : wxTopLevelWindows) window->Destroy();
   PumpUntil([] { return wxTopLevelWindows.empty(); }, 5000);

@@ -22,6 +22,9 @@ void PumpFor(int milliseconds);
 // with wxID_CANCEL. Returns what ShowModal returned.
 int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutMs = 10000);
 
+// Clicks the button of the id inside the window, as the button itself would.
+void PressButton(wxWindow& window, int id);
+
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();
 
