@@ -134,6 +134,10 @@ class CFuzzView : public IOrderBookSubscriber {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A zone given by its rule, with daylight saving, so the loaders made per
+  // input read no zone file.
+  static const int zone = setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  (void)zone;
   static CFuzzController plain(false);
   static CFuzzController secure(true);
   static bool useSecure = false;
