@@ -31,7 +31,7 @@ class CTerminalApp : public wxApp {
     Platform::SetMessageBoxes(&m_messageBoxes);
     Platform::SetWindows(&m_windows);
     m_modalDialogs = std::make_unique<Platform::CModalDialogStack>();
-    RegisterTerminalViews(m_app.GetViews());
+    RegisterTerminalViews(m_app.GetViews(), GetAppController());
     if (m_app.InitInstance()) return true;
     Uninstall();
     return false;

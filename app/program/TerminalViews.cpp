@@ -2,4 +2,4 @@
 
 // No view kind is built yet: the workspace skips their nodes and their
 // commands open nothing until their makers are added here.
-void RegisterTerminalViews(CViewRegistry&) {}
+void RegisterTerminalViews(CViewRegistry&, CAppController&) {}
