@@ -10,6 +10,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
 
+namespace {
+
+// The catalog table type of the margin view.
+constexpr int32_t kMarginTableType = 16;
+
+}  // namespace
+
 bool CFrameCommands::OnCommand(int command) {
   switch (command) {
     case ID_FILE_CONNECT:
@@ -98,7 +105,7 @@ void CFrameCommands::OnViewCommand(int command) {
     }
     case ID_MARGIN: {
       std::vector<std::string> tables;
-      m_controller.GetTablesOfType(16, tables);
+      m_controller.GetTablesOfType(kMarginTableType, tables);
       if (tables.empty() && manager->FindByCommand(command) == nullptr) {
         MessageBoxW(m_owner, kNoMarginTable, kAttentionCaption, MB_ICONEXCLAMATION);
         return;

@@ -5,6 +5,7 @@
 
 #include "app/TradingApp.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -306,6 +307,27 @@ TEST_F(MainFrameTest, AScriptedConnectionDrivesTheProgressDialogToItsEnd) {
            m_controller.GetQueueLength() == 0;
   }));
   KvTest::PumpFor(100);
+  EXPECT_EQ(CountBoxes(m_boxes, CAppController::kConnectionLostText), 0u);
+}
+
+// Ending the program while connected neither hangs nor shows the lost
+// connection: the window goes, then the controller stops its thread.
+TEST_F(MainFrameTest, ExitWhileConnectedEndsPromptly) {
+  KvTest::CTradingServer server;
+  Start();
+  KvTest::PointAt(m_controller, server);
+  Frame()->SetProgressPeriod(100);
+  Command(ID_FILE_CONNECT);
+  ASSERT_TRUE(m_controller.IsConnected());
+  m_boxes.~CScriptedMessageBoxes();
+  new (&m_boxes) KvTest::CScriptedMessageBoxes({IDYES});
+  const auto start = std::chrono::steady_clock::now();
+  Command(ID_APP_EXIT);
+  ASSERT_TRUE(FrameGone());
+  m_app.ExitInstance();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(server.Peer().WaitForDisconnections(1, KvTest::kMustHappenMs));
   EXPECT_EQ(CountBoxes(m_boxes, CAppController::kConnectionLostText), 0u);
 }
 
