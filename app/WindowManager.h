@@ -8,30 +8,31 @@
 #include "app/CaptionBar.h"
 #include "app/Workspace.h"
 #include "controller/ViewFactory.h"
+#include "controller/WindowManager.h"
 
-class CWindowManager : public ICaptionBarCommands {
+class CWindowManager : public IWindowManager, public ICaptionBarCommands {
  public:
   // No workspace yet: restoring or adding the first view creates it.
   CWindowManager(IViewFactory* factory, const RECT& rect);
   // A "winmanager" node holding the workspace's node.
-  virtual std::unique_ptr<CConfigNode> SaveState();
+  std::unique_ptr<CConfigNode> SaveState() override;
   // Replaces the workspace with the one saved in the node's first child.
-  virtual bool RestoreState(CConfigNode* node);
+  bool RestoreState(CConfigNode* node) override;
   ~CWindowManager() override;
   virtual void DestroyWorkspace();
-  virtual void CreateWorkspace();
+  void CreateWorkspace() override;
   // The new view, shown; null when the factory cannot make the node.
-  virtual IWorkspaceView* AddView(CConfigNode* node);
+  IWorkspaceView* AddView(CConfigNode* node) override;
   void CloseWindow() override;
 
-  void Activate(IWorkspaceView* view);
+  void Activate(IWorkspaceView* view) override;
   void Next() override;
   void Previous() override;
   void ChooseInstrument() override;
   IWorkspaceView* GetActiveView() const;
   int GetActiveId() const;
-  void BindCommand(IWorkspaceView* view, int id);
-  IWorkspaceView* FindByCommand(int id) const;
+  void BindCommand(IWorkspaceView* view, int id) override;
+  IWorkspaceView* FindByCommand(int id) const override;
 
   // The client rectangle of the views' parent window.
   RECT GetViewRect();

@@ -17,11 +17,7 @@ namespace {
 class ConnectionDialogsTest : public testing::Test {
  protected:
   void TearDown() override { KvTest::DestroyAllTopLevels(); }
-  static void Press(wxDialog& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog.FindWindow(id));
-    dialog.FindWindow(id)->ProcessWindowEvent(click);
-  }
+  static void Press(wxDialog& dialog, int id) { KvTest::PressButton(dialog, id); }
 };
 
 TEST_F(ConnectionDialogsTest, LoginShowsTheStoredFieldsAndOkStoresWhatWasTyped) {

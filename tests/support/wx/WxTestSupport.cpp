@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -42,10 +43,29 @@ int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutM
   return dialog.ShowModal();
 }
 
+void PressButton(wxWindow& window, int id) {
+  wxWindow* button = window.FindWindow(id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->ProcessWindowEvent(click);
+}
+
 void DestroyAllTopLevels() {
   for (wxWindow* window : wxTopLevelWindows) window->Destroy();
   PumpUntil([] { return wxTopLevelWindows.empty(); }, 5000);
 }
+
+namespace {
+
+void SaveBitmap(const wxBitmap& bitmap, const std::string& name) {
+  const std::filesystem::path folder = KV_SCREENSHOT_DIR;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  bitmap.ConvertToImage().SaveFile((folder / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
 
 void SaveScreenshot(wxWindow* window, const std::string& name) {
   window->Refresh();
@@ -59,10 +79,22 @@ void SaveScreenshot(wxWindow* window, const std::string& name) {
     wxMemoryDC memory(bitmap);
     memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
   }
-  const std::filesystem::path folder = KV_SCREENSHOT_DIR;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  bitmap.ConvertToImage().SaveFile((folder / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+  SaveBitmap(bitmap, name);
+}
+
+void SaveScreenScreenshot(wxWindow* window, const std::string& name) {
+  window->Refresh();
+  window->Update();
+  PumpFor(200);
+  const wxRect rect = window->GetScreenRect();
+  if (rect.IsEmpty()) return;
+  wxBitmap bitmap(rect.GetSize());
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  SaveBitmap(bitmap, name);
 }
 
 }  // namespace KvTest

@@ -22,10 +22,16 @@ void PumpFor(int milliseconds);
 // with wxID_CANCEL. Returns what ShowModal returned.
 int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutMs = 10000);
 
+// Clicks the button of the id inside the window, as the button itself would.
+void PressButton(wxWindow& window, int id);
+
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();
 
 // Saves what the window shows as build/screenshots/<name>.png.
 void SaveScreenshot(wxWindow* window, const std::string& name);
+// The same of the whole window as the screen shows it (a frame's menu bar
+// and toolbar too; GTK's labels may be missing from it).
+void SaveScreenScreenshot(wxWindow* window, const std::string& name);
 
 }  // namespace KvTest

@@ -1,0 +1,392 @@
+// The terminal started as the program starts it, over real windows: the
+// frame's menus and toolbar, views opened by commands, the questions before
+// closing and on minimising, a connection to the trading server through the
+// progress dialog, the drain timer, and each dialog of the frame.
+
+#include "app/TradingApp.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/toolbar.h>
+
+#include "app/AboutDlg.h"
+#include "app/ConnectionDlg.h"
+#include "app/ProgressDlg.h"
+#include "app/SettingsDlg.h"
+#include "app/ViewCaptionBar.h"
+#include "app/WindowManager.h"
+#include "app/res/Resource.h"
+#include "foundation/Exception.h"
+#include "platform/wx/ModalDialogStack.h"
+#include "platform/wx/WxIds.h"
+#include "tests/app/FrameFixture.h"
+#include "tests/support/wx/WxTestSupport.h"
+
+namespace {
+
+using KvTest::CountBoxes;
+
+// Acts on the innermost modal dialog from inside its loop, every 20 ms,
+// until the step says it is done. Past the time-out the test fails and every
+// modal dialog is ended, so that nothing hangs.
+class CModalScript {
+ public:
+  explicit CModalScript(std::function<bool(wxDialog*)> step, int timeoutMs = 15000) : m_step(std::move(step)) {
+    m_poll.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+    m_safety.Bind(wxEVT_TIMER, [this, timeoutMs](wxTimerEvent&) {
+      ADD_FAILURE() << "modal dialogs still open after " << timeoutMs << " ms";
+      m_done = true;
+      const auto& dialogs = Platform::CModalDialogStack::Get()->Dialogs();
+      if (!dialogs.empty()) dialogs.back()->EndModal(wxID_CANCEL);
+      m_safety.StartOnce(100);
+    });
+    m_poll.Start(20);
+    m_safety.StartOnce(timeoutMs);
+  }
+  bool IsDone() const { return m_done; }
+
+ private:
+  void Poll() {
+    if (m_done || m_busy) return;
+    const auto& dialogs = Platform::CModalDialogStack::Get()->Dialogs();
+    if (dialogs.empty()) return;
+    m_busy = true;
+    m_done = m_step(dialogs.back());
+    m_busy = false;
+    if (m_done) m_safety.Stop();
+  }
+
+  std::function<bool(wxDialog*)> m_step;
+  wxTimer m_poll;
+  wxTimer m_safety;
+  bool m_done = false;
+  bool m_busy = false;
+};
+
+class MainFrameTest : public testing::Test {
+ protected:
+  MainFrameTest() : m_app(m_controller) {
+    KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
+    KvTest::RegisterNodeViews(m_app.GetViews(), m_made);
+    m_previousWindows = Platform::SetWindows(&m_windows);
+  }
+  ~MainFrameTest() override {
+    KvTest::DestroyAllTopLevels();
+    m_app.ExitInstance();
+    Platform::SetWindows(m_previousWindows);
+  }
+  void Start() {
+    ASSERT_TRUE(m_app.InitInstance());
+    ASSERT_NE(Frame(), nullptr);
+    KvTest::PumpFor(50);
+  }
+  CMainFrame* Frame() const { return m_app.GetMainFrame(); }
+  CWindowManager* Manager() { return dynamic_cast<CWindowManager*>(m_controller.GetWindowManager()); }
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, Platform::ToWxId(id));
+    event.SetEventObject(Frame());
+    Frame()->ProcessWindowEvent(event);
+  }
+  bool FrameGone() {
+    return KvTest::PumpUntil([&] { return Frame() == nullptr; });
+  }
+
+  KvTest::CTempModuleDirectory m_directory;
+  KvTest::CScriptedMessageBoxes m_boxes;
+  Platform::CWxWindows m_windows;
+  Platform::IWindows* m_previousWindows = nullptr;
+  std::vector<EViewKind> m_made;
+  CAppController m_controller;
+  CTradingApp m_app;
+};
+
+struct MenuItemCase {
+  int id;  // 0: a separator
+  const wchar_t* text;
+};
+const MenuItemCase kFileMenu[] = {{32772, L"Соединиться"}, {32771, L"Настройки"}, {0, nullptr},
+                                  {57664, L"О KvClient..."}, {0, nullptr},       {57665, L"Выход"}};
+const MenuItemCase kTradingMenu[] = {
+    {32788, L"Новая заявка"}, {0, nullptr},         {32779, L"Котировки"},  {32780, L"КВП"},
+    {32781, L"График"},       {0, nullptr},         {32782, L"Портфель"},   {32783, L"Сделки"},
+    {32784, L"Заявки"},       {32785, L"Стоплоссы"}, {32786, L"Тейкпрофиты"}, {32787, L"Маржа"}};
+
+void ExpectMenu(wxMenu* menu, const MenuItemCase* items, size_t count) {
+  ASSERT_EQ(menu->GetMenuItemCount(), count);
+  for (size_t i = 0; i < count; ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (items[i].id == 0) {
+      EXPECT_TRUE(item->IsSeparator()) << i;
+      continue;
+    }
+    EXPECT_EQ(item->GetId(), Platform::ToWxId(items[i].id)) << i;
+    EXPECT_EQ(Platform::FromWxId(item->GetId()), items[i].id) << i;
+    EXPECT_EQ(item->GetItemLabelText(), wxString(items[i].text)) << i;
+  }
+}
+
+TEST_F(MainFrameTest, StartUpBuildsTheFrameWithItsMenusAndToolbar) {
+  Start();
+  EXPECT_TRUE(Frame()->IsShown());
+  EXPECT_EQ(Frame()->GetTitle(), wxString("KvClient"));
+  wxMenuBar* bar = Frame()->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 2u);
+  EXPECT_EQ(bar->GetMenuLabelText(0), wxString(L"Файл"));
+  EXPECT_EQ(bar->GetMenuLabelText(1), wxString(L"Торговля"));
+  ExpectMenu(bar->GetMenu(0), kFileMenu, std::size(kFileMenu));
+  ExpectMenu(bar->GetMenu(1), kTradingMenu, std::size(kTradingMenu));
+
+  wxToolBar* tools = Frame()->GetToolBar();
+  const int buttons[] = {32772, 32788, 32782, 32798};
+  ASSERT_EQ(tools->GetToolsCount(), std::size(buttons));
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
+    EXPECT_EQ(Platform::FromWxId(tool->GetId()), buttons[i]);
+    EXPECT_EQ(tool->GetNormalBitmapBundle().GetDefaultSize(), wxSize(16, 16));
+  }
+  EXPECT_TRUE(tools->GetToolByPos(0)->CanBeToggled());
+  EXPECT_FALSE(tools->GetToolState(Platform::ToWxId(32772)));
+  EXPECT_FALSE(tools->GetToolEnabled(Platform::ToWxId(32798)));
+
+  // The window manager works in the frame's client area, under its bar.
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_EQ(m_controller.GetMainWindow(), Platform::ToHwnd(Frame()->GetChildView()));
+  EXPECT_NE(Frame()->GetChildView()->FindWindow(Platform::ToWxId(IDD_CAPTIONBAR)), nullptr);
+  KvTest::SaveScreenScreenshot(Frame(), "main_window");
+}
+
+TEST_F(MainFrameTest, AViewCommandOpensAViewInTheClientArea) {
+  Start();
+  Command(ID_PORTFOLIO);
+  IWorkspaceView* view = Manager()->FindByCommand(ID_PORTFOLIO);
+  ASSERT_NE(view, nullptr);
+  wxWindow* window = Platform::FromHwnd(view->GetHwnd());
+  CChildView* child = Frame()->GetChildView();
+  EXPECT_EQ(window->GetParent(), child);
+  EXPECT_TRUE(window->IsShown());
+  const auto* bar = static_cast<CViewCaptionBar*>(child->FindWindow(Platform::ToWxId(IDD_CAPTIONBAR)));
+  EXPECT_EQ(window->GetPosition().y, bar->GetHeight());
+  EXPECT_EQ(bar->GetTitle(), wxString("table"));
+  KvTest::SaveScreenshot(Frame(), "main_window_view");
+  // The view follows the client area.
+  Frame()->SetClientSize(600, 500);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return window->GetSize().x == child->GetClientSize().x; }));
+  EXPECT_EQ(window->GetSize().y, child->GetClientSize().y - bar->GetHeight());
+  Command(ID_ORDERS);
+  Command(ID_PORTFOLIO);
+  EXPECT_TRUE(window->IsShown());
+  EXPECT_EQ(m_made.size(), 2u);
+}
+
+TEST_F(MainFrameTest, CloseAsksAndYesSavesTheWorkspace) {
+  Start();
+  Command(ID_TRADES);
+  m_boxes.~CScriptedMessageBoxes();
+  new (&m_boxes) KvTest::CScriptedMessageBoxes({IDNO, IDYES});
+  Frame()->Close();
+  EXPECT_EQ(CountBoxes(m_boxes, CFrameCommands::kCloseQuestion), 1u);
+  KvTest::PumpFor(50);
+  ASSERT_NE(Frame(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(m_directory.File("zid_wrksp.xml")));
+  // "Выход" asks the same.
+  Command(ID_APP_EXIT);
+  EXPECT_EQ(CountBoxes(m_boxes, CFrameCommands::kCloseQuestion), 2u);
+  ASSERT_TRUE(FrameGone());
+  const std::string saved = KvTest::ReadFile(m_directory.File("zid_wrksp.xml"));
+  EXPECT_NE(saved.find("id=\"32783\""), std::string::npos);
+  EXPECT_EQ(m_controller.GetWindowManager(), nullptr);
+  m_app.ExitInstance();
+  EXPECT_EQ(m_controller.GetConfig(), nullptr);
+}
+
+TEST_F(MainFrameTest, MinimisingAsksAndYesEndsTheTerminalSavingTheWorkspace) {
+  Start();
+  Command(ID_ORDERS);
+  m_boxes.~CScriptedMessageBoxes();
+  new (&m_boxes) KvTest::CScriptedMessageBoxes({IDNO, IDYES});
+  wxIconizeEvent iconized(Frame()->GetId(), true);
+  Frame()->ProcessWindowEvent(iconized);
+  EXPECT_EQ(CountBoxes(m_boxes, CFrameCommands::kMinimiseQuestion), 1u);
+  KvTest::PumpFor(50);
+  ASSERT_NE(Frame(), nullptr);
+  // Restoring asks nothing.
+  wxIconizeEvent restored(Frame()->GetId(), false);
+  Frame()->ProcessWindowEvent(restored);
+  EXPECT_EQ(m_boxes.Shown().size(), 1u);
+  Frame()->ProcessWindowEvent(iconized);
+  ASSERT_TRUE(FrameGone());
+  EXPECT_EQ(CountBoxes(m_boxes, CFrameCommands::kCloseQuestion), 0u);
+  EXPECT_NE(KvTest::ReadFile(m_directory.File("zid_wrksp.xml")).find("id=\"32784\""), std::string::npos);
+}
+
+TEST_F(MainFrameTest, AWorkspaceSavedAtCloseComesBackAtTheNextStart) {
+  Start();
+  Command(ID_TRADES);
+  Command(ID_ORDERS);
+  Frame()->DestroyFrame();
+  ASSERT_TRUE(FrameGone());
+  m_app.ExitInstance();
+
+  CAppController controller;
+  CTradingApp app(controller);
+  std::vector<EViewKind> made;
+  KvTest::RegisterNodeViews(app.GetViews(), made);
+  ASSERT_TRUE(app.InitInstance());
+  auto* manager = dynamic_cast<CWindowManager*>(controller.GetWindowManager());
+  EXPECT_EQ(made.size(), 2u);
+  EXPECT_NE(manager->FindByCommand(ID_TRADES), nullptr);
+  EXPECT_EQ(manager->GetActiveView(), manager->FindByCommand(ID_ORDERS));
+  app.GetMainFrame()->DestroyFrame();
+  KvTest::PumpUntil([&] { return app.GetMainFrame() == nullptr; });
+}
+
+// The controller's drain throws: the box says where and what, and the timer
+// keeps draining.
+class CThrowingController : public CAppController {
+ public:
+  void ProcessEvents(DWORD) override {
+    ++drains;
+    if (drains == 3) throw Win32::CException(L"CTestController::ProcessEvents", L"a broken event");
+  }
+  int drains = 0;
+};
+
+TEST_F(MainFrameTest, AnExceptionOutOfTheDrainIsShownAndTheDrainGoesOn) {
+  CThrowingController controller;
+  CTradingApp app(controller);
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return controller.drains > 10; }));
+  ASSERT_EQ(CountBoxes(m_boxes, L"a broken event"), 1u);
+  const KvTest::ShownBox& box = m_boxes.Shown()[0];
+  EXPECT_EQ(box.caption, L"CTestController::ProcessEvents");
+  EXPECT_EQ(box.owner, Platform::ToHwnd(app.GetMainFrame()));
+  app.GetMainFrame()->DestroyFrame();
+  KvTest::PumpUntil([&] { return app.GetMainFrame() == nullptr; });
+}
+
+TEST_F(MainFrameTest, AStartThatFailsShowsErrorAndLeavesNoWindow) {
+  class CFailingController : public CAppController {
+   public:
+    void Init() override { throw Win32::CException(L"CFailingController::Init", L"cannot start"); }
+  } controller;
+  CTradingApp app(controller);
+  EXPECT_FALSE(app.InitInstance());
+  ASSERT_EQ(m_boxes.Shown().size(), 1u);
+  EXPECT_EQ(m_boxes.Shown()[0].text, L"cannot start");
+  EXPECT_EQ(m_boxes.Shown()[0].caption, L"error");
+  EXPECT_EQ(app.GetMainFrame(), nullptr);
+  EXPECT_TRUE(KvTest::PumpUntil([] { return wxTopLevelWindows.empty(); }));
+}
+
+TEST_F(MainFrameTest, AScriptedConnectionDrivesTheProgressDialogToItsEnd) {
+  KvTest::CTradingServer server;
+  Start();
+  KvTest::PointAt(m_controller, server);
+  Frame()->SetProgressPeriod(100);
+  bool sawProgress = false;
+  CModalScript script([&](wxDialog* dialog) {
+    if (auto* progress = dynamic_cast<CProgressDlg*>(dialog)) {
+      if (!sawProgress) KvTest::SaveScreenshot(progress, "progress_connecting");
+      sawProgress = true;
+    }
+    return false;
+  });
+  Command(ID_FILE_CONNECT);
+  EXPECT_TRUE(sawProgress);
+  EXPECT_TRUE(m_controller.IsDataLoaded());
+  EXPECT_TRUE(Platform::CModalDialogStack::Get()->Dialogs().empty());
+  EXPECT_TRUE(Frame()->GetToolBar()->GetToolState(Platform::ToWxId(ID_FILE_CONNECT)));
+  // Again: disconnects, without the lost-connection box; the button follows.
+  Command(ID_FILE_CONNECT);
+  EXPECT_TRUE(KvTest::PumpUntil([&] {
+    return !Frame()->GetToolBar()->GetToolState(Platform::ToWxId(ID_FILE_CONNECT)) &&
+           m_controller.GetQueueLength() == 0;
+  }));
+  KvTest::PumpFor(100);
+  EXPECT_EQ(CountBoxes(m_boxes, CAppController::kConnectionLostText), 0u);
+}
+
+// Ending the program while connected neither hangs nor shows the lost
+// connection: the window goes, then the controller stops its thread.
+TEST_F(MainFrameTest, ExitWhileConnectedEndsPromptly) {
+  KvTest::CTradingServer server;
+  Start();
+  KvTest::PointAt(m_controller, server);
+  Frame()->SetProgressPeriod(100);
+  Command(ID_FILE_CONNECT);
+  ASSERT_TRUE(m_controller.IsConnected());
+  m_boxes.~CScriptedMessageBoxes();
+  new (&m_boxes) KvTest::CScriptedMessageBoxes({IDYES});
+  const auto start = std::chrono::steady_clock::now();
+  Command(ID_APP_EXIT);
+  ASSERT_TRUE(FrameGone());
+  m_app.ExitInstance();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(server.Peer().WaitForDisconnections(1, KvTest::kMustHappenMs));
+  EXPECT_EQ(CountBoxes(m_boxes, CAppController::kConnectionLostText), 0u);
+}
+
+TEST_F(MainFrameTest, TheLoginDialogOpensAndItsCancelStillConnects) {
+  KvTest::CTradingServer server;
+  Start();
+  KvTest::PointAt(m_controller, server, false);
+  Frame()->SetProgressPeriod(100);
+  bool sawLogin = false;
+  CModalScript script([&](wxDialog* dialog) {
+    if (dynamic_cast<CConnectionDlg*>(dialog) == nullptr) return false;
+    sawLogin = true;
+    KvTest::SaveScreenshot(dialog, "frame_login");
+    dialog->EndModal(wxID_CANCEL);
+    return true;
+  });
+  Command(ID_FILE_CONNECT);
+  EXPECT_TRUE(sawLogin);
+  EXPECT_TRUE(m_controller.IsDataLoaded());
+}
+
+TEST_F(MainFrameTest, TheAboutBoxOpensAndCloses) {
+  Start();
+  bool sawAbout = false;
+  CModalScript script([&](wxDialog* dialog) {
+    sawAbout = dynamic_cast<CAboutDlg*>(dialog) != nullptr;
+    dialog->EndModal(wxID_OK);
+    return true;
+  });
+  Command(ID_APP_ABOUT);
+  EXPECT_TRUE(sawAbout);
+  EXPECT_TRUE(Platform::CModalDialogStack::Get()->Dialogs().empty());
+}
+
+// The settings sheet from the menu: its four pages in order, each shown and
+// photographed; HTTPS chosen on the proxy page is saved on OK.
+TEST_F(MainFrameTest, TheSettingsSheetShowsItsPagesAndSavesOnOk) {
+  Start();
+  CModalScript script([&](wxDialog* dialog) {
+    auto* sheet = dynamic_cast<CSettingsDlg*>(dialog);
+    if (sheet == nullptr) return false;
+    EXPECT_EQ(sheet->GetTitle(), wxString(L"Настройки"));
+    const wchar_t* pages[] = {L"Соединение", L"Прокси", L"Безопасность", L"Общие"};
+    const char* shots[] = {"settings_connection", "settings_proxy", "settings_security", "settings_general"};
+    EXPECT_EQ(sheet->GetSheet()->GetPageCount(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(sheet->GetSheet()->GetPageText(i), wxString(pages[i]));
+      sheet->GetSheet()->SetSelection(i);
+      KvTest::SaveScreenshot(sheet, shots[i]);
+    }
+    static_cast<wxChoice*>(sheet->GetProxyPage()->GetItem(IDC_PROXY_TYPE))->SetSelection(3);
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    sheet->ProcessWindowEvent(ok);
+    return true;
+  });
+  Command(ID_FILE_SETTINGS);
+  EXPECT_TRUE(script.IsDone());
+  CProgramConfig reloaded;
+  EXPECT_EQ(reloaded.GetProxy().m_type, 3);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "app/SettingsDlg.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+
+#include "app/DisplayOrientation.h"
+#include "app/res/Resource.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempModuleDirectory.h"
+#include "tests/support/wx/WxTestSupport.h"
+
+namespace {
+
+class SettingsDlgTest : public testing::Test {
+ protected:
+  void TearDown() override { KvTest::DestroyAllTopLevels(); }
+  static void Press(wxDialog& dialog, int id) { KvTest::PressButton(dialog, id); }
+  static void Choose(wxWindow* list, int index) {
+    auto* choice = static_cast<wxChoice*>(list);
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->ProcessWindowEvent(event);
+  }
+  static void Type(wxWindow* edit, const wchar_t* text) { static_cast<wxTextCtrl*>(edit)->ChangeValue(text); }
+
+  KvTest::CTempModuleDirectory m_directory;
+  KvTest::CScriptedMessageBoxes m_boxes;
+  CProgramConfig m_config;
+};
+
+TEST_F(SettingsDlgTest, OkAppliesOnlyThePagesThatWereShown) {
+  auto* sheet = new CSettingsDlg(nullptr, m_config);
+  EXPECT_TRUE(sheet->WasShown(0));
+  EXPECT_FALSE(sheet->WasShown(1));
+  const int result = KvTest::RunModal(*sheet, [&] {
+    Type(sheet->GetConnectionPage()->GetItem(IDC_ADDRESS), L"10.0.0.5");
+    Type(sheet->GetConnectionPage()->GetItem(IDC_PORT), L"2901");
+    // Changed but never shown: not applied.
+    Choose(sheet->GetProxyPage()->GetItem(IDC_PROXY_TYPE), 3);
+    Press(*sheet, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  CProgramConfig reloaded;
+  EXPECT_EQ(reloaded.GetConnection().m_address, L"10.0.0.5");
+  EXPECT_EQ(reloaded.GetConnection().m_port, 2901);
+  EXPECT_EQ(reloaded.GetProxy().m_type, 0);
+  sheet->Destroy();
+
+  auto* again = new CSettingsDlg(nullptr, m_config);
+  KvTest::RunModal(*again, [&] {
+    again->GetSheet()->SetSelection(1);
+    EXPECT_TRUE(again->WasShown(1));
+    Choose(again->GetProxyPage()->GetItem(IDC_PROXY_TYPE), 3);
+    Press(*again, wxID_OK);
+  });
+  CProgramConfig proxied;
+  EXPECT_EQ(proxied.GetProxy().m_type, 3);
+  EXPECT_EQ(proxied.GetConnection().m_port, 2901);
+  again->Destroy();
+}
+
+TEST_F(SettingsDlgTest, CancelSavesNothing) {
+  auto* sheet = new CSettingsDlg(nullptr, m_config);
+  const int result = KvTest::RunModal(*sheet, [&] {
+    Type(sheet->GetConnectionPage()->GetItem(IDC_USER), L"other");
+    Press(*sheet, wxID_CANCEL);
+  });
+  EXPECT_EQ(result, wxID_CANCEL);
+  EXPECT_FALSE(std::filesystem::exists(m_config.GetFilePath()));
+  EXPECT_EQ(m_config.GetConnection().m_user, L"");
+  sheet->Destroy();
+}
+
+TEST_F(SettingsDlgTest, APortOutOfRangeKeepsTheSheetOpenOnItsPage) {
+  auto* sheet = new CSettingsDlg(nullptr, m_config);
+  bool stillOpen = false;
+  const int result = KvTest::RunModal(*sheet, [&] {
+    sheet->GetSheet()->SetSelection(1);
+    Type(sheet->GetProxyPage()->GetItem(IDC_PORT), L"65536");
+    sheet->GetSheet()->SetSelection(0);
+    Press(*sheet, wxID_OK);
+    stillOpen = sheet->IsModal();
+    EXPECT_EQ(sheet->GetSheet()->GetSelection(), 1);
+    Type(sheet->GetProxyPage()->GetItem(IDC_PORT), L"0");
+    Press(*sheet, wxID_OK);
+  });
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(result, wxID_OK);
+  ASSERT_GE(m_boxes.Shown().size(), 1u);
+  EXPECT_EQ(m_boxes.Shown()[0].text, kPortRangeText);
+  // Port 0 passes and is stored; the next start reads the default.
+  EXPECT_EQ(m_config.GetProxy().m_port, 0);
+  CProgramConfig reloaded;
+  EXPECT_EQ(reloaded.GetProxy().m_port, 80);
+  sheet->Destroy();
+}
+
+TEST_F(SettingsDlgTest, TheSecurityPageFollowsItsTypeAndKeepsAStoreItDoesNotList) {
+  m_config.GetSecurity().m_type = 2;
+  m_config.GetSecurity().m_keyStore = L"My";
+  auto* sheet = new CSettingsDlg(nullptr, m_config, 2);
+  CSettingsSecurityDlg* page = sheet->GetSecurityPage();
+  KvTest::RunModal(*sheet, [&] {
+    EXPECT_EQ(static_cast<wxChoice*>(page->GetItem(IDC_SECURITY_TYPE))->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(page->GetItem(IDC_KEY_STORE_LABEL)->GetLabel(), wxString(L"Хранилище"));
+    EXPECT_TRUE(page->GetItem(IDC_CONFIGURE)->IsShown());
+    EXPECT_FALSE(page->GetItem(IDC_BROWSE)->IsShown());
+    // The built-in kernel has no configuration entry: the button calls nothing.
+    Press(*sheet, IDC_CONFIGURE);
+    Choose(page->GetItem(IDC_SECURITY_TYPE), 1);
+    EXPECT_EQ(page->GetItem(IDC_KEY_STORE_LABEL)->GetLabel(), wxString(L"Файл ключа"));
+    EXPECT_EQ(page->GetItem(IDC_OWN_KEY_LABEL)->GetLabel(), wxString(L"Имя пользователя"));
+    EXPECT_TRUE(page->GetItem(IDC_BROWSE)->IsShown());
+    EXPECT_FALSE(page->GetItem(IDC_CONFIGURE)->IsShown());
+    KvTest::PumpFor(50);
+    // The labels take their texts' width, left of their fields.
+    wxWindow* label = page->GetItem(IDC_OWN_KEY_LABEL);
+    EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
+    EXPECT_LE(label->GetPosition().x + label->GetSize().x, page->GetItem(IDC_OWN_KEY)->GetPosition().x);
+    KvTest::SaveScreenshot(sheet, "settings_security_key_file");
+    Choose(page->GetItem(IDC_SECURITY_TYPE), 0);
+    EXPECT_FALSE(page->GetItem(IDC_KEY_STORE)->IsShown());
+    EXPECT_FALSE(page->GetItem(IDC_BROWSE)->IsShown());
+    Press(*sheet, wxID_CANCEL);
+  });
+  EXPECT_EQ(m_config.GetSecurity().m_type, 2);
+  sheet->Destroy();
+
+  auto* kept = new CSettingsDlg(nullptr, m_config, 2);
+  KvTest::RunModal(*kept, [&] { Press(*kept, wxID_OK); });
+  CProgramConfig reloaded;
+  EXPECT_EQ(reloaded.GetSecurity().m_type, 2);
+  EXPECT_EQ(reloaded.GetSecurity().m_keyStore, L"My");
+  kept->Destroy();
+}
+
+TEST_F(SettingsDlgTest, TheRotationTakesEffectAtOnceAndCancelKeepsIt) {
+  SetDisplayOrientation(0);
+  auto* sheet = new CSettingsDlg(nullptr, m_config, 3);
+  KvTest::RunModal(*sheet, [&] {
+    wxWindow* rotation = sheet->GetGeneralPage()->GetItem(IDC_ROTATION);
+    EXPECT_EQ(static_cast<wxChoice*>(rotation)->GetSelection(), 0);
+    Choose(rotation, 1);
+    EXPECT_EQ(GetDisplayOrientation(), 90);
+    Press(*sheet, wxID_CANCEL);
+  });
+  EXPECT_EQ(GetDisplayOrientation(), 90);
+  EXPECT_FALSE(std::filesystem::exists(m_config.GetFilePath()));
+  SetDisplayOrientation(0);
+  sheet->Destroy();
+}
+
+}  // namespace
