@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
@@ -51,6 +52,10 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       return new wxListCtrl(parent, id, wxDefaultPosition, wxSize(-1, 120), wxLC_REPORT | wxLC_SINGLE_SEL);
     case EControl::BitmapButton:
       return new CFillBitmapButton(parent, id, text, wxSize(20, 20));
+    case EControl::CheckList:
+      return new wxCheckListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_SINGLE);
+    case EControl::MultiList:
+      return new wxListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_MULTIPLE | wxLB_HSCROLL);
   }
   return nullptr;
 }
@@ -63,6 +68,8 @@ bool Stretches(const CTemplateItem& item) {
     case EControl::DropList:
     case EControl::Tree:
     case EControl::List:
+    case EControl::CheckList:
+    case EControl::MultiList:
       return true;
     case EControl::Static:
       return (item.style & kItemCentred) != 0;
@@ -85,6 +92,7 @@ std::vector<wxWindow*> CreateControls(wxWindow* parent, const CDialogTemplate& d
   for (const auto& item : dialog.items) {
     wxWindow* control = CreateControl(parent, item);
     if (item.style & kItemDisabled) control->Disable();
+    if (item.style & kItemHidden) control->Hide();
     controls.push_back(control);
   }
   return controls;

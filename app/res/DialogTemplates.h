@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-enum class EControl { Static, Edit, Password, Check, Button, DropList, Icon, Tree, List, BitmapButton };
+// CheckList: a list whose items carry check boxes; MultiList: a list box
+// in which every tap toggles an item.
+enum class EControl { Static, Edit, Password, Check, Button, DropList, Icon, Tree, List, BitmapButton, CheckList, MultiList };
 
 // Style bits of an item.
 constexpr unsigned kItemCentred = 0x1;
 constexpr unsigned kItemDisabled = 0x2;
+constexpr unsigned kItemHidden = 0x4;
 
 struct CTemplateItem {
   int id;  // IDC_STATIC for a control without an id of its own
