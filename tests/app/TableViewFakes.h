@@ -14,35 +14,38 @@
 #include "app/ListSink.h"
 #include "app/OrderForm.h"
 #include "app/TableViewHost.h"
+#include "platform/CodePage1251.h"
 #include "tabledb/Table.h"
 #include "tests/tabledb/TableDbStubs.h"
 
 namespace KvTest {
 
-inline KvDb2::CColumn ViewColumn(uint32_t id, uint32_t type, const std::string& acronym, const std::string& caption,
+// Captions are code page 1251, as the catalog gives them.
+inline KvDb2::CColumn ViewColumn(uint32_t id, uint32_t type, const std::string& acronym, const std::wstring& caption,
                                  int32_t dictionary = 0, bool visible = true, uint32_t width = 0) {
-  return KvDb2::CColumn(id, acronym, type, acronym, 0, caption, dictionary, visible, width, false, false);
+  return KvDb2::CColumn(id, acronym, type, acronym, 0, Platform::WideToCp1251(caption), dictionary, visible, width,
+                        false, false);
 }
 
 // Quotes: KEY, I_NAME, I_SHORTNAME, TRADEBOARD, I_BID, I_ASK, I_LAST, I_VOLUME.
 inline std::vector<KvDb2::CColumn> QuotesColumns() {
-  return {ViewColumn(0, 19, "KEY", "Код", 0, false), ViewColumn(1, 8, "I_NAME", "Бумага"),
-          ViewColumn(2, 8, "I_SHORTNAME", "Название"), ViewColumn(3, 8, "TRADEBOARD", "Рынок"),
-          ViewColumn(4, 5, "I_BID", "Спрос", 0, true, 9), ViewColumn(5, 5, "I_ASK", "Предложение"),
-          ViewColumn(6, 5, "I_LAST", "Последняя"), ViewColumn(7, 3, "I_VOLUME", "Объем", 0, false)};
+  return {ViewColumn(0, 19, "KEY", L"Код", 0, false), ViewColumn(1, 8, "I_NAME", L"Бумага"),
+          ViewColumn(2, 8, "I_SHORTNAME", L"Название"), ViewColumn(3, 8, "TRADEBOARD", L"Рынок"),
+          ViewColumn(4, 5, "I_BID", L"Спрос", 0, true, 9), ViewColumn(5, 5, "I_ASK", L"Предложение"),
+          ViewColumn(6, 5, "I_LAST", L"Последняя"), ViewColumn(7, 3, "I_VOLUME", L"Объем", 0, false)};
 }
 
 // Orders: KEY, I_NAME, I_ORDER_CONDITION (dictionary 1), I_PRICE, I_QTY.
 inline std::vector<KvDb2::CColumn> OrderColumns() {
-  return {ViewColumn(0, 19, "KEY", "Номер"), ViewColumn(1, 8, "I_NAME", "Бумага"),
-          ViewColumn(2, 3, "I_ORDER_CONDITION", "Состояние", 1), ViewColumn(3, 5, "I_PRICE", "Цена"),
-          ViewColumn(4, 3, "I_QTY", "Количество")};
+  return {ViewColumn(0, 19, "KEY", L"Номер"), ViewColumn(1, 8, "I_NAME", L"Бумага"),
+          ViewColumn(2, 3, "I_ORDER_CONDITION", L"Состояние", 1), ViewColumn(3, 5, "I_PRICE", L"Цена"),
+          ViewColumn(4, 3, "I_QTY", L"Количество")};
 }
 
 // Portfolio: KEY, I_NAME, I_CREATE_OR_OPEN, I_PROFIT.
 inline std::vector<KvDb2::CColumn> PortfolioColumns() {
-  return {ViewColumn(0, 19, "KEY", "Номер"), ViewColumn(1, 8, "I_NAME", "Бумага"),
-          ViewColumn(2, 19, "I_CREATE_OR_OPEN", "Открыта"), ViewColumn(3, 5, "I_PROFIT", "Прибыль")};
+  return {ViewColumn(0, 19, "KEY", L"Номер"), ViewColumn(1, 8, "I_NAME", L"Бумага"),
+          ViewColumn(2, 19, "I_CREATE_OR_OPEN", L"Открыта"), ViewColumn(3, 5, "I_PROFIT", L"Прибыль")};
 }
 
 // Order states of dictionary 1.
@@ -127,7 +130,7 @@ class CFakeTableViewHost : public ITableViewHost {
     const auto found = types.find(name);
     if (found == types.end()) return false;
     type = found->second;
-    displayName = "Таблица " + name;
+    displayName = Platform::WideToCp1251(L"Таблица ") + name;
     return true;
   }
   void UnsubscribeQuotes() override { ++unsubscribes; }
