@@ -214,7 +214,8 @@ class CScriptedListDialogs : public IListDialogs {
 };
 
 // The tables the views are tested over: QUOTES_EQBR (type 1) with its keyed
-// copy, ORDERS_EQBR (11), STOPLOSS_EQBR (14), PORTFOLIO (10) and MARGIN (16).
+// copy, ORDERS_EQBR (11), TRADES_EQBR (12), STOPLOSS_EQBR (14), PORTFOLIO (10)
+// and MARGIN (16).
 class CViewTables {
  public:
   CViewTables() : source(nullptr) {
@@ -222,6 +223,7 @@ class CViewTables {
     quotesCopy = source.CloneTable(*quotes, 1);
     orders = Make("ORDERS_EQBR", OrderColumns(), 11, true);
     stops = Make("STOPLOSS_EQBR", OrderColumns(), 14, true);
+    trades = Make("TRADES_EQBR", OrderColumns(), 12, true);
     portfolio = Make("PORTFOLIO", PortfolioColumns(), 10, true);
     margin = Make("MARGIN", PortfolioColumns(), 16, true);
     host.source = &source;
@@ -253,6 +255,7 @@ class CViewTables {
   KvDb2::CTable* quotesCopy;
   KvDb2::CTable* orders;
   KvDb2::CTable* stops;
+  KvDb2::CTable* trades;
   KvDb2::CTable* portfolio;
   KvDb2::CTable* margin;
 
