@@ -10,10 +10,10 @@ CColumnsDlg::CColumnsDlg(wxWindow* parent, CColumnsModel& model)
     : CDialogBase(IDD_COLUMNS, parent), m_model(model) {
   Fill();
   Bind(wxEVT_LISTBOX, &CColumnsDlg::OnSelect, this, IDC_COLUMN_LIST);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(&CColumnsModel::MoveUp); }, IDC_COLUMN_UP);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(&CColumnsModel::MoveDown); }, IDC_COLUMN_DOWN);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(&CColumnsModel::MoveTop); }, IDC_COLUMN_TOP);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(&CColumnsModel::MoveBottom); }, IDC_COLUMN_BOTTOM);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveUp(); }); }, IDC_COLUMN_UP);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveDown(); }); }, IDC_COLUMN_DOWN);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveTop(); }); }, IDC_COLUMN_TOP);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveBottom(); }); }, IDC_COLUMN_BOTTOM);
   Bind(wxEVT_BUTTON, &CColumnsDlg::OnOK, this, wxID_OK);
   FitToForm();
 }
@@ -47,10 +47,10 @@ void CColumnsDlg::Fill() {
   GetItem(IDC_COLUMN_BOTTOM)->Enable(down);
 }
 
-void CColumnsDlg::Move(void (CColumnsModel::*move)()) {
+void CColumnsDlg::Move(const std::function<void()>& move) {
   RunGuarded(this, [&] {
     TakeChecks();
-    (m_model.*move)();
+    move();
     Fill();
   });
 }

@@ -2,6 +2,8 @@
 // "Столбцы": which columns a table view shows, and in which order. A thin
 // binding over CColumnsModel.
 
+#include <functional>
+
 #include <wx/checklst.h>
 
 #include "app/ColumnsModel.h"
@@ -18,7 +20,8 @@ class CColumnsDlg : public CDialogBase {
   void Fill();
 
  private:
-  void Move(void (CColumnsModel::*move)());
+  // Copies the check boxes, moves the selected entry, refills.
+  void Move(const std::function<void()>& move);
   void OnSelect(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
 
