@@ -6,7 +6,10 @@
 // two stages alone: the message reader over the same compressed updates, and
 // the table apply of the same updates (the rows applied through the data
 // source, and the messages dispatched by the controller on one thread).
-// Reports messages per second (real time) and heap bytes per stored row.
+// Reports messages per second (real time), and heap bytes per stored row
+// (with the view's entry) as the growth from a 5,000-row to a 10,000-row
+// snapshot, so that what the road holds whatever the rows (buffers, the
+// inflater, pooled message shells) does not count as the rows'.
 
 #include <malloc.h>
 
@@ -57,9 +60,9 @@ std::string Price(std::mt19937& random) {
 }
 
 // The snapshot: chunks of 100 full rows, then the message that completes it.
-std::string Snapshot(std::mt19937& random) {
+std::string Snapshot(std::mt19937& random, uint32_t rows = kRows) {
   std::string bytes;
-  for (uint32_t key = 0; key < kRows; ++key) {
+  for (uint32_t key = 0; key < rows; ++key) {
     if (key % kChunkRows == 0) bytes += "\x1C" "201\x1D" "QUOTES";
     bytes += std::string("\x1D\x1E" "0\x1F") + std::to_string(key) + "\x1E" "1\x1F" "SEC" + std::to_string(key);
     bytes += std::string("\x1E" "2\x1F") + (key % 4 == 0 ? "SMAL" : "TQBR");
@@ -125,6 +128,76 @@ std::vector<CMessage*> Parse(const std::string& bytes) {
   return messages;
 }
 
+// Dispatches the messages one at a time, as they would come.
+void Dispatch(CBaseController& controller, const std::string& bytes) {
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = bytes.find('\x1C', start + 1);
+    CMessage message(bytes.data() + start, end - start + 1);
+    controller.OnMessage(message);
+    start = end + 1;
+  }
+}
+
+size_t Heap() { return mallinfo2().uordblks; }
+
+// A session over loopback: the peer answers the subscriptions with the snapshot.
+class CRoad {
+ public:
+  explicit CRoad(uint32_t rows) : m_snapshot(Snapshot(m_random, rows)), m_peer(Options(m_snapshot)) {
+    m_controller.m_server = {L"127.0.0.1", m_peer.GetPort(), L"user", L"secret", L""};
+    m_view = QuotesView(m_controller, m_screen);
+  }
+  // Connects and drains until the snapshot is in; the heap's growth meanwhile.
+  bool Open(size_t& growth) {
+    const size_t before = Heap();
+    if (!m_controller.Connect()) return false;
+    DrainUntil(m_controller, EndText(0));
+    growth = Heap() - before;
+    return true;
+  }
+
+  std::mt19937 m_random{7};
+  std::string m_snapshot;
+  KvTest::CLoopbackPeer m_peer;
+  CBenchController m_controller;
+  CCountingScreen m_screen;
+  std::unique_ptr<KvDb2::CTableRepresentation> m_view;
+
+ private:
+  static KvTest::PeerOptions Options(const std::string& snapshot) {
+    KvTest::PeerOptions options;
+    options.onFrame = [&snapshot](KvTest::CLoopbackPeer& peer, const std::string& frame) {
+      if (frame == "\x1C" "100\x1D" "50\x1F" "00:00:00\x1C")
+        peer.SendFrames(snapshot + "\x1C" "200\x1D" "50\x1F" "00:00:00\x1C" + EndMark(0));
+    };
+    return options;
+  }
+};
+
+size_t RoadGrowth(uint32_t rows) {
+  CRoad road(rows);
+  size_t growth = 0;
+  road.Open(growth);
+  return growth;
+}
+
+size_t DirectGrowth(uint32_t rows) {
+  std::mt19937 random(7);
+  const std::string snapshot = Snapshot(random, rows);
+  CBenchController controller;
+  CCountingScreen screen;
+  auto view = QuotesView(controller, screen);
+  const size_t before = Heap();
+  Dispatch(controller, snapshot);
+  return Heap() - before;
+}
+
+double PerRow(size_t (*growth)(uint32_t)) {
+  const size_t half = growth(kRows / 2);
+  const size_t whole = growth(kRows);
+  return (static_cast<double>(whole) - static_cast<double>(half)) / (kRows / 2);
+}
+
 void BM_Reader(benchmark::State& state) {
   std::mt19937 random(7);
   const std::string stream = Bench::kCompressionSwitch + Bench::SyncFlushBlocks(Updates(random));
@@ -141,10 +214,7 @@ void BM_Reader(benchmark::State& state) {
 void BM_TableApplyRows(benchmark::State& state) {
   std::mt19937 random(7);
   CBenchController controller;
-  for (CMessage* message : Parse(Snapshot(random))) {
-    controller.OnMessage(*message);
-    message->Release();
-  }
+  Dispatch(controller, Snapshot(random));
   KvDb2::CTable& table = controller.GetDataSource()->FindTable("QUOTES");
   CCountingScreen screen;
   auto view = QuotesView(controller, screen);
@@ -169,12 +239,7 @@ void BM_TableApplyRows(benchmark::State& state) {
 void BM_TableApplyMessages(benchmark::State& state) {
   std::mt19937 random(7);
   CBenchController controller;
-  const size_t heapBefore = mallinfo2().uordblks;
-  for (CMessage* message : Parse(Snapshot(random))) {
-    controller.OnMessage(*message);
-    message->Release();
-  }
-  const double bytesPerRow = static_cast<double>(mallinfo2().uordblks - heapBefore) / kRows;
+  Dispatch(controller, Snapshot(random));
   CCountingScreen screen;
   auto view = QuotesView(controller, screen);
   const std::vector<CMessage*> messages = Parse(Updates(random));
@@ -184,49 +249,32 @@ void BM_TableApplyMessages(benchmark::State& state) {
   for (CMessage* message : messages) message->Release();
   state.counters["messages_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kUpdates, benchmark::Counter::kIsRate);
-  state.counters["bytes_per_row"] = bytesPerRow;
+  state.counters["bytes_per_row_with_view"] = PerRow(DirectGrowth);
 }
 
 void BM_WholeRoad(benchmark::State& state) {
-  std::mt19937 random(7);
-  const std::string snapshot = Snapshot(random);
-  KvTest::PeerOptions options;
-  // The closing ping of the subscriptions gets the snapshot and the status
-  // that ends the initial load.
-  options.onFrame = [&snapshot](KvTest::CLoopbackPeer& peer, const std::string& frame) {
-    if (frame == "\x1C" "100\x1D" "50\x1F" "00:00:00\x1C")
-      peer.SendFrames(snapshot + "\x1C" "200\x1D" "50\x1F" "00:00:00\x1C" + EndMark(0));
-  };
-  KvTest::CLoopbackPeer peer(options);
-  CBenchController controller;
-  controller.m_server = {L"127.0.0.1", peer.GetPort(), L"user", L"secret", L""};
-  CCountingScreen screen;
-  auto view = QuotesView(controller, screen);
-  const size_t heapBefore = mallinfo2().uordblks;
-  if (!controller.Connect()) {
+  CRoad road(kRows);
+  size_t growth = 0;
+  if (!road.Open(growth)) {
     state.SkipWithError("no connection");
     return;
   }
-  DrainUntil(controller, EndText(0));
-  const size_t heapAfter = mallinfo2().uordblks;
-
-  const std::string updates = Updates(random);
+  const std::string updates = Updates(road.m_random);
   int batch = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ++batch;
-    const std::string blocks = peer.CompressToBlocks(updates + EndMark(batch));
+    const std::string blocks = road.m_peer.CompressToBlocks(updates + EndMark(batch));
     state.ResumeTiming();
-    std::thread server([&] { peer.SendRaw(blocks); });
-    DrainUntil(controller, EndText(batch));
+    std::thread server([&] { road.m_peer.SendRaw(blocks); });
+    DrainUntil(road.m_controller, EndText(batch));
     server.join();
   }
   state.counters["messages_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kUpdates, benchmark::Counter::kIsRate);
-  state.counters["rows"] = static_cast<double>(controller.GetDataSource()->FindTable("QUOTES").GetRowCount());
-  state.counters["view_rows"] = view->GetRowCount();
-  // The table's rows and the view's entries, with whatever the road keeps.
-  state.counters["bytes_per_row_with_view"] = static_cast<double>(heapAfter - heapBefore) / kRows;
+  state.counters["rows"] = static_cast<double>(road.m_controller.GetDataSource()->FindTable("QUOTES").GetRowCount());
+  state.counters["view_rows"] = road.m_view->GetRowCount();
+  state.counters["bytes_per_row_with_view"] = PerRow(RoadGrowth);
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ class CBaseController : public KvDb2::CDataSourceListener, public CConsumerRegis
   CBaseController();
   CBaseController(const CBaseController&) = delete;
   CBaseController& operator=(const CBaseController&) = delete;
+  // Stops first. The communication thread calls into this object until the
+  // client is gone, so a derived class stops it in its own destructor.
   ~CBaseController() override;
 
   // Data-source listener: row changes go to the consumers.

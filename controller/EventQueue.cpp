@@ -16,31 +16,43 @@ void CEventQueue::Post(std::unique_ptr<CControllerEvent> event, CEvent* stopEven
   // the queue is still full.
   bool stopping = false;
   for (;;) {
+    bool pushed = false;
+    bool first = false;
     {
       CScopedLock lock(m_lock);
       if (stopping || stopEvent == nullptr || m_limit == 0 || m_events.size() < m_limit) {
         m_events.push_back(std::move(event));
-        // Only the take that empties the queue resets the signal, so it is
-        // already set unless this is the only event.
-        if (m_events.size() == 1) m_notEmpty.Set();
-        return;
+        pushed = true;
+        first = m_events.size() == 1;
       }
+    }
+    if (pushed) {
+      // Signalled outside the lock, so the woken consumer does not find it
+      // held. Only the take that empties the queue resets the signal, so it
+      // is already set unless this was the only event.
+      if (first) m_notEmpty.Set();
+      return;
     }
     if (WaitForEitherEvent(m_space, *stopEvent) != 0) stopping = true;
   }
 }
 
 std::unique_ptr<CControllerEvent> CEventQueue::Take(bool* more) {
-  CScopedLock lock(m_lock);
-  if (m_events.empty()) {
-    if (more) *more = false;
-    return nullptr;
+  std::unique_ptr<CControllerEvent> event;
+  {
+    CScopedLock lock(m_lock);
+    if (m_events.empty()) {
+      if (more) *more = false;
+      return nullptr;
+    }
+    event = std::move(m_events.front());
+    m_events.pop_front();
+    // Reset under the lock: a push after it sets the signal again.
+    if (m_events.empty()) m_notEmpty.Reset();
+    if (more) *more = !m_events.empty();
   }
-  std::unique_ptr<CControllerEvent> event = std::move(m_events.front());
-  m_events.pop_front();
+  // Outside the lock, so the producer it releases does not find it held.
   m_space.Set();
-  if (m_events.empty()) m_notEmpty.Reset();
-  if (more) *more = !m_events.empty();
   return event;
 }
 

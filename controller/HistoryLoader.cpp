@@ -56,7 +56,7 @@ struct CHistoryLoader::Record {
 // Listener
 
 CHistoryListener::CHistoryListener(CHistoryLoader* loader) : m_loader(loader) {
-  if (m_loader != nullptr) m_serial = m_loader->AddListener(this);
+  if (m_loader != nullptr) m_loader->AddListener(this);
 }
 
 CHistoryListener::~CHistoryListener() {
@@ -83,11 +83,9 @@ CHistoryLoader::~CHistoryLoader() {
   for (auto& [listener, serial] : m_listeners) listener->m_loader = nullptr;
 }
 
-uint64_t CHistoryLoader::AddListener(CHistoryListener* listener) {
+void CHistoryLoader::AddListener(CHistoryListener* listener) {
   CScopedLock lock(m_lock);
-  const uint64_t serial = m_nextSerial++;
-  m_listeners[listener] = serial;
-  return serial;
+  m_listeners[listener] = m_nextSerial++;
 }
 
 void CHistoryLoader::RemoveListener(CHistoryListener* listener) {

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -111,7 +110,6 @@ class CHistoryListener {
  private:
   friend class CHistoryLoader;
   CHistoryLoader* m_loader;
-  uint64_t m_serial = 0;
 };
 
 class CHistoryLoader : public CConsumer {
@@ -184,7 +182,7 @@ class CHistoryLoader : public CConsumer {
   // The request is still waiting, for the same requester.
   bool StillPending(const CHistoryRequest& request) const;
   bool IsListening(const CHistoryListener* listener, uint64_t serial) const;
-  uint64_t AddListener(CHistoryListener* listener);
+  void AddListener(CHistoryListener* listener);
   void RemoveListener(CHistoryListener* listener);
   // Adds a time or date text to a record time; false (nothing added) when the
   // text is not one.

@@ -40,7 +40,9 @@ class COrderBookFeed : public CKeyedSubscriptions, public CConsumer, public CHis
   // The book of an instrument in a table, by its I_NAME.
   const CSubscriptionEntry* Subscribe(const std::string& table, const CInstrument& instrument,
                                       IOrderBookSubscriber* subscriber);
+  // The books' subscribe and unsubscribe, not the consumer's table names.
   using CKeyedSubscriptions::Subscribe;
+  using CKeyedSubscriptions::Unsubscribe;
 
   // Fetches the book's entries.
   void RequestEntries(const std::string& table, const std::string& instrument);

@@ -1,7 +1,8 @@
 // Frames from the server as a started controller dispatches them: row and
-// snapshot-chunk grammar, deletes and clears, status records, and envelopes
-// plain and encrypted, against a small catalog. The input is a stream of
-// frames; every second input goes to a controller with security on.
+// snapshot-chunk grammar, deletes and clears, status records, envelopes plain
+// and encrypted, and history replies (220) to a bars query and an order book's
+// entries query, against a small catalog. The input is a stream of frames;
+// every second input goes to a controller with security on.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "comm/StatusRecord.h"
 #include "controller/BaseController.h"
 #include "controller/ControllerDataSource.h"
+#include "controller/HistoryLoader.h"
+#include "controller/OrderBookFeed.h"
 #include "foundation/Exception.h"
 #include "tabledb/RowSet.h"
 #include "tabledb/Table.h"
@@ -28,6 +31,17 @@ const char kCatalog[] = R"(<?xml version="1.0" encoding="windows-1251"?>
   <PRICE fieldtype="11"/>
   <DAY fieldtype="16"/>
   <SIDE fieldtype="9" linked="SIDES"/>
+  <I_DATE fieldtype="2"/>
+  <I_TIME fieldtype="2"/>
+  <I_PRICE fieldtype="11"/>
+  <I_LAST fieldtype="11"/>
+  <I_OPEN fieldtype="11"/>
+  <I_MAX fieldtype="11"/>
+  <I_MIN fieldtype="11"/>
+  <I_VOLLOT fieldtype="9"/>
+  <I_LASTVOLSHT fieldtype="9"/>
+  <I_BUYSELL fieldtype="9"/>
+  <I_DOHODN fieldtype="11"/>
  </acronyms>
  <dictionaries>
   <SIDES><entry id="1" name="Buy"/><entry id="2" name="Sell"/></SIDES>
@@ -37,6 +51,8 @@ const char kCatalog[] = R"(<?xml version="1.0" encoding="windows-1251"?>
   <O type="11" addressed="1"><struct><BIG num="0"/><PRICE num="1"/></struct></O>
   <S type="1"><struct><ID num="0"/><I_NAME num="1"/><I_SHORTNAME num="2"/></struct></S>
   <N type="3"><struct><ID num="0"/><PRICE num="1"/></struct></N>
+  <H type="7"><struct><ID num="0"/><I_NAME num="1"/><I_DATE num="2"/><I_TIME num="3"/><I_LAST num="4"/><I_OPEN num="5"/><I_MAX num="6"/><I_MIN num="7"/><I_VOLLOT num="8"/></struct></H>
+  <B type="3"><struct><ID num="0"/><I_NAME num="1"/><I_PRICE num="2"/><I_LASTVOLSHT num="3"/><I_BUYSELL num="4"/><I_DOHODN num="5"/><I_TIME num="6"/><I_DATE num="7"/></struct></B>
  </tables>
  <transactions>
   <T type="5"><struct><ID num="0"/><PRICE num="1"/></struct></T>
@@ -54,6 +70,14 @@ class CFuzzController : public CBaseController {
   bool Connect() override { return false; }
   // As the terminal's controller: 230 is a chunk with the key field.
   bool OnMessage230(CMessage& message) override { return OnTableChunk(message, true); }
+  bool OnMessage220(CMessage& message) override {
+    if (m_loader) m_loader->OnReply(message);
+    return true;
+  }
+
+  // A loader of its own per input, so the queries' ids are 1 (the book's
+  // entries), 2 (bars) and then 3, 4 ... as completions ask again.
+  std::unique_ptr<CHistoryLoader> m_loader;
   void ReportStatus(std::unique_ptr<KvComm2::CStatusRecord> record, const CMessage*) override {
     volatile size_t sink = record->GetText().size() + record->GetDetail().size() + record->GetExtra().size();
     (void)sink;
@@ -77,14 +101,55 @@ void CheckTables(CFuzzController& controller) {
   }
 }
 
+// Asks for bars; every completion asks again, a few times. Checks each batch.
+class CFuzzListener : public CHistoryListener {
+ public:
+  explicit CFuzzListener(CHistoryLoader* loader) : CHistoryListener(loader) { Ask(); }
+  void Ask() {
+    CHistoryRequest request;
+    request.m_table = "H";
+    request.m_instrument = "X";
+    request.m_fields = 0xFF;
+    RequestHistory(request);
+  }
+  void OnData(const CHistoryRequest&, const CHistoryReply& reply) override {
+    if (reply.m_count == 0 || reply.m_count > CHistoryLoader::kBatchSize || reply.m_bars == nullptr) abort();
+    volatile double sink = reply.m_bars[reply.m_count - 1].m_last;
+    (void)sink;
+  }
+  void OnComplete(const CHistoryRequest&) override {
+    if (++m_completions < 4) Ask();
+  }
+
+ private:
+  int m_completions = 0;
+};
+
+class CFuzzView : public IOrderBookSubscriber {
+ public:
+  void RefreshRows(const CSubscriptionEntry& entry) override { entry.CopyRows(m_rows); }
+  std::vector<COrderBookEntry> m_rows;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A zone given by its rule, with daylight saving, so the loaders made per
+  // input read no zone file.
+  static const int zone = setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  (void)zone;
   static CFuzzController plain(false);
   static CFuzzController secure(true);
   static bool useSecure = false;
   useSecure = !useSecure;
   CFuzzController& controller = useSecure ? secure : plain;
+
+  controller.m_loader = std::make_unique<CHistoryLoader>(&controller);
+  auto feed = std::make_unique<COrderBookFeed>(&controller, controller.m_loader.get());
+  CFuzzView view;
+  const CSubscriptionEntry* book = feed->Subscribe(CBookKey{"B", "X"}, &view);
+  feed->RequestEntries("B", "X");
+  auto listener = std::make_unique<CFuzzListener>(controller.m_loader.get());
 
   // Frames run from one FS to the next, as the reader cuts them.
   const char* bytes = reinterpret_cast<const char*>(data);
@@ -106,6 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 1;
   }
   CheckTables(controller);
+  listener.reset();
+  feed->Unsubscribe(book, &view);
+  feed.reset();
+  controller.m_loader.reset();
   controller.GetDataSource()->ClearAllTables();
   return 0;
 }

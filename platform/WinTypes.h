@@ -14,10 +14,12 @@ using HMODULE = void*;
 // A time-out that never runs out.
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 
-// A window rectangle in client coordinates: right and bottom lie just outside.
+// A rectangle that covers left..right-1 and top..bottom-1: right and bottom
+// lie just outside, for windows and drawing alike.
 struct RECT {
   LONG left = 0;
   LONG top = 0;
   LONG right = 0;
   LONG bottom = 0;
+  friend bool operator==(const RECT&, const RECT&) = default;
 };

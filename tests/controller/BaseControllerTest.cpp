@@ -12,6 +12,8 @@
 #include "tabledb/TableRepresentation.h"
 #include "tests/catalog/CatalogBuilder.h"
 #include "tests/controller/ControllerFixture.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempModuleDirectory.h"
 #include "tests/tabledb/RepresentationStubs.h"
 
 namespace {
@@ -139,6 +141,21 @@ TEST_F(BaseController, DeletesTakeSixtyFourBitKeysAndClearsEmptyTheTable) {
   EXPECT_EQ(quotes.GetRowCount(), 0u);
   EXPECT_EQ(consumer.m_calls,
             (std::vector<std::string>{"insert QUOTES 1", "insert QUOTES 2", "delete QUOTES 1 fields 6", "clear QUOTES"}));
+}
+
+TEST(BaseControllerConsumers, AConsumerThatThrowsOnARowIsLoggedAndTheNextStillHearsOfIt) {
+  KvTest::CTempModuleDirectory directory;
+  CTestController controller;
+  controller.Start();
+  CRecordingConsumer failing(&controller, "QUOTES");
+  failing.m_onChange = [](KvDb2::CTable&, const KvDb2::CRow&) { throw Win32::CException(L"Test", L"consumer"); };
+  CRecordingConsumer next(&controller, "QUOTES");
+  Deliver(controller, Wire("|2^QUOTES^x~0`5|"));
+  EXPECT_EQ(next.m_calls, (std::vector<std::string>{"insert QUOTES 5"}));
+  EXPECT_EQ(KvTest::ReadFile(directory.File("ErrorLog.txt")),
+            "ConsumersUpdate \"DoUpdate\" exception\nTable: QUOTES\nRow count: 6\nSourceRow count: 6\n"
+            "Row ID: 5\nSourceRow ID: 5\n");
+  EXPECT_EQ(controller.Table("QUOTES").GetRowCount(), 1u);
 }
 
 TEST_F(BaseController, ADeleteOnATableThatStoresNothingReachesConsumersWithAWholeRow) {

@@ -155,6 +155,15 @@ TEST_P(GreetedSession, TheRequestedLoginGoesOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, GreetedSession, ::testing::Values("2003", "2004", "2007"));
 
+TEST_F(Session, AnEncryptedEnvelopeWithoutSecurityEndsTheConnection) {
+  ASSERT_TRUE(m_controller.Connect());
+  ASSERT_TRUE(Pump([&] { return m_controller.IsDataLoaded(); }));
+  m_peer.SendFrames(Wire("|500^kv`user.user.kv`1^3^QUJD|"));
+  ASSERT_TRUE(Pump([&] { return !m_controller.m_statuses.empty() && m_controller.m_statuses.back().code == -1; }));
+  EXPECT_FALSE(m_controller.IsConnected());
+  EXPECT_TRUE(m_peer.WaitForDisconnections(1, kMustHappenMs));
+}
+
 class RefusedSession : public Session {
  protected:
   static KvTest::PeerOptions Refusing() {

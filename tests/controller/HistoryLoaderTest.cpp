@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/controller/FeedFixture.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TimeZones.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -254,6 +256,32 @@ TEST_F(History, AListenerDestroyedInsideItsBatchGetsNoMore) {
   EXPECT_TRUE(Reply("|220^HISTORY_EQBR`1" + BarRecords(1, 300) + "|"));
   EXPECT_EQ(log, (Log{"D data 1 256"}));
   EXPECT_EQ(Loader().GetPendingCount(), 0u);
+}
+
+TEST_F(History, ABoxOpenedInsideABatchMayDrainFurtherRepliesWithoutSpoilingIt) {
+  m_controller.GoOnline();
+  m_listener.RequestHistory(m_listener.Bars());
+  KvTest::CScriptedMessageBoxes boxes;
+  boxes.SetWhileOpen([&] {
+    while (m_controller.ProcessEvent()) {
+    }
+  });
+  bool checked = false;
+  m_listener.onData = [&](const CHistoryRequest&) {
+    if (checked) return;
+    checked = true;
+    const size_t before = m_listener.m_bars.size();
+    KvTest::PostFrame(m_controller, Wire("|220^HISTORY_EQBR`1^~0`1000|"));
+    KvTest::PostFrame(m_controller, Wire("|220^HISTORY_EQBR`1|"));
+    MessageBoxW(nullptr, L"box", L"Внимание!", MB_ICONEXCLAMATION);
+    // The nested reply came and completed the query; this batch is intact.
+    EXPECT_EQ(m_listener.m_bars.size(), before + 1);
+    EXPECT_EQ(m_listener.m_bars[before - 1].m_key, 256u);
+  };
+  KvTest::Deliver(m_controller, Wire("|220^HISTORY_EQBR`1" + BarRecords(1, 300) + "|"));
+  // Completed inside: the rest of the outer reply is for nobody.
+  EXPECT_EQ(m_log, (Log{"L data 1 256", "L data 1 1", "L complete 1"}));
+  EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 TEST_F(History, GoingOffLineCompletesEveryQueryAndNothingIsResent) {

@@ -91,7 +91,11 @@ CTradingServer::CTradingServer(TradingServerOptions options)
   PeerOptions peer = m_options.peer;
   peer.answerLogin = false;
   peer.onFrame = [this](CLoopbackPeer&, const std::string& frame) { OnFrame(frame); };
-  m_peer = std::make_unique<CLoopbackPeer>(peer);
+  {
+    // The peer's thread may take a client at once; its hook reads m_peer under the lock.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_peer = std::make_unique<CLoopbackPeer>(peer);
+  }
   if (m_options.tickMs > 0) {
     m_ticker = std::thread([this] {
       std::unique_lock<std::mutex> lock(m_mutex);
@@ -108,7 +112,13 @@ CTradingServer::~CTradingServer() {
   }
   m_changed.notify_all();
   if (m_ticker.joinable()) m_ticker.join();
-  m_peer.reset();
+  std::unique_ptr<CLoopbackPeer> peer;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    peer = std::move(m_peer);
+  }
+  // Its thread ends here; a frame it still hands over finds no peer and is dropped.
+  peer.reset();
 }
 
 // ---- tables and the sample market ----
@@ -336,6 +346,7 @@ void CTradingServer::OnFrame(const std::string& frame) {
   const std::vector<WireField> fields = SplitFrame(frame);
   if (fields.size() < 2) return;
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_peer) return;
   if (fields[0].text == "100" && fields[1].text == "1" && fields.size() == 4 && fields[2].separator == kUS) {
     OnLogin(fields);
     return;

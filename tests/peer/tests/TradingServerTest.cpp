@@ -54,7 +54,7 @@ ReadRow Read(const std::string& frame) {
   row.type = message.GetType();
   row.table = message.GetText(1);
   row.key = message.GetText(2);
-  for (int i = 3; i + 1 < message.GetFieldCount() - 1 + 1; ++i)
+  for (int i = 3; i + 2 < message.GetFieldCount(); ++i)
     if (message.GetSeparator(i) == 0x1E && message.GetSeparator(i + 1) == 0x1F) row.fields[message.GetInt(i)] = message.GetText(i + 1);
   return row;
 }
@@ -273,6 +273,14 @@ TEST_F(OrderSession, AnOrderRequestInsertsAnOrderRowWhoseExecutionChangesItsStat
   EXPECT_EQ(trade.fields.at(8), "250.50");
   EXPECT_EQ(trade.fields.at(9), "7");
   EXPECT_EQ(trade.fields.at(13), "14");
+  // The position grows by what was bought.
+  bool found = false;
+  for (const KvTest::WireRow& position : m_server->GetRows("PORTFOLIO")) {
+    if (position.at(1) != "L01-00000F00" || position.at(5) != "SBER") continue;
+    found = true;
+    EXPECT_EQ(position.at(7), "107");
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(OrderSession, AnOrderIsExecutedAtOnceWhenToldSo) {
@@ -406,6 +414,24 @@ TEST_F(TradingSession, TheConnectionDropsInTheMiddleOfASnapshotWhenToldSo) {
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(std::count(chunks[0].begin(), chunks[0].end(), '\x1D'), 3);
   EXPECT_FALSE(m_client.WaitForMessage(kPingAnswer, KvTest::kMustNotHappenMs));
+}
+
+TEST_F(TradingSession, RowsPutByTheTestGoOutAsInsertsUpdatesAndDeletes) {
+  Start();
+  LogIn();
+  Write(Envelope(kFS + "101" + kGS + "MARGIN" + kFS) + kClosingPing);
+  ASSERT_TRUE(m_client.WaitForMessage(kPingAnswer, kMustHappenMs));
+  m_server->PutRow("MARGIN", {{0, "9"}, {1, "ACC9"}, {3, "10.5"}});
+  m_server->PutRow("MARGIN", {{0, "9"}, {4, "2"}});
+  m_server->DeleteRow("MARGIN", 9);
+  m_server->PutRow("QUOTES_EQBR", {{0, "1"}, {4, "1.5"}});  // not subscribed: not sent
+  Fence("01:00:00");
+  const std::string margin = kGS + "MARGIN" + kUS + "9";
+  EXPECT_TRUE(m_client.WaitForMessage(kFS + "2" + margin + kRS + "0" + kUS + "9" + kRS + "1" + kUS + "ACC9" + kRS + "3" + kUS + "10.5" + kFS, 0));
+  EXPECT_TRUE(m_client.WaitForMessage(kFS + "3" + margin + kRS + "0" + kUS + "9" + kRS + "4" + kUS + "2" + kFS, 0));
+  EXPECT_TRUE(m_client.WaitForMessage(kFS + "1" + margin + kFS, 0));
+  EXPECT_TRUE(MessagesOf("3", "QUOTES_EQBR").empty());
+  EXPECT_EQ(m_server->GetRows("MARGIN").size(), 1u);
 }
 
 TEST_F(TradingSession, ANewLoginStartsANewSession) {

@@ -1,0 +1,61 @@
+#pragma once
+// One named field of a data series: one value per point of the series, the
+// range of the counted values, and the bar accumulators of the renderers
+// that draw it as bars.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/ChartFieldAccumulator.h"
+
+class CChartSeriesData;
+class CChartSeriesRenderer;
+
+class CChartSeriesField {
+ public:
+  CChartSeriesField(CChartSeriesData* series, std::wstring name, std::wstring caption,
+                    bool zeroMeansMissing);
+  ~CChartSeriesField();
+  CChartSeriesField(const CChartSeriesField&) = delete;
+  CChartSeriesField& operator=(const CChartSeriesField&) = delete;
+
+  // Counts the value into the range, appends it and updates every
+  // accumulator; returns the new value's index.
+  size_t AppendValue(float value, uint32_t time);
+  // Inserts values at an index without touching the accumulators (the
+  // series rebuilds them after a merge).
+  void InsertValues(size_t index, const float* values, size_t count);
+  void RebuildAccumulators();
+
+  const std::vector<float>& GetValues() const { return m_values; }
+  const std::wstring& GetName() const { return m_name; }
+  const std::wstring& GetCaption() const { return m_caption; }
+  bool GetZeroMeansMissing() const { return m_zeroMeansMissing; }
+
+  void AddAccumulator(const CChartSeriesRenderer* renderer, int style, int period);
+  void RemoveAccumulator(const CChartSeriesRenderer* renderer);
+  // Null when the renderer has none.
+  const CChartFieldAccumulator* GetAccumulator(const CChartSeriesRenderer* renderer) const;
+
+  // The renderer's bars' range when it has an accumulator, else the field's
+  // own; false while empty.
+  bool GetRange(const CChartSeriesRenderer* renderer, float& min, float& max) const;
+  // Over the values, or the renderer's bars, whose times lie in [first, last].
+  bool GetWindowRange(const CChartSeriesRenderer* renderer, uint32_t first, uint32_t last,
+                      float& min, float& max) const;
+  bool GetLastValue(const CChartSeriesRenderer* renderer, double& value) const;
+
+ private:
+  void Count(float value);
+
+  CChartSeriesData* m_series;
+  std::wstring m_name;
+  std::wstring m_caption;
+  bool m_zeroMeansMissing;
+  std::vector<float> m_values;
+  CChartRange m_range;
+  std::map<const CChartSeriesRenderer*, std::unique_ptr<CChartFieldAccumulator>> m_accumulators;
+};

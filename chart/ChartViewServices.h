@@ -1,0 +1,70 @@
+#pragma once
+// What the chart view needs of the terminal around it: the market's tables,
+// instrument subscriptions, following table updates, history queries and
+// catalog texts. The application implements it over its controller; tests
+// script it. Table names, markets and instruments are code page 1251 bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the view fills of a history query for bars.
+struct CChartHistoryRequest {
+  uint32_t kind = 0;  // 0: bars
+  std::string instrument;
+  std::string table;
+  uint32_t fieldFlags = 0;
+  uint32_t fromTime = 0;  // UTC seconds; 0: no time condition
+  // The requester's own: the window start before the query (0 for now) and the series id.
+  uint32_t requesterValue = 0;
+  std::string requesterText;
+};
+
+// One bar record of a history reply.
+struct CChartHistoryBar {
+  uint32_t key;
+  uint32_t time;
+  double last;
+  double open;
+  double maximum;
+  double minimum;
+  uint32_t volume;
+};
+
+// One trade row as the view reads it: texts and numbers by column name.
+class IChartTradeRow {
+ public:
+  virtual ~IChartTradeRow() = default;
+  // Nothing when the table has no such column.
+  virtual std::optional<std::string> GetText(const std::string& column) const = 0;
+  virtual std::optional<double> GetNumber(const std::string& column) const = 0;
+};
+
+class IChartViewServices {
+ public:
+  // Kinds of a market's tables.
+  static constexpr int kTradeTable = 2;
+  static constexpr int kInstrumentTable = 4;
+  static constexpr int kHistoryTable = 7;
+
+  virtual ~IChartViewServices() = default;
+
+  // The name of the market's table of a kind; empty when there is none.
+  virtual std::string FindTable(const std::string& market, int kind) = 0;
+  virtual bool IsOnline() = 0;
+  // One hold on the trade rows of an instrument (field 1 equal to the short name).
+  virtual void Subscribe(const std::string& table, const std::string& shortName) = 0;
+  virtual void Unsubscribe(const std::string& table, const std::string& shortName) = 0;
+  // The view's own registration for a table's row changes.
+  virtual void FollowTable(const std::string& table) = 0;
+  virtual void UnfollowTables() = 0;
+  virtual void EnableUpdates() = 0;
+  // The query's id; 0 when refused.
+  virtual uint32_t RequestHistory(const CChartHistoryRequest& request) = 0;
+  // Every query of this view.
+  virtual void CancelHistory() = 0;
+  // "I_MINSTEP" of the instrument row whose "I_NAME" is the short name.
+  virtual std::optional<double> FindPriceStep(const std::string& market, const std::string& shortName) = 0;
+  // The market's name in the catalog's "markets" dictionary.
+  virtual std::wstring FindMarketName(const std::string& market) = 0;
+};

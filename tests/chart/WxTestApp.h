@@ -1,0 +1,37 @@
+#pragma once
+// Widget tests under a running wx application (see WxTestMain.cpp).
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+namespace KvTest {
+
+bool WxAppRunning();
+
+// Pumps events until the condition holds or the time-out passes.
+inline bool PumpUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Destroys a top-level window and pumps until every top-level window is gone.
+inline void DestroyAndPump(wxTopLevelWindow* window) {
+  window->Destroy();
+  PumpUntil([] { return wxTopLevelWindows.IsEmpty(); });
+}
+
+}  // namespace KvTest
+
+#define KV_REQUIRE_WX() \
+  if (!KvTest::WxAppRunning()) GTEST_SKIP() << "no display: run under xvfb-run"
