@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/CaptionBar.h"
-#include "app/ViewFactory.h"
 #include "app/Workspace.h"
+#include "controller/ViewFactory.h"
 
 class CWindowManager : public ICaptionBarCommands {
  public:

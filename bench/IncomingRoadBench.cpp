@@ -9,11 +9,16 @@
 // Reports messages per second (real time), and heap bytes per stored row
 // (with the view's entry) as the growth from a 5,000-row to a 10,000-row
 // snapshot, so that what the road holds whatever the rows (buffers, the
-// inflater, pooled message shells) does not count as the rows'.
+// inflater, pooled message shells) does not count as the rows'. The whole
+// road runs once more through the terminal's own controller.
 
 #include <malloc.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -25,9 +30,12 @@
 #include "bench/QuotesView.h"
 #include "comm/Message.h"
 #include "comm/MessageReader.h"
+#include "controller/AppController.h"
 #include "controller/BaseController.h"
 #include "controller/ControllerClient.h"
 #include "controller/ControllerDataSource.h"
+#include "platform/ModuleFile.h"
+#include "platform/Utf8.h"
 #include "tabledb/Table.h"
 #include "tests/peer/LoopbackPeer.h"
 
@@ -140,11 +148,60 @@ void Dispatch(CBaseController& controller, const std::string& bytes) {
 
 size_t Heap() { return mallinfo2().uordblks; }
 
-// A session over loopback: the peer answers the subscriptions with the snapshot.
+void SetServer(CBenchController& controller, uint16_t port) {
+  controller.m_server = {L"127.0.0.1", port, L"user", L"secret", L""};
+}
+
+// A program directory in /tmp while it lives.
+class CBenchDirectory {
+ public:
+  CBenchDirectory() {
+    char path[] = "/tmp/kv-bench-XXXXXX";
+    if (mkdtemp(path) != nullptr) m_path = path;
+    m_previous = Platform::SetModuleFileName(Platform::Utf8ToWide(m_path + "/bench"));
+  }
+  ~CBenchDirectory() {
+    Platform::SetModuleFileName(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  std::string File(const char* name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+  std::optional<std::wstring> m_previous;
+};
+
+// The terminal's controller over the same table, its catalog file in a
+// directory of its own: the log-in asks for the catalog before it subscribes,
+// and the history loader, the order-book feed and the conditional
+// subscriptions follow the rows as in the terminal.
+class CAppBenchController : public CAppController {
+ public:
+  CAppBenchController() {
+    std::ofstream(m_directory.File("zid_catalog.xml"), std::ios::binary) << kCatalog;
+    Init();
+  }
+
+ private:
+  CBenchDirectory m_directory;
+};
+
+void SetServer(CAppBenchController& controller, uint16_t port) {
+  CConnectionSettings& connection = controller.GetConfig()->GetConnection();
+  connection.m_address = L"127.0.0.1";
+  connection.m_port = port;
+  connection.m_user = L"user";
+  connection.m_password = L"secret";
+}
+
+// A session over loopback: the peer answers the catalog query with the reply
+// that the catalog is current, and the subscriptions with the snapshot.
+template <typename Controller>
 class CRoad {
  public:
   explicit CRoad(uint32_t rows) : m_snapshot(Snapshot(m_random, rows)), m_peer(Options(m_snapshot)) {
-    m_controller.m_server = {L"127.0.0.1", m_peer.GetPort(), L"user", L"secret", L""};
+    SetServer(m_controller, m_peer.GetPort());
     m_view = QuotesView(m_controller, m_screen);
   }
   // Connects and drains until the snapshot is in; the heap's growth meanwhile.
@@ -159,7 +216,7 @@ class CRoad {
   std::mt19937 m_random{7};
   std::string m_snapshot;
   KvTest::CLoopbackPeer m_peer;
-  CBenchController m_controller;
+  Controller m_controller;
   CCountingScreen m_screen;
   std::unique_ptr<KvDb2::CTableRepresentation> m_view;
 
@@ -167,6 +224,7 @@ class CRoad {
   static KvTest::PeerOptions Options(const std::string& snapshot) {
     KvTest::PeerOptions options;
     options.onFrame = [&snapshot](KvTest::CLoopbackPeer& peer, const std::string& frame) {
+      if (frame.rfind("\x1C" "120\x1D" "CATALOG", 0) == 0) peer.SendFrames("\x1C" "220\x1D" "CATALOG\x1F" "0\x1C");
       if (frame == "\x1C" "100\x1D" "50\x1F" "00:00:00\x1C")
         peer.SendFrames(snapshot + "\x1C" "200\x1D" "50\x1F" "00:00:00\x1C" + EndMark(0));
     };
@@ -174,8 +232,9 @@ class CRoad {
   }
 };
 
+template <typename Controller>
 size_t RoadGrowth(uint32_t rows) {
-  CRoad road(rows);
+  CRoad<Controller> road(rows);
   size_t growth = 0;
   road.Open(growth);
   return growth;
@@ -252,8 +311,9 @@ void BM_TableApplyMessages(benchmark::State& state) {
   state.counters["bytes_per_row_with_view"] = PerRow(DirectGrowth);
 }
 
-void BM_WholeRoad(benchmark::State& state) {
-  CRoad road(kRows);
+template <typename Controller>
+void WholeRoad(benchmark::State& state) {
+  CRoad<Controller> road(kRows);
   size_t growth = 0;
   if (!road.Open(growth)) {
     state.SkipWithError("no connection");
@@ -274,8 +334,12 @@ void BM_WholeRoad(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kUpdates, benchmark::Counter::kIsRate);
   state.counters["rows"] = static_cast<double>(road.m_controller.GetDataSource()->FindTable("QUOTES").GetRowCount());
   state.counters["view_rows"] = road.m_view->GetRowCount();
-  state.counters["bytes_per_row_with_view"] = PerRow(RoadGrowth);
+  state.counters["bytes_per_row_with_view"] = PerRow(RoadGrowth<Controller>);
 }
+
+void BM_WholeRoad(benchmark::State& state) { WholeRoad<CBenchController>(state); }
+
+void BM_WholeRoadApplication(benchmark::State& state) { WholeRoad<CAppBenchController>(state); }
 
 }  // namespace
 
@@ -283,3 +347,4 @@ BENCHMARK(BM_Reader)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableApplyRows)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableApplyMessages)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeRoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRoadApplication)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ViewFactory.h"
 #include "app/WindowManager.h"
+#include "controller/ViewFactory.h"
 #include "platform/Window.h"
 
 namespace KvTest {

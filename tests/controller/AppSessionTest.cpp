@@ -89,8 +89,11 @@ TEST_F(AppSession, LogsInStoresTheCatalogThenSubscribesAndLoadsTheTables) {
 
   // The user's own client and the special market's instruments.
   const KvTest::SampleMarket& market = KvTest::GetSampleMarket();
-  for (const KvTest::SampleClient& client : market.clients)
-    if (client.isUser) EXPECT_EQ(m_controller.GetClientId(), client.number);
+  for (const KvTest::SampleClient& client : market.clients) {
+    if (client.isUser) {
+      EXPECT_EQ(m_controller.GetClientId(), client.number);
+    }
+  }
   ASSERT_TRUE(Pump([&] { return !m_controller.GetSpecialInstruments().empty(); }));
   CInstrumentList special;
   EXPECT_TRUE(m_controller.FillInstrumentList(L"FEV", special));

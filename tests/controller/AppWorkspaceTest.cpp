@@ -12,9 +12,9 @@ using KvTest::CFakeView;
 using KvTest::ReadFile;
 using KvTest::WriteFile;
 
-class Workspace : public KvTest::AppControllerTest {
+class SavedWorkspace : public KvTest::AppControllerTest {
  protected:
-  Workspace() { m_controller.CreateWindowManager(this, RECT{0, 0, 240, 300}); }
+  SavedWorkspace() { m_controller.CreateWindowManager(this, RECT{0, 0, 240, 300}); }
   KvTest::CFakeWindowManager& Manager() { return *m_maker.m_manager; }
   // The restored views as "name id" lines, in order.
   std::vector<std::string> Restored() {
@@ -36,7 +36,7 @@ class Workspace : public KvTest::AppControllerTest {
   KvTest::CFakeViewMaker m_next;
 };
 
-TEST_F(Workspace, NoViewsWritesTheRootAndAnEmptyWorkspace) {
+TEST_F(SavedWorkspace, NoViewsWritesTheRootAndAnEmptyWorkspace) {
   m_controller.SaveWorkspace();
   const std::string version = Platform::WideToCp1251(m_controller.GetProgramVersion());
   EXPECT_EQ(ReadFile(WorkspaceFile()),
@@ -48,7 +48,7 @@ TEST_F(Workspace, NoViewsWritesTheRootAndAnEmptyWorkspace) {
             "</config>\n");
 }
 
-TEST_F(Workspace, OpenViewsComeBackAtTheNextStart) {
+TEST_F(SavedWorkspace, OpenViewsComeBackAtTheNextStart) {
   m_controller.OpenTableView(CAppController::kOrdersCommand);
   m_controller.OpenInstrumentView(CAppController::kChartCommand, L"FUTS", CInstrument(L"Si-3.27", L"SiH7"));
   m_controller.OpenOrderEntry();
@@ -68,7 +68,7 @@ TEST_F(Workspace, OpenViewsComeBackAtTheNextStart) {
   EXPECT_EQ(ReadFile(WorkspaceFile()), file);
 }
 
-TEST_F(Workspace, UnknownNodesAndViewsThatCannotBeMadeAreSkipped) {
+TEST_F(SavedWorkspace, UnknownNodesAndViewsThatCannotBeMadeAreSkipped) {
   WriteFile(WorkspaceFile(),
             "<config prog=\"KvZID\"><winmanager><workspace>"
             "<bogus id=\"1\"/><table id=\"32782\" composite=\"10\"/><orderbook id=\"32780\" market=\"EQBR\"/>"
@@ -96,7 +96,7 @@ const FileCase kFiles[] = {
     {"empty", "", false},
 };
 
-TEST_F(Workspace, OnlyTheProgramsOwnFileRestores) {
+TEST_F(SavedWorkspace, OnlyTheProgramsOwnFileRestores) {
   for (const FileCase& c : kFiles) {
     WriteFile(WorkspaceFile(), c.bytes);
     const int restores = Manager().m_restores;
@@ -111,7 +111,7 @@ TEST_F(Workspace, OnlyTheProgramsOwnFileRestores) {
   EXPECT_TRUE(Manager().m_entries.empty());
 }
 
-TEST_F(Workspace, AFailedSaveKeepsTheOldFile) {
+TEST_F(SavedWorkspace, AFailedSaveKeepsTheOldFile) {
   WriteFile(WorkspaceFile(), "old");
   std::filesystem::create_directories(m_directory.File("zid_wrksp.xml_tmp") / "inside");
   m_controller.SaveWorkspace();
