@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/listctrl.h>
@@ -65,6 +66,10 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       key->SetCanFocus(false);
       return key;
     }
+    case EControl::CheckList:
+      return new wxCheckListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_SINGLE);
+    case EControl::MultiList:
+      return new wxListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_MULTIPLE | wxLB_HSCROLL);
   }
   return nullptr;
 }
@@ -79,6 +84,8 @@ bool Stretches(const CTemplateItem& item) {
     case EControl::List:
     case EControl::Date:
     case EControl::Key:
+    case EControl::CheckList:
+    case EControl::MultiList:
       return true;
     case EControl::Static:
       return (item.style & kItemCentred) != 0;
@@ -101,6 +108,7 @@ std::vector<wxWindow*> CreateControls(wxWindow* parent, const CDialogTemplate& d
   for (const auto& item : dialog.items) {
     wxWindow* control = CreateControl(parent, item);
     if (item.style & kItemDisabled) control->Disable();
+    if (item.style & kItemHidden) control->Hide();
     controls.push_back(control);
   }
   return controls;

@@ -9,12 +9,18 @@
 
 // Radio buttons start a new group at an item styled kItemGroupStart; a key is
 // a button that never takes the focus (the keypad types into the focused field).
-enum class EControl { Static, Edit, Password, Check, Button, DropList, Icon, Tree, List, BitmapButton, Radio, Date, Key };
+// CheckList: a list whose items carry check boxes; MultiList: a list box
+// in which every tap toggles an item.
+enum class EControl {
+  Static, Edit, Password, Check, Button, DropList, Icon, Tree, List, BitmapButton, Radio, Date, Key,
+  CheckList, MultiList
+};
 
 // Style bits of an item.
 constexpr unsigned kItemCentred = 0x1;
 constexpr unsigned kItemDisabled = 0x2;
 constexpr unsigned kItemGroupStart = 0x4;
+constexpr unsigned kItemHidden = 0x8;
 
 struct CTemplateItem {
   int id;  // IDC_STATIC for a control without an id of its own

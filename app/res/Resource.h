@@ -22,8 +22,12 @@ constexpr int IDD_CONNECTION = 205;
 constexpr int IDD_SETTINGS_PROXY = 206;
 constexpr int IDD_FILEOPEN = 207;
 constexpr int IDD_ORDER_ENTRY = 208;
+constexpr int IDD_COLUMNS = 209;
+constexpr int IDD_FILTER = 210;
+constexpr int IDD_INSTRUMENT_PICKER = 211;
 constexpr int IDD_PROGRESS = 214;
 constexpr int IDD_CAPTIONBAR = 215;
+constexpr int IDD_INSTRUMENTS = 216;
 constexpr int IDD_SETTINGS_SECURITY = 232;
 constexpr int IDD_SETTINGS_GENERAL = 237;
 
@@ -124,6 +128,21 @@ constexpr int IDC_KEY_STORE_LABEL = 1085;
 constexpr int IDC_OWN_KEY_LABEL = 1086;
 constexpr int IDC_SERVER_KEY_LABEL = 1087;
 constexpr int IDC_CONFIGURE = 1090;
+// Columns, filter and instrument dialogs.
+constexpr int IDC_PICKER_MARKET = 1019;
+constexpr int IDC_INSTRUMENT_LIST = 1037;
+constexpr int IDC_INSTRUMENT_ADD = 1040;
+constexpr int IDC_COLUMN_LIST = 1041;
+constexpr int IDC_FILTER_LIST = 1041;
+constexpr int IDC_INSTRUMENT_REMOVE = 1041;
+constexpr int IDC_COLUMN_UP = 1042;
+constexpr int IDC_FILTER_RESET = 1043;
+constexpr int IDC_COLUMN_DOWN = 1044;
+constexpr int IDC_COLUMN_BOTTOM = 1045;
+constexpr int IDC_COLUMN_TOP = 1046;
+constexpr int IDC_FILTER_COUNT = 1047;
+constexpr int IDC_PICKER_SELECT_ALL = 1075;
+constexpr int IDC_PICKER_LIST = 1076;
 
 // The dialogs' own buttons.
 constexpr int IDC_OK = 1;

@@ -1,0 +1,17 @@
+#pragma once
+// What the table views ask of the order-entry form: fill it from an order
+// or instrument row, withdraw an existing order, or edit one (withdraw, then
+// send the replacement). The order-entry view implements it.
+
+namespace KvDb2 {
+class CRow;
+class CTable;
+}  // namespace KvDb2
+
+class IOrderForm {
+ public:
+  virtual ~IOrderForm() = default;
+  virtual void FillFromRow(KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
+  virtual void ActOnOrder(KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
+  virtual void EditOrder(KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
+};

@@ -1,0 +1,294 @@
+// The data-bound list over a recording window: columns, the reactions to the
+// representation's changes, sorting, the context menu and its commands, the
+// filter and columns dialogs, cell texts and colours.
+
+#include "app/DataListCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ColourRules.h"
+#include "tabledb/TableRepresentation.h"
+#include "tests/app/TableViewFakes.h"
+#include "tests/tabledb/RepresentationStubs.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using KvTest::CFakeListSink;
+
+class RecordingAction : public CTableAction {
+ public:
+  RecordingAction(std::vector<std::string>& log, std::string name, int32_t enabledRow)
+      : m_log(log), m_name(std::move(name)), m_enabledRow(enabledRow) {}
+  void Execute(KvDb2::CBaseTableRepresentation&, int32_t row) override {
+    m_log.push_back(m_name + " " + std::to_string(row));
+  }
+  bool IsEnabled(KvDb2::CBaseTableRepresentation&, int32_t row) override {
+    return m_enabledRow == -2 || row == m_enabledRow;
+  }
+
+ private:
+  std::vector<std::string>& m_log;
+  std::string m_name;
+  int32_t m_enabledRow;
+};
+
+class DataListCtrlTest : public ::testing::Test {
+ protected:
+  DataListCtrlTest() {
+    for (const auto& [code, text] : KvTest::StateTexts()) m_lookup.texts[code] = text;
+    m_list.SetSink(&m_sink);
+    m_list.SetDialogs(&m_dialogs);
+  }
+
+  // The orders table, every column shown, sorted by key ascending.
+  void Bind(CListViewSettings settings = {}, std::unique_ptr<CRowHighlighter> rule = nullptr) {
+    auto view = std::make_unique<KvDb2::CTableRepresentation>(&m_tables.source, "ORDERS_EQBR", nullptr, &m_lookup);
+    ASSERT_TRUE(m_list.SetSource(settings, std::move(view), std::move(rule)));
+  }
+  void Orders(int count) {
+    for (int i = 1; i <= count; ++i) m_tables.Order(*m_tables.orders, static_cast<uint32_t>(i), "SBER", 12 + i % 4);
+  }
+
+  KvTest::CViewTables m_tables;
+  KvDb2Test::CMapLookup m_lookup;
+  CFakeListSink m_sink;
+  KvTest::CScriptedListDialogs m_dialogs;
+  CDataListCtrl m_list;
+};
+
+}  // namespace
+
+TEST_F(DataListCtrlTest, ConnectingBuildsColumnsFromWidthsCaptionsAndTypes) {
+  Orders(3);
+  CListViewSettings settings;
+  settings.columnWidths[3] = 77;
+  Bind(settings);
+  EXPECT_EQ(m_sink.Take(), (Calls{"redraw off", "columns 5", "count 3 1", "redraw on"}));
+  struct Expected {
+    const wchar_t* caption;
+    int32_t width;
+    bool right;
+    int32_t image;
+  };
+  // Captions measure 7 pixels a letter plus 6; column 3's width is remembered.
+  const Expected expected[] = {{L"Номер", 41, false, 1},     {L"Бумага", 48, false, 0},
+                               {L"Состояние", 69, false, 0}, {L"Цена", 77, true, 0},
+                               {L"Количество", 76, true, 0}};
+  ASSERT_EQ(m_sink.columns.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(m_sink.columns[i].caption, expected[i].caption) << i;
+    EXPECT_EQ(m_sink.columns[i].width, expected[i].width) << i;
+    EXPECT_EQ(m_sink.columns[i].rightAligned, expected[i].right) << i;
+    EXPECT_EQ(m_sink.columns[i].image, expected[i].image) << i;
+  }
+  EXPECT_EQ(m_list.GetSettings().visibleColumns, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(m_list.GetSettings().columnWidths.at(0), 41);
+}
+
+TEST_F(DataListCtrlTest, CatalogWidthAndLongCaptions) {
+  const std::vector<KvDb2::CColumn> columns = {
+      KvTest::ViewColumn(0, 19, "KEY", L"Ключ", 0, true, 9),
+      KvTest::ViewColumn(1, 8, "I_NOTE", L"Очень длинный заголовок")};
+  m_tables.source.CreateTable("NOTES", columns, false, false, true)->Open();
+  auto view = std::make_unique<KvDb2::CTableRepresentation>(&m_tables.source, "NOTES", nullptr, nullptr);
+  m_list.SetSource({}, std::move(view), nullptr);
+  ASSERT_EQ(m_sink.columns.size(), 2u);
+  // 9 characters of view width give 10 average characters.
+  EXPECT_EQ(m_sink.columns[0].width, 60);
+  // Only the caption's first 12 characters count.
+  EXPECT_EQ(m_sink.columns[1].width, 12 * 7 + 6);
+}
+
+TEST_F(DataListCtrlTest, FollowsTheRepresentationByPosition) {
+  Orders(30);
+  Bind();
+  m_sink.top = 10;
+  m_sink.page = 5;
+  m_sink.Take();
+  struct Step {
+    const char* what;
+    int32_t position;
+    Calls calls;
+  };
+  const Step steps[] = {
+      {"insert", 20, {"count 30 3"}},  // below the page: only the count
+      {"insert", 12, {"count 30 2"}},  // on the page
+      {"insert", 3, {"count 30 2"}},   // above the page: the visible rows move down
+      {"update", 12, {"row 12"}},
+      {"update", 15, {"row 15"}},
+      {"update", 16, {}},
+      {"update", 9, {}},
+      {"update", -1, {}},
+      {"update", -2, {"count 30 2"}},
+      {"delete", -1, {}},
+      {"delete", 12, {"redraw off", "count 30 2", "visible 10", "redraw on"}},
+      {"refreshed", 0, {"count 30 0"}},
+      {"cleared", 0, {"count 0 0"}},
+  };
+  for (const Step& step : steps) {
+    const std::string what = step.what;
+    if (what == "insert") m_list.OnRowInserted(step.position, nullptr, nullptr);
+    if (what == "update") m_list.OnRowUpdated(step.position, nullptr, nullptr);
+    if (what == "delete") m_list.OnRowDeleted(step.position, nullptr, nullptr);
+    if (what == "refreshed") m_list.OnRefreshed(nullptr);
+    if (what == "cleared") m_list.OnCleared(nullptr);
+    EXPECT_EQ(m_sink.Take(), step.calls) << what << " " << step.position;
+  }
+}
+
+TEST_F(DataListCtrlTest, RowsDeletedToNothingAndDisconnection) {
+  Orders(2);
+  Bind();
+  m_sink.top = 1;
+  m_sink.Take();
+  m_tables.source.ApplyDelete(*m_tables.orders, KvDb2Test::MakeRow(5, {{0, CValue(2u)}}), false, true);
+  EXPECT_EQ(m_sink.Take(), (Calls{"redraw off", "count 1 2", "visible 0", "redraw on"}));
+  m_tables.source.ApplyDelete(*m_tables.orders, KvDb2Test::MakeRow(5, {{0, CValue(1u)}}), false, true);
+  EXPECT_EQ(m_sink.Take(), (Calls{"redraw off", "count 0 2", "redraw on"}));
+
+  // A closed table leaves the list with no rows and no columns; without a
+  // window nothing is told.
+  m_tables.orders->Close();
+  EXPECT_EQ(m_sink.Take(), (Calls{"redraw off", "count 0 0", "columns 0", "redraw on"}));
+  m_list.SetSink(nullptr);
+  m_tables.orders->Open();
+  Orders(1);
+  EXPECT_TRUE(m_sink.Take().empty());
+  EXPECT_EQ(m_list.GetRowCount(), 1u);
+}
+
+TEST_F(DataListCtrlTest, HeaderTapsSortAndMarkTheColumn) {
+  Orders(4);
+  Bind();
+  struct Tap {
+    int32_t column;
+    int32_t sortColumn;
+    int32_t ascending;
+    int32_t image;
+  };
+  const Tap taps[] = {{0, 0, 0, 2}, {0, 0, 1, 1}, {3, 3, 1, 1}, {3, 3, 0, 2}, {1, 1, 1, 1}};
+  for (const Tap& tap : taps) {
+    m_sink.Take();
+    m_list.OnColumnClick(tap.column);
+    EXPECT_EQ(m_list.GetSettings().sortColumn, tap.sortColumn);
+    EXPECT_EQ(m_list.GetSettings().ascending, tap.ascending);
+    EXPECT_EQ(m_sink.columns[tap.column].image, tap.image);
+    for (size_t i = 0; i < m_sink.columns.size(); ++i)
+      if (static_cast<int32_t>(i) != tap.column) {
+        EXPECT_EQ(m_sink.columns[i].image, 0) << i;
+      }
+    EXPECT_EQ(m_sink.Take(), Calls{"all"});
+  }
+  // Price descending: 103, 102, ...
+  m_list.OnColumnClick(3);
+  m_list.OnColumnClick(3);
+  EXPECT_EQ(m_list.GetCellText(0, 0), L"4");
+  // A filtered, descending sort column shows image 5.
+  m_dialogs.filterAnswer = {"100"};
+  m_list.OnContextMenu(0, 3, *std::make_unique<CListContextMenu>());
+  m_list.OnCommand(CDataListCtrl::kFilterCommand);
+  EXPECT_EQ(m_list.GetHeaderImage(3), 5);
+  EXPECT_EQ(m_list.GetHeaderImage(2), 0);
+}
+
+TEST_F(DataListCtrlTest, ContextMenuOffersEnabledActionsAndRunsOnlyThoseThatExist) {
+  Orders(3);
+  Bind();
+  std::vector<std::string> log;
+  m_list.AddAction(L"первое", std::make_unique<RecordingAction>(log, "first", -2));
+  m_list.AddAction(L"второе", std::make_unique<RecordingAction>(log, "second", 1));
+  CListContextMenu menu;
+  // Outside every column: no menu.
+  EXPECT_FALSE(m_list.OnContextMenu(1, -1, menu));
+  EXPECT_FALSE(m_list.OnContextMenu(1, 5, menu));
+
+  m_sink.Take();
+  ASSERT_TRUE(m_list.OnContextMenu(1, 2, menu));
+  EXPECT_EQ(m_sink.Take(), Calls{"select 1"});
+  EXPECT_FALSE(menu.filterChecked);
+  ASSERT_EQ(menu.actions.size(), 2u);
+  EXPECT_EQ(menu.actions[0], std::make_pair(40000, std::wstring(L"первое")));
+  EXPECT_EQ(menu.actions[1], std::make_pair(40001, std::wstring(L"второе")));
+  m_list.OnCommand(40001);
+  m_list.OnCommand(40002);
+  m_list.OnCommand(40100);
+  EXPECT_EQ(log, (std::vector<std::string>{"second 1"}));
+
+  // A row past the end is no row.
+  ASSERT_TRUE(m_list.OnContextMenu(7, 0, menu));
+  EXPECT_EQ(m_list.GetContextRow(), -1);
+  ASSERT_EQ(menu.actions.size(), 1u);
+}
+
+TEST_F(DataListCtrlTest, FilterListsDictionaryTextsAndKeepsCodes) {
+  Orders(8);
+  Bind();
+  CListContextMenu menu;
+  ASSERT_TRUE(m_list.OnContextMenu(0, 2, menu));
+  m_dialogs.filterAnswer = {"14", "15"};
+  m_list.OnCommand(CDataListCtrl::kFilterCommand);
+  ASSERT_EQ(m_dialogs.choices.size(), 4u);
+  // Listed by text: Active (12), Filled (14), Partly (15), Refused (13).
+  const std::pair<const wchar_t*, const char*> listed[] = {
+      {L"Active", "12"}, {L"Filled", "14"}, {L"Partly", "15"}, {L"Refused", "13"}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(m_dialogs.choices[i].text, listed[i].first);
+    EXPECT_EQ(m_dialogs.choices[i].value, listed[i].second);
+  }
+  EXPECT_EQ(m_list.GetRowCount(), 4u);
+  EXPECT_EQ(m_sink.columns[2].image, 3);
+  EXPECT_EQ(m_sink.count, 4u);
+  std::vector<CValue> kept;
+  m_list.GetSettings().filter.GetFilterValues(2, kept);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_STREQ(kept[0].ToText(), "14");
+
+  // The dialog shows what the filter keeps; the menu checks "Фильтр".
+  ASSERT_TRUE(m_list.OnContextMenu(0, 2, menu));
+  EXPECT_TRUE(menu.filterChecked);
+  m_dialogs.answer = false;
+  m_list.OnCommand(CDataListCtrl::kFilterCommand);
+  EXPECT_EQ(m_dialogs.shownSelected, (std::set<std::string>{"14", "15"}));
+  EXPECT_EQ(m_list.GetRowCount(), 4u);
+}
+
+TEST_F(DataListCtrlTest, ColumnsDialogSetsTheVisibleColumnsAndWidthsFollowTheirColumn) {
+  Orders(2);
+  Bind();
+  CListContextMenu menu;
+  ASSERT_TRUE(m_list.OnContextMenu(0, 3, menu));
+  m_dialogs.columnsAnswer = {3, 1};
+  m_sink.Take();
+  m_list.OnCommand(CDataListCtrl::kColumnsCommand);
+  EXPECT_EQ(m_dialogs.focusColumn, 3);
+  EXPECT_EQ(m_dialogs.shownColumns, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(m_list.GetSettings().visibleColumns, (std::vector<int32_t>{3, 1}));
+  ASSERT_EQ(m_sink.columns.size(), 2u);
+  EXPECT_EQ(m_sink.columns[0].caption, L"Цена");
+  EXPECT_EQ(m_list.GetCellText(1, 0), L"100");
+  m_list.OnColumnWidthChanged(0, 90);
+  EXPECT_EQ(m_list.GetSettings().columnWidths.at(3), 90);
+  m_list.OnColumnWidthChanged(7, 90);
+  EXPECT_EQ(m_list.GetSettings().columnWidths.size(), 5u);
+}
+
+TEST_F(DataListCtrlTest, CellTextsAndColours) {
+  Orders(2);
+  Bind({}, std::make_unique<COrderStateCellHighlighter>());
+  EXPECT_EQ(m_list.GetCellText(0, 2), L"Refused");
+  EXPECT_EQ(m_list.GetCellText(1, 2), L"Filled");
+  EXPECT_EQ(m_list.GetCellText(0, 3), L"100");
+  EXPECT_EQ(m_list.GetCellText(5, 0), L"");
+  EXPECT_EQ(m_list.GetCellText(0, 9), L"");
+  std::vector<CCellColours> colours;
+  m_list.GetRowColours(1, 5, colours);
+  ASSERT_EQ(colours.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(colours[i].background, i == 2 ? kColourStrongGreen : kColourWindow) << i;
+    EXPECT_EQ(colours[i].text, kColourWindowText) << i;
+  }
+  // A row that is gone takes the defaults.
+  m_list.GetRowColours(9, 5, colours);
+  for (const CCellColours& cell : colours) EXPECT_EQ(cell.background, kColourWindow);
+}

@@ -1,0 +1,231 @@
+// The quotes view on screen, fed by the trading server through the real
+// controller: rows, texts and colours as the grid shows them, sorting by a
+// header click, and the context menu and its actions.
+
+#include "app/TableView.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include "app/DataListGrid.h"
+#include "controller/AppController.h"
+#include "controller/ControllerDataSource.h"
+#include "controller/ProgramConfig.h"
+#include "platform/CodePage1251.h"
+#include "platform/NumberText.h"
+#include "platform/wx/WxIds.h"
+#include "platform/wx/WxWindows.h"
+#include "tests/app/TableViewFakes.h"
+#include "tests/peer/SampleMarket.h"
+#include "tests/peer/TradingServer.h"
+#include "tests/peer/WireFields.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempModuleDirectory.h"
+#include "tests/support/wx/WxTestSupport.h"
+
+namespace {
+
+// The recording window manager, as the controller's view maker gives it.
+class CRecordingViewMaker : public IViewMaker {
+ public:
+  std::unique_ptr<IWorkspaceView> MakeView(EViewKind, COrderBookFeed*) override { return nullptr; }
+  std::unique_ptr<IWindowManager> MakeWindowManager(IViewFactory*, const RECT&) override {
+    auto manager = std::make_unique<KvTest::CRecordingWindowManager>();
+    m_manager = manager.get();
+    return manager;
+  }
+  KvTest::CRecordingWindowManager* m_manager = nullptr;
+};
+
+wxColour Background(wxGrid& grid, int row, int col) {
+  wxGridCellAttr* attr = grid.GetTable()->GetAttr(row, col, wxGridCellAttr::Any);
+  const wxColour colour = attr && attr->HasBackgroundColour() ? attr->GetBackgroundColour() : wxColour();
+  if (attr) attr->DecRef();
+  return colour;
+}
+
+class TableViewWxTest : public testing::Test {
+ protected:
+  TableViewWxTest() {
+    m_controller.SetViewMaker(&m_maker);
+    m_controller.Init();
+    m_controller.CreateWindowManager(nullptr, RECT{});
+    CConnectionSettings& connection = m_controller.GetConfig()->GetConnection();
+    connection.m_address = L"127.0.0.1";
+    connection.m_port = m_server.GetPort();
+    connection.m_user = L"user";
+    connection.m_password = L"secret";
+    CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
+    for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
+      instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =
+          Platform::Cp1251ToWide(instrument.name);
+    for (const auto& [market, keys] : instruments) m_instruments += keys.size();
+  }
+  void SetUp() override {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    m_frame->SetClientSize(480, 300);
+    m_frame->Show();
+    KvTest::PumpFor(50);
+  }
+  void TearDown() override {
+    m_view.reset();
+    KvTest::DestroyAllTopLevels();
+    m_controller.Shutdown();
+  }
+
+  // Drains the controller's queue as the main frame's timer does, and lets
+  // the windows repaint.
+  bool Pump(const std::function<bool()>& done, int ms = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      m_controller.ProcessEvents(20);
+      wxYield();
+      m_controller.GetQueueEvent().Wait(10);
+    }
+    return true;
+  }
+  CDataListGrid& OpenQuotes() {
+    EXPECT_TRUE(m_controller.Connect());
+    EXPECT_TRUE(Pump([&] { return m_controller.IsDataLoaded(); }));
+    m_controller.SubscribeQuotes();
+    CConfigNode node("table");
+    node.SetAttributeLong("composite", 1);
+    m_view = std::make_unique<CTableView>(m_controller);
+    m_view->Create(&node, Platform::ToHwnd(m_frame), RECT{0, 0, 480, 300});
+    CDataListGrid* grid = m_view->GetGrid();
+    EXPECT_NE(grid, nullptr);
+    EXPECT_TRUE(Pump([&] { return grid->GetNumberRows() == static_cast<int>(m_instruments); }));
+    return *grid;
+  }
+
+  KvTest::CTempModuleDirectory m_directory;
+  KvTest::CScriptedMessageBoxes m_boxes;
+  KvTest::CTradingServer m_server;
+  CRecordingViewMaker m_maker;
+  CAppController m_controller;
+  size_t m_instruments = 0;
+  wxFrame* m_frame = nullptr;
+  std::unique_ptr<CTableView> m_view;
+};
+
+}  // namespace
+
+TEST_F(TableViewWxTest, QuotesShowRowsAndPriceChangeColours) {
+  CDataListGrid& grid = OpenQuotes();
+  std::wstring caption;
+  m_view->GetCaption(caption);
+  EXPECT_EQ(caption, L"Котировки");
+  ASSERT_GT(grid.GetNumberCols(), 3);
+  EXPECT_EQ(grid.GetRowLabelSize(), 0);
+  // Every configured instrument has its row; the names are the instruments'.
+  std::set<std::string> names;
+  for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments) names.insert(instrument.name);
+  const int nameColumn = grid.GetList().GetRepresentation()->GetBaseAcronymIndex("I_NAME");
+  ASSERT_GE(nameColumn, 0);
+  int shownName = -1;
+  for (int c = 0; c < grid.GetNumberCols(); ++c)
+    if (grid.GetList().GetRepresentation()->GetBaseColumnIndex(static_cast<uint32_t>(c)) == nameColumn) shownName = c;
+  ASSERT_GE(shownName, 0);
+  for (int r = 0; r < grid.GetNumberRows(); ++r)
+    EXPECT_EQ(names.count(Platform::WideToCp1251(grid.GetCellValue(r, shownName).ToStdWstring())), 1u) << r;
+
+  // The market moves: changed prices turn green or red in their cells,
+  // pale once the same price comes again.
+  const wxColour white(255, 255, 255);
+  std::vector<KvTest::SampleInstrument> eqbr;
+  for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
+    if (instrument.market == "EQBR") eqbr.push_back(instrument);
+  ASSERT_GE(eqbr.size(), 3u);
+  const auto quote = [&](const KvTest::SampleInstrument& instrument, int field, double price) {
+    // A merge row: the instrument's fields name the record, the rest merge.
+    const KvTest::WireRow row = {{0, "1"}, {1, instrument.code}, {2, instrument.name}, {3, "EQBR"},
+                                 {field, Platform::FormatFixed(price, 4)}};
+    ASSERT_TRUE(m_server.Peer().SendFrames(KvTest::RowFrame(5, "QUOTES_EQBR", row)));
+  };
+  quote(eqbr[0], 4, eqbr[0].price + 10 * eqbr[0].step);
+  quote(eqbr[1], 6, eqbr[1].price - 10 * eqbr[1].step);
+  quote(eqbr[2], 8, eqbr[2].price + 10 * eqbr[2].step);
+  quote(eqbr[2], 8, eqbr[2].price + 10 * eqbr[2].step);
+  const auto coloured = [&] {
+    std::set<unsigned long> colours;
+    for (int r = 0; r < grid.GetNumberRows(); ++r)
+      for (int c = 0; c < grid.GetNumberCols(); ++c) {
+        const wxColour colour = Background(grid, r, c);
+        if (colour.IsOk() && colour != white) colours.insert(colour.GetRGB());
+      }
+    return colours;
+  };
+  const std::set<unsigned long> expected = {wxColour(0x6F, 0xFF, 0x6F).GetRGB(), wxColour(0xFF, 0x6F, 0x6F).GetRGB(),
+                                            wxColour(0xD3, 0xFF, 0xD3).GetRGB()};
+  EXPECT_TRUE(Pump([&] { return coloured() == expected; }));
+  // Only price cells are coloured, and only in the rule's colours.
+  const std::set<std::string> priced = {"I_BID", "I_ASK", "I_LAST"};
+  KvDb2::CBaseTableRepresentation& representation = *grid.GetList().GetRepresentation();
+  for (int r = 0; r < grid.GetNumberRows(); ++r)
+    for (int c = 0; c < grid.GetNumberCols(); ++c) {
+      const wxColour colour = Background(grid, r, c);
+      if (!colour.IsOk() || colour == white) continue;
+      const int32_t base = representation.GetBaseColumnIndex(static_cast<uint32_t>(c));
+      EXPECT_EQ(priced.count(representation.GetBaseColumn()[base].GetAcronym()), 1u) << r << " " << c;
+    }
+  grid.Refresh();
+  KvTest::SaveScreenshot(m_frame, "quotes_view");
+}
+
+TEST_F(TableViewWxTest, HeaderClickSortsAndMarksTheHeader) {
+  CDataListGrid& grid = OpenQuotes();
+  const int column = 1;
+  auto texts = [&] {
+    std::vector<std::wstring> values;
+    for (int r = 0; r < grid.GetNumberRows(); ++r) values.push_back(grid.GetCellValue(r, column).ToStdWstring());
+    return values;
+  };
+  wxGridEvent click(grid.GetId(), wxEVT_GRID_LABEL_LEFT_CLICK, &grid, -1, column);
+  grid.ProcessWindowEvent(click);
+  std::vector<std::wstring> ascending = texts();
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+  EXPECT_EQ(grid.GetListColumns()[column].image, 1);
+  grid.ProcessWindowEvent(click);
+  std::vector<std::wstring> descending = texts();
+  EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+  EXPECT_EQ(grid.GetListColumns()[column].image, 2);
+  EXPECT_EQ(grid.GetListColumns()[0].image, 0);
+  std::unique_ptr<CConfigNode> saved = m_view->SaveState();
+  EXPECT_EQ(saved->FindChild("columns")->GetAttributeLong("order", -1), 0);
+  KvTest::SaveScreenshot(m_frame, "quotes_view_sorted");
+}
+
+TEST_F(TableViewWxTest, ContextMenuOffersFilterColumnsAndActionsAndRunsThem) {
+  CDataListGrid& grid = OpenQuotes();
+  std::vector<std::wstring> items;
+  int chosen = -1;
+  grid.SetPopup([&](wxMenu& menu, const wxPoint&) {
+    items.clear();
+    for (wxMenuItem* item : menu.GetMenuItems()) items.push_back(item->GetItemLabelText().ToStdWstring());
+    chosen = menu.GetMenuItems()[3]->GetId();
+  });
+  wxGridEvent right(grid.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &grid, 0, 1);
+  grid.ProcessWindowEvent(right);
+  EXPECT_EQ(items, (std::vector<std::wstring>{L"Фильтр", L"Столбцы", L"", L"КВП", L"График"}));
+  EXPECT_EQ(chosen, Platform::ToWxId(40000));
+  EXPECT_TRUE(grid.IsInSelection(0, 0));
+
+  // "КВП" opens the row's order book with its I_NAME.
+  wxCommandEvent command(wxEVT_MENU, chosen);
+  grid.ProcessWindowEvent(command);
+  ASSERT_NE(m_maker.m_manager, nullptr);
+  ASSERT_EQ(m_maker.m_manager->views.size(), 1u);
+  const CConfigNode& node = *m_maker.m_manager->views[0]->node;
+  EXPECT_EQ(node.GetName(), "orderbook");
+  EXPECT_EQ(node.GetAttribute("shortname"),
+            std::string(grid.GetList().GetRepresentation()->GetBaseField(0, "I_NAME").ToText()));
+
+  // A click on a header outside every column shows nothing.
+  items.clear();
+  grid.ShowContextMenu(0, grid.GetNumberCols() + 3, wxPoint(1, 1));
+  EXPECT_TRUE(items.empty());
+}
