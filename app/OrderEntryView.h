@@ -11,12 +11,13 @@
 
 #include "app/CaptionBar.h"
 #include "app/OrderEntryForm.h"
+#include "app/OrderForm.h"
 #include "app/ScrollingForm.h"
 #include "controller/WorkspaceView.h"
 
 class CAppController;
 
-class COrderEntryView : public IWorkspaceView {
+class COrderEntryView : public IWorkspaceView, public IOrderForm {
  public:
   // `windows` closes the active view once an order went out; may be null.
   COrderEntryView(CAppController& controller, ICaptionBarCommands* windows);
@@ -31,9 +32,9 @@ class COrderEntryView : public IWorkspaceView {
   // What the other views ask of the form.
   void PresetInstrument(const std::wstring& market, const std::wstring& instrument, const CValue& price,
                         const CValue& quantity, bool buy);
-  void FillFromRow(const KvDb2::CTable& table, const KvDb2::CRow& row);
-  void EditOrder(const KvDb2::CTable& table, const KvDb2::CRow& row);
-  bool ActOnOrder(const KvDb2::CTable& table, const KvDb2::CRow& row);
+  void FillFromRow(const KvDb2::CTable& table, const KvDb2::CRow& row) override;
+  void EditOrder(const KvDb2::CTable& table, const KvDb2::CRow& row) override;
+  bool ActOnOrder(const KvDb2::CTable& table, const KvDb2::CRow& row) override;
 
   COrderEntryForm& GetForm() { return m_form; }
   CScrollingForm* GetWindow() const { return m_window.get(); }

@@ -11,7 +11,8 @@ class CTable;
 class IOrderForm {
  public:
   virtual ~IOrderForm() = default;
-  virtual void FillFromRow(KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
-  virtual void ActOnOrder(KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
-  virtual void EditOrder(KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
+  virtual void FillFromRow(const KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
+  // False when nothing went out.
+  virtual bool ActOnOrder(const KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
+  virtual void EditOrder(const KvDb2::CTable& table, const KvDb2::CRow& row) = 0;
 };

@@ -1,5 +1,48 @@
 #include "app/program/TerminalViews.h"
 
-// No view kind is built yet: the workspace skips their nodes and their
-// commands open nothing until their makers are added here.
-void RegisterTerminalViews(CViewRegistry&, CAppController&) {}
+#include "app/CaptionBar.h"
+#include "app/InstrumentPickerDlg.h"
+#include "app/InstrumentsDlg.h"
+#include "app/OrderBookView.h"
+#include "app/OrderEntryView.h"
+#include "app/TableView.h"
+#include "chart/ChartView.h"
+
+bool PickOneInstrument(CInstrumentPickerModel& model, std::wstring& market, CInstrument& instrument) {
+  // The single-select picker ends with OK only with one market's entry.
+  for (const auto& [code, instruments] : model.GetResult()) {
+    if (instruments.empty()) continue;
+    market = code;
+    instrument = CInstrument(instruments.begin()->first, instruments.begin()->second);
+    return true;
+  }
+  return false;
+}
+
+void RegisterTerminalViews(CViewRegistry& views, CAppController& controller) {
+  views.Register(EViewKind::kTable, [&controller](COrderBookFeed*) { return MakeTableView(controller); });
+  // The window manager is made after the registrations: it is asked for
+  // when the form is made, and closes the form once its order went out.
+  views.Register(EViewKind::kOrderEntry, [&controller](COrderBookFeed*) {
+    return MakeOrderEntryView(controller, dynamic_cast<ICaptionBarCommands*>(controller.GetWindowManager()));
+  });
+  views.Register(EViewKind::kOrderBook,
+                 [&controller](COrderBookFeed* feed) { return MakeOrderBookView(controller, feed); });
+  views.Register(EViewKind::kChart, [&controller](COrderBookFeed*) {
+    return MakeChartView(controller, controller.GetHistoryLoader(), controller.GetSubscriptionRegistry());
+  });
+  views.SetInstrumentPicker([&controller](wxWindow* parent, std::wstring& market, CInstrument& instrument) {
+    std::unique_ptr<IInstrumentSource> source = MakeInstrumentSource(controller);
+    CInstrumentPickerModel model(*source, {}, false);
+    CInstrumentPickerDlg dialog(parent, model);
+    if (dialog.DoModal() != IDOK) return false;
+    return PickOneInstrument(model, market, instrument);
+  });
+  views.SetInstrumentListEditor([&controller](wxWindow* parent) {
+    CProgramConfig* config = controller.GetConfig();
+    if (config == nullptr) return;
+    std::unique_ptr<IInstrumentSource> source = MakeInstrumentSource(controller);
+    CInstrumentsDlg dialog(parent, *source, *config);
+    dialog.DoModal();
+  });
+}

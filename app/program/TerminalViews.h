@@ -1,9 +1,15 @@
 #pragma once
-// The view kinds of the program: each view that is built registers its maker
-// (and the instrument dialogs) here, for example
-//   views.Register(EViewKind::kTable, [&controller](COrderBookFeed*) { return MakeTableView(controller); });
+// The view kinds of the program: the table views, the order form, the order
+// book and the chart, and the instrument dialogs they choose with.
 
+#include <string>
+
+#include "app/InstrumentPickerModel.h"
 #include "app/ViewRegistry.h"
 #include "controller/AppController.h"
 
 void RegisterTerminalViews(CViewRegistry& views, CAppController& controller);
+
+// The single-select picker's chosen market and instrument; false when it
+// holds none.
+bool PickOneInstrument(CInstrumentPickerModel& model, std::wstring& market, CInstrument& instrument);

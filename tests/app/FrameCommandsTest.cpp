@@ -93,7 +93,9 @@ TEST_F(FrameCommands, EachViewCommandOpensOneViewAndThenOnlyBringsItBack) {
     KvTest::CNodeView* opened = Active();
     ASSERT_NE(opened, nullptr) << c.command;
     EXPECT_EQ(opened->Node()->GetName(), c.node) << c.command;
-    if (c.attribute != nullptr) EXPECT_EQ(opened->Node()->GetAttribute(c.attribute), c.value) << c.command;
+    if (c.attribute != nullptr) {
+      EXPECT_EQ(opened->Node()->GetAttribute(c.attribute), c.value) << c.command;
+    }
     EXPECT_EQ(Manager().FindByCommand(c.command), opened);
   }
   const size_t made = m_made.size();

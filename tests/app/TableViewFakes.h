@@ -57,13 +57,16 @@ inline const std::map<int, std::string>& StateTexts() {
 
 class CFakeOrderForm : public IOrderForm {
  public:
-  void FillFromRow(KvDb2::CTable& table, const KvDb2::CRow& row) override { Add("fill", table, row); }
-  void ActOnOrder(KvDb2::CTable& table, const KvDb2::CRow& row) override { Add("withdraw", table, row); }
-  void EditOrder(KvDb2::CTable& table, const KvDb2::CRow& row) override { Add("edit", table, row); }
+  void FillFromRow(const KvDb2::CTable& table, const KvDb2::CRow& row) override { Add("fill", table, row); }
+  bool ActOnOrder(const KvDb2::CTable& table, const KvDb2::CRow& row) override {
+    Add("withdraw", table, row);
+    return true;
+  }
+  void EditOrder(const KvDb2::CTable& table, const KvDb2::CRow& row) override { Add("edit", table, row); }
   std::vector<std::string> calls;
 
  private:
-  void Add(const char* what, KvDb2::CTable& table, const KvDb2::CRow& row) {
+  void Add(const char* what, const KvDb2::CTable& table, const KvDb2::CRow& row) {
     calls.push_back(std::string(what) + " " + table.GetName() + " " + row.GetField(0).ToText());
   }
 };

@@ -33,7 +33,8 @@ COLORREF PixelAt(const wxImage& image, int x, int y) {
 constexpr COLORREF kSeries = 0xFF0000;
 
 std::string Minute(int minute) {
-  char text[9];
+  // Room for any two ints, so the text is never cut.
+  char text[32];
   std::snprintf(text, sizeof text, "%02d:%02d:00", 10 + minute / 60, minute % 60);
   return text;
 }

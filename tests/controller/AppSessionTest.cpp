@@ -145,6 +145,34 @@ TEST_F(AppSession, TheQuotesViewSubscribesTheConfiguredInstrumentsAndReleasesThe
   ASSERT_TRUE(Pump([&] { return m_server.GetConditions().empty(); }));
 }
 
+// Quote tables store no rows: the server's changes must reach the copy kept
+// by instrument, and its records read by record id.
+TEST_F(AppSession, LiveQuoteChangesReachTheKeyedCopyAndItsRecordsReadByKey) {
+  (*m_controller.GetInstrumentsConfig())[L"EQBR"] = {{L"SBER", L"Сбербанк"}};
+  ASSERT_TRUE(ConnectAndLoad());
+  ASSERT_NE(m_controller.OpenTableView(CAppController::kQuotesCommand), nullptr);
+  KvDb2::CTable& quotes = Table("QUOTES_EQBR*");
+  ASSERT_TRUE(Pump([&] { return quotes.GetRowCount() == 1; }));
+  EXPECT_EQ(Table("QUOTES_EQBR").GetRowCount(), 0u);
+  // The first instrument is record 0.
+  auto prices = [&] {
+    return std::string(quotes.GetField(0, "I_BID").ToText()) + "/" + quotes.GetField(0, "I_BIDDEPTH").ToText() + "/" +
+           quotes.GetField(0, "I_LAST").ToText();
+  };
+  const std::string first = prices();
+  EXPECT_NE(std::string(quotes.GetField(0, "I_BID").ToText()), "");
+  const int32_t bid = quotes.GetColumnIndex("I_BID", -1);
+  ASSERT_GE(bid, 0);
+  EXPECT_EQ(&quotes.GetField(0, static_cast<size_t>(bid)), &quotes.GetField(0, "I_BID"));
+  bool changed = false;
+  for (int tick = 0; tick < 20 && !changed; ++tick) {
+    m_server.Tick();
+    changed = KvTest::PumpUntil(m_controller, [&] { return prices() != first; }, 200);
+  }
+  EXPECT_TRUE(changed) << first;
+  EXPECT_EQ(quotes.GetRowCount(), 1u);
+}
+
 // Books of the feed, as an order-book view holds them.
 class CBookWatcher : public IOrderBookSubscriber {
  public:

@@ -327,7 +327,12 @@ void CTradingServer::PutRowLocked(const std::string& name, const WireRow& row, b
     const int number = Field(*table, acronym);
     if (number >= 0 && stored->second.count(number) != 0) message[number] = stored->second[number];
   }
-  Send(RowFrame(inserted ? 2 : 3, name, message));
+  // Instrument tables (quotes, trades) store no rows on the client: an
+  // update-first row would stop at the table and never reach its copy keyed
+  // by instrument, so their changes go out as insert-first rows, which the
+  // copy merges into the instrument's record.
+  const bool keyedOnClient = table->def->type == 1 || table->def->type == 2;
+  Send(RowFrame(inserted || keyedOnClient ? 2 : 3, name, message));
 }
 
 void CTradingServer::DeleteRowLocked(const std::string& name, uint32_t key) {

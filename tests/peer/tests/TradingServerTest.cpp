@@ -375,13 +375,15 @@ TEST_F(TradingSession, ConditionsLetOnlyTheirInstrumentsRowsThroughUntilClosed) 
   EXPECT_EQ(m_server->GetConditions().size(), 2u);
   m_server->Tick();
   Fence("01:00:01");
-  const std::vector<std::string> quotes = MessagesOf("3", "QUOTES_EQBR");
+  // Quotes store no rows on the client: their changes come as inserts.
+  EXPECT_TRUE(MessagesOf("3", "QUOTES_EQBR").empty());
+  const std::vector<std::string> quotes = MessagesOf("2", "QUOTES_EQBR");
   ASSERT_EQ(quotes.size(), 1u);
   EXPECT_EQ(Read(quotes[0]).fields.at(1), "SBER");
   EXPECT_FALSE(MessagesOf("3", "ORDERBOOK_EQBR").empty());
   for (const std::string& message : MessagesOf("3", "ORDERBOOK_EQBR")) EXPECT_EQ(Read(message).fields.at(1), kSber);
   EXPECT_TRUE(MessagesOf("2", "ALLTRADES_EQBR").empty());
-  EXPECT_TRUE(MessagesOf("3", "QUOTES_FUTS").empty());
+  EXPECT_TRUE(MessagesOf("2", "QUOTES_FUTS").empty());
 
   Write(kFS + "103" + kGS + "QUOTES_EQBR" + kFS + kFS + "123" + kGS + "QUOTES_EQBR" + kUS + "1" + kFS);
   Fence("01:00:02");
@@ -389,7 +391,7 @@ TEST_F(TradingSession, ConditionsLetOnlyTheirInstrumentsRowsThroughUntilClosed) 
   EXPECT_EQ(m_server->GetOpenTables(), std::set<std::string>{"ORDERBOOK_EQBR"});
   m_server->Tick();
   Fence("01:00:03");
-  EXPECT_EQ(MessagesOf("3", "QUOTES_EQBR").size(), 1u);
+  EXPECT_EQ(MessagesOf("2", "QUOTES_EQBR").size(), 1u);
 }
 
 TEST_F(TradingSession, CurrentRowsAndSpecialMarketRequestsAreAnswered) {
@@ -430,7 +432,7 @@ TEST_F(TradingSession, RowsPutByTheTestGoOutAsInsertsUpdatesAndDeletes) {
   EXPECT_TRUE(m_client.WaitForMessage(kFS + "2" + margin + kRS + "0" + kUS + "9" + kRS + "1" + kUS + "ACC9" + kRS + "3" + kUS + "10.5" + kFS, 0));
   EXPECT_TRUE(m_client.WaitForMessage(kFS + "3" + margin + kRS + "0" + kUS + "9" + kRS + "4" + kUS + "2" + kFS, 0));
   EXPECT_TRUE(m_client.WaitForMessage(kFS + "1" + margin + kFS, 0));
-  EXPECT_TRUE(MessagesOf("3", "QUOTES_EQBR").empty());
+  EXPECT_TRUE(MessagesOf("2", "QUOTES_EQBR").empty());
   EXPECT_EQ(m_server->GetRows("MARGIN").size(), 1u);
 }
 
@@ -454,7 +456,7 @@ TEST_F(TradingSession, QuotesMoveOnTheServersTimer) {
         kFS + "106" + kGS + "QUOTES_FUTS" + kFS);
   ASSERT_TRUE(m_client.WaitForMessageCount(m_client.Messages().size() + 3, kMustHappenMs));
   Fence("01:00:00");
-  EXPECT_GE(MessagesOf("3", "QUOTES_FUTS").size(), 3u);
+  EXPECT_GE(MessagesOf("2", "QUOTES_FUTS").size(), 3u);
 }
 
 }  // namespace
