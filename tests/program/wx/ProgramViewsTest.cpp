@@ -1,0 +1,178 @@
+// The program's own views on its main frame, against the trading server: the
+// registrations of the terminal (not stand-ins) open the quotes view by its
+// menu command, show its rows and a live price change, and open an order
+// book and a chart of an instrument chosen in the instrument picker.
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/modalhook.h>
+
+#include "app/InstrumentPickerDlg.h"
+#include "app/MainFrame.h"
+#include "app/OrderBookView.h"
+#include "app/OrderEntryView.h"
+#include "app/OrderForm.h"
+#include "app/DataListGrid.h"
+#include "app/TableView.h"
+#include "app/TradingApp.h"
+#include "app/WindowManager.h"
+#include "app/program/TerminalViews.h"
+#include "app/res/Resource.h"
+#include "chart/ChartView.h"
+#include "platform/CodePage1251.h"
+#include "platform/wx/WxIds.h"
+#include "tests/app/FrameFixture.h"
+#include "tests/peer/SampleMarket.h"
+#include "tests/support/wx/WxTestSupport.h"
+
+namespace {
+
+// Ends each instrument picker that opens with its market's first instrument
+// chosen, from inside the picker's own loop; counts the pickers it ended.
+class CPickerScript : public wxModalDialogHook {
+ public:
+  CPickerScript() { Register(); }
+  ~CPickerScript() override { Unregister(); }
+  int Enter(wxDialog* dialog) override {
+    auto* picker = dynamic_cast<CInstrumentPickerDlg*>(dialog);
+    if (picker == nullptr) return wxID_NONE;
+    picker->CallAfter([this, picker] {
+      wxListBox* list = picker->GetList();
+      if (list->GetCount() > 0) {
+        list->SetSelection(0);
+        picker->OnSelectionChange();
+        chosen = list->GetString(0).ToStdWstring();
+      }
+      ++ended;
+      KvTest::PressButton(*picker, wxID_OK);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+  int ended = 0;
+  std::wstring chosen;
+};
+
+class ProgramViews : public ::testing::Test {
+ protected:
+  ProgramViews() {
+    KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
+    m_previousWindows = Platform::SetWindows(&m_windows);
+  }
+  ~ProgramViews() override { Platform::SetWindows(m_previousWindows); }
+
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, Platform::ToWxId(id));
+    m_app.GetMainFrame()->ProcessWindowEvent(event);
+  }
+  CWindowManager& Manager() { return *dynamic_cast<CWindowManager*>(m_controller.GetWindowManager()); }
+  bool Drain(const std::function<bool()>& done) { return KvTest::PumpUntil(done, 10000); }
+
+  KvTest::CTempModuleDirectory m_directory;
+  KvTest::CScriptedMessageBoxes m_boxes;
+  Platform::CWxWindows m_windows;
+  Platform::IWindows* m_previousWindows = nullptr;
+  KvTest::CTradingServer m_server;
+  CAppController m_controller;
+  CTradingApp m_app{m_controller};
+};
+
+// Any cell of the grid's rows, as one text.
+std::wstring GridText(wxGrid& grid) {
+  std::wstring text;
+  for (int row = 0; row < grid.GetNumberRows(); ++row)
+    for (int col = 0; col < grid.GetNumberCols(); ++col) text += grid.GetCellValue(row, col).ToStdWstring() + L"|";
+  return text;
+}
+
+TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
+  RegisterTerminalViews(m_app.GetViews(), m_controller);
+  ASSERT_TRUE(m_app.InitInstance());
+  CMainFrame* frame = m_app.GetMainFrame();
+  frame->SetClientSize(480, 360);
+  KvTest::PointAt(m_controller, m_server);
+  CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
+  size_t count = 0;
+  for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments) {
+    instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =
+        Platform::Cp1251ToWide(instrument.name);
+    ++count;
+  }
+
+  // The connect command runs the progress dialog until the catalog and the
+  // tables are in.
+  Command(ID_FILE_CONNECT);
+  ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
+
+  Command(ID_QUOTES);
+  auto* quotes = dynamic_cast<CTableView*>(Manager().FindByCommand(ID_QUOTES));
+  ASSERT_NE(quotes, nullptr);
+  EXPECT_EQ(Manager().GetActiveView(), quotes);
+  CDataListGrid* grid = quotes->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(Drain([&] { return grid->GetNumberRows() == static_cast<int>(count); })) << grid->GetNumberRows();
+  ASSERT_TRUE(Drain([&] { return GridText(*grid).find(L"SBER") != std::wstring::npos; })) << GridText(*grid);
+
+  // The server's next ticks change prices on screen.
+  const std::wstring before = GridText(*grid);
+  bool moved = false;
+  for (int tick = 0; tick < 20 && !moved; ++tick) {
+    m_server.Tick();
+    moved = KvTest::PumpUntil([&] { return GridText(*grid) != before; }, 300);
+  }
+  EXPECT_TRUE(moved);
+  KvTest::PumpFor(200);
+  KvTest::SaveScreenScreenshot(frame, "program_quotes");
+
+  CPickerScript picker;
+  Command(ID_ORDERBOOK);
+  EXPECT_EQ(picker.ended, 1);
+  auto* book = dynamic_cast<COrderBookView*>(Manager().FindByCommand(ID_ORDERBOOK));
+  ASSERT_NE(book, nullptr) << picker.chosen;
+  EXPECT_EQ(Manager().GetActiveView(), book);
+  EXPECT_TRUE(book->IsSubscribed());
+  ASSERT_TRUE(Drain([&] { return book->GetGrid()->GetNumberRows() > 0; }));
+  KvTest::PumpFor(200);
+  KvTest::SaveScreenScreenshot(frame, "program_orderbook");
+
+  Command(ID_CHART);
+  EXPECT_EQ(picker.ended, 2);
+  auto* chart = dynamic_cast<CChartView*>(Manager().FindByCommand(ID_CHART));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(Manager().GetActiveView(), chart);
+  ASSERT_NE(chart->GetWindow(), nullptr);
+  std::wstring caption;
+  chart->GetCaption(caption);
+  // The picker lists short names; the chart is of that instrument's I_NAME.
+  std::wstring chosenName;
+  for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
+    if (Platform::Cp1251ToWide(instrument.code) == picker.chosen) chosenName = Platform::Cp1251ToWide(instrument.name);
+  ASSERT_FALSE(chosenName.empty());
+  EXPECT_EQ(caption.rfind(chosenName + L":", 0), 0u) << wxString(caption).utf8_str();
+  ASSERT_TRUE(Drain([&] {
+    CChartCtrl* ctrl = chart->GetModel().GetChart();
+    const CChartSeriesData* series = ctrl ? ctrl->FindSeries(chart->GetModel().GetSeriesId()) : nullptr;
+    return series != nullptr && series->GetPointCount() > 0;
+  }));
+  KvTest::PumpFor(300);
+  KvTest::SaveScreenScreenshot(frame, "program_chart");
+
+  // The order form answers the table views' actions.
+  Command(ID_NEW_ORDER);
+  EXPECT_NE(dynamic_cast<IOrderForm*>(Manager().FindByCommand(ID_NEW_ORDER)), nullptr);
+
+  // Back to the quotes: the same view, still filled.
+  Command(ID_QUOTES);
+  EXPECT_EQ(Manager().GetActiveView(), quotes);
+  EXPECT_EQ(grid->GetNumberRows(), static_cast<int>(count));
+  KvTest::PumpFor(200);
+  KvTest::SaveScreenScreenshot(frame, "program_quotes_again");
+
+  frame->DestroyFrame();
+  KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
+  m_app.ExitInstance();
+}
+
+}  // namespace
