@@ -134,8 +134,11 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   EXPECT_EQ(Manager().GetActiveView(), book);
   EXPECT_TRUE(book->IsSubscribed());
   ASSERT_TRUE(Drain([&] { return book->GetGrid()->GetNumberRows() > 0; }));
+  // One view shows at a time.
+  EXPECT_FALSE(Platform::FromHwnd(quotes->GetHwnd())->IsShown());
+  EXPECT_TRUE(Platform::FromHwnd(book->GetHwnd())->IsShown());
   KvTest::PumpFor(200);
-  KvTest::SaveScreenScreenshot(frame, "program_orderbook");
+  KvTest::SaveScreenshot(Platform::FromHwnd(book->GetHwnd()), "program_orderbook");
 
   Command(ID_CHART);
   EXPECT_EQ(picker.ended, 2);
@@ -157,7 +160,7 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
     return series != nullptr && series->GetPointCount() > 0;
   }));
   KvTest::PumpFor(300);
-  KvTest::SaveScreenScreenshot(frame, "program_chart");
+  KvTest::SaveScreenshot(Platform::FromHwnd(chart->GetHwnd()), "program_chart");
 
   // The order form answers the table views' actions.
   Command(ID_NEW_ORDER);
@@ -168,7 +171,7 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   EXPECT_EQ(Manager().GetActiveView(), quotes);
   EXPECT_EQ(grid->GetNumberRows(), static_cast<int>(count));
   KvTest::PumpFor(200);
-  KvTest::SaveScreenScreenshot(frame, "program_quotes_again");
+  KvTest::SaveScreenshot(Platform::FromHwnd(quotes->GetHwnd()), "program_quotes_again");
 
   frame->DestroyFrame();
   KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
