@@ -187,6 +187,9 @@ class CAppController : public CBaseController, public IViewFactory {
   void SendSubscriptions();
   // Look-ups and tables rebuilt from the catalog, once the data source exists.
   void FollowCatalog();
+  // The open table views read their tables and columns again from the
+  // catalog that has just come.
+  void RestoreTableViews();
   // Rows of a table that pass the filter, field by acronym; false when the
   // table is missing.
   bool ForEachRow(const std::string& tableName, const KvDb2::CTableFilter* filter,

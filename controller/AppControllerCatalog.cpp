@@ -160,6 +160,9 @@ void CAppController::StoreCatalogParts() {
     return;
   }
   FollowCatalog();
+  // A view opened before this catalog (a first start has none) knows none of
+  // its tables yet.
+  RestoreTableViews();
   const std::string path = Platform::WideToUtf8(GetCatalogPath());
   const int error = Platform::ReplaceFile(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kTempSuffix,

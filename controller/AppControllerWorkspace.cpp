@@ -113,6 +113,16 @@ IWorkspaceView* CAppController::OpenTableView(int command) {
   return nullptr;
 }
 
+void CAppController::RestoreTableViews() {
+  if (!m_windowManager) return;
+  for (const TableCommand& table : kTableCommands) {
+    IWorkspaceView* view = m_windowManager->FindByCommand(table.command);
+    if (view == nullptr) continue;
+    std::unique_ptr<CConfigNode> node = view->SaveState();
+    if (node) view->RestoreState(node.get());
+  }
+}
+
 std::unique_ptr<CConfigNode> CAppController::MakeInstrumentNode(int command, const std::wstring& market,
                                                                 const CInstrument& instrument) {
   if (command != kOrderBookCommand && command != kChartCommand) return nullptr;

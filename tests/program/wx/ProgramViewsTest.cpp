@@ -58,7 +58,6 @@ class CPickerScript : public wxModalDialogHook {
 class ProgramViews : public ::testing::Test {
  protected:
   ProgramViews() {
-    KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
     m_previousWindows = Platform::SetWindows(&m_windows);
   }
   ~ProgramViews() override { Platform::SetWindows(m_previousWindows); }
@@ -88,6 +87,7 @@ std::wstring GridText(wxGrid& grid) {
 }
 
 TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
+  KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
   RegisterTerminalViews(m_app.GetViews(), m_controller);
   ASSERT_TRUE(m_app.InitInstance());
   CMainFrame* frame = m_app.GetMainFrame();
@@ -101,15 +101,15 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
     ++count;
   }
 
-  // The connect command runs the progress dialog until the catalog and the
-  // tables are in.
-  Command(ID_FILE_CONNECT);
-  ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
-
+  // The quotes view is open before the connection, as a first workspace
+  // opens it; the connect command then runs the progress dialog until the
+  // catalog and the tables are in.
   Command(ID_QUOTES);
   auto* quotes = dynamic_cast<CTableView*>(Manager().FindByCommand(ID_QUOTES));
   ASSERT_NE(quotes, nullptr);
   EXPECT_EQ(Manager().GetActiveView(), quotes);
+  Command(ID_FILE_CONNECT);
+  ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
   CDataListGrid* grid = quotes->GetGrid();
   ASSERT_NE(grid, nullptr);
   ASSERT_TRUE(Drain([&] { return grid->GetNumberRows() == static_cast<int>(count); })) << grid->GetNumberRows();
@@ -172,6 +172,31 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   EXPECT_EQ(grid->GetNumberRows(), static_cast<int>(count));
   KvTest::PumpFor(200);
   KvTest::SaveScreenshot(Platform::FromHwnd(quotes->GetHwnd()), "program_quotes_again");
+
+  frame->DestroyFrame();
+  KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
+  m_app.ExitInstance();
+}
+
+// A first start has no catalog yet: the quotes view of the first workspace
+// opens over no tables and must fill once the catalog has come.
+TEST_F(ProgramViews, AFirstStartFillsTheQuotesViewOnceTheCatalogHasCome) {
+  RegisterTerminalViews(m_app.GetViews(), m_controller);
+  ASSERT_TRUE(m_app.InitInstance());
+  CMainFrame* frame = m_app.GetMainFrame();
+  frame->SetClientSize(480, 360);
+  KvTest::PointAt(m_controller, m_server);
+  (*m_controller.GetInstrumentsConfig())[L"EQBR"] = {{L"SBER", L"Сбербанк"}, {L"GAZP", L"Газпром"}};
+  Command(ID_QUOTES);
+  auto* quotes = dynamic_cast<CTableView*>(Manager().FindByCommand(ID_QUOTES));
+  ASSERT_NE(quotes, nullptr);
+  Command(ID_FILE_CONNECT);
+  ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
+  CDataListGrid* grid = quotes->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(Drain([&] { return grid->GetNumberRows() == 2; })) << grid->GetNumberRows();
+  EXPECT_GT(grid->GetNumberCols(), 0);
+  KvTest::SaveScreenshot(Platform::FromHwnd(quotes->GetHwnd()), "program_first_start_quotes");
 
   frame->DestroyFrame();
   KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
