@@ -11,9 +11,6 @@
 
 namespace {
 
-// Room beyond the widest text, so its last letter is not cut.
-constexpr int kExtentPadding = 3;
-
 class CControllerInstrumentSource : public IInstrumentSource {
  public:
   explicit CControllerInstrumentSource(CAppController& controller) : m_controller(controller) {}

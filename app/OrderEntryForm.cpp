@@ -50,7 +50,6 @@ constexpr int32_t kSystemWithdrawBySystem = 25;
 constexpr int32_t kNegotiatedOrderType = 54;
 // The account list's text is read up to this many characters.
 constexpr size_t kMaxAccountText = 255;
-constexpr wchar_t kEmpty[] = L"";
 
 // A drop-down list of the form as the controller fills it.
 class CListSink : public IComboSink {

@@ -30,7 +30,7 @@ std::vector<std::wstring> ItemsOf(const wxChoice& choice) {
 }  // namespace
 
 COrderEntryView::COrderEntryView(CAppController& controller, ICaptionBarCommands* windows)
-    : m_controller(controller), m_windows(windows), m_form(controller) {
+    : m_windows(windows), m_form(controller) {
   m_form.SetChangedHandler([this] {
     if (m_window) RunGuarded(m_window.get(), [this] { Push(); });
   });

@@ -51,7 +51,6 @@ class COrderEntryView : public IWorkspaceView, public IOrderForm {
   void BindCommand(const wxEventTypeTag<wxCommandEvent>& type, int id, void (COrderEntryForm::*rule)());
   void CloseAfterSend();
 
-  CAppController& m_controller;
   ICaptionBarCommands* m_windows;
   COrderEntryForm m_form;
   // The window goes with its parent or the workspace, whichever comes first.
