@@ -122,12 +122,16 @@ TEST(Responsiveness, TheDrainTicksAndViewsOpenWhileASnapshotAndUpdatesStreamIn) 
     IWorkspaceView* view = manager->FindByCommand(id);
     ASSERT_NE(view, nullptr);
     wxWindow* window = Platform::FromHwnd(view->GetHwnd());
-    window->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+    // Unbound before the round's flag goes out of scope: the view comes back
+    // in a later round, and its paints must not reach this one.
+    const auto onPaint = [&](wxPaintEvent& event) {
       event.Skip();
       painted = true;
-    });
+    };
+    window->Bind(wxEVT_PAINT, onPaint);
     window->Refresh();
     KvTest::PumpUntil([&] { return painted; }, 2000);
+    window->Unbind(wxEVT_PAINT, onPaint);
     longestCommand = std::max(longestCommand, Ms(Clock::now() - start));
     EXPECT_TRUE(window->IsShown());
     KvTest::PumpFor(100);
