@@ -10,8 +10,8 @@
 
 namespace KvTest {
 
-CFaultyFileCalls::CFaultyFileCalls(int faultAt, EFault fault)
-    : m_faultAt(faultAt), m_fault(fault), m_previous(Platform::SetFileCalls(this)) {}
+CFaultyFileCalls::CFaultyFileCalls(int faultAt, EFault fault, size_t writePiece)
+    : m_faultAt(faultAt), m_fault(fault), m_writePiece(writePiece), m_previous(Platform::SetFileCalls(this)) {}
 
 CFaultyFileCalls::~CFaultyFileCalls() { Platform::SetFileCalls(m_previous); }
 
@@ -37,7 +37,7 @@ int CFaultyFileCalls::Open(const char* path, int flags, mode_t mode) {
 
 ssize_t CFaultyFileCalls::Write(int fd, const void* data, size_t size) {
   if (Enter("write")) return -1;
-  const ssize_t n = Platform::SystemFileCalls().Write(fd, data, std::min(size, kWritePiece));
+  const ssize_t n = Platform::SystemFileCalls().Write(fd, data, std::min(size, m_writePiece));
   Leave();
   return n;
 }
@@ -97,11 +97,12 @@ const char* FaultName(EFault fault) {
 }  // namespace
 
 void ForEachFileCallFault(const std::function<void()>& prepare, const std::function<void()>& save,
-                          const std::function<void(const FaultRun&)>& check, bool withCrashes) {
+                          const std::function<void(const FaultRun&)>& check, bool withCrashes,
+                          size_t writePiece) {
   std::vector<std::string> calls;
   prepare();
   {
-    CFaultyFileCalls counting;
+    CFaultyFileCalls counting(0, EFault::kNone, writePiece);
     save();
     calls = counting.Calls();
   }
@@ -121,7 +122,7 @@ void ForEachFileCallFault(const std::function<void()>& prepare, const std::funct
                          fault == EFault::kCrashAfter ? at >= renameAt : at > renameAt};
       prepare();
       if (fault == EFault::kFail) {
-        CFaultyFileCalls faulty(at, fault);
+        CFaultyFileCalls faulty(at, fault, writePiece);
         save();
       } else {
         const pid_t child = ::fork();
@@ -129,7 +130,7 @@ void ForEachFileCallFault(const std::function<void()>& prepare, const std::funct
         if (child == 0) {
           // Nothing of the test runs on in the child: it ends here, whatever happens.
           try {
-            CFaultyFileCalls faulty(at, fault);
+            CFaultyFileCalls faulty(at, fault, writePiece);
             save();
           } catch (...) {
           }

@@ -22,7 +22,7 @@ class CFaultyFileCalls : public Platform::IFileCalls {
  public:
   static constexpr size_t kWritePiece = 16;
 
-  explicit CFaultyFileCalls(int faultAt = 0, EFault fault = EFault::kNone);
+  explicit CFaultyFileCalls(int faultAt = 0, EFault fault = EFault::kNone, size_t writePiece = kWritePiece);
   ~CFaultyFileCalls() override;
 
   int Open(const char* path, int flags, mode_t mode) override;
@@ -48,6 +48,7 @@ class CFaultyFileCalls : public Platform::IFileCalls {
 
   int m_faultAt;
   EFault m_fault;
+  size_t m_writePiece;
   std::vector<std::string> m_calls;
   bool m_renamed = false;
   Platform::IFileCalls* m_previous;
@@ -63,8 +64,10 @@ struct FaultRun {
 // each of those calls in turn; `prepare` runs before every run and `check`
 // after it. With `withCrashes` the process also ends before and after each
 // call: such a save runs in a forked child, so only a save that starts no
-// thread may ask for it.
+// thread may ask for it. Writes go in pieces of `writePiece` bytes; a large
+// file is cut into a few larger ones.
 void ForEachFileCallFault(const std::function<void()>& prepare, const std::function<void()>& save,
-                          const std::function<void(const FaultRun&)>& check, bool withCrashes = false);
+                          const std::function<void(const FaultRun&)>& check, bool withCrashes = false,
+                          size_t writePiece = CFaultyFileCalls::kWritePiece);
 
 }  // namespace KvTest
