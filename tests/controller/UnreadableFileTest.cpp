@@ -4,7 +4,6 @@
 
 #include "controller/UnreadableFile.h"
 
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
