@@ -59,7 +59,7 @@ const Breakage kBreakages[] = {
     {"truncated", [](const fs::path& p, const std::string& good) { WriteFile(p, good.substr(0, good.size() / 2)); }},
     {"cut before its last byte",
      [](const fs::path& p, const std::string& good) { WriteFile(p, good.substr(0, good.size() - 2)); }},
-    {"garbage", [](const fs::path& p, const std::string&) { WriteFile(p, std::string("\x00\xFF<<not xml", 12)); }},
+    {"garbage", [](const fs::path& p, const std::string&) { WriteFile(p, std::string("\x00\xFF<<not xml", 11)); }},
     {"empty", [](const fs::path& p, const std::string&) { WriteFile(p, ""); }},
     {"mode 000",
      [](const fs::path& p, const std::string& good) {
