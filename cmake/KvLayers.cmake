@@ -13,6 +13,13 @@ function(kv_layer name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# What every test process runs with: each sanitizer stops at its first report
+# and fails the test, and a leak is a report.
+set(KV_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+
 # kv_layer_tests(LAYER DEPS dep... [DIR dir] [NAME target] [MAIN library] [WINDOWS])
 # builds tests/<dir>/*.cpp (dir defaults to the layer) into one GoogleTest
 # program (tests_<layer> unless named) and registers each test with CTest,
@@ -46,10 +53,20 @@ function(kv_layer_tests layer)
                         GTest::gtest GTest::gmock ${ARG_MAIN})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
-               LABELS ${label}
+    PROPERTIES LABELS ${label}
                TIMEOUT 120
                ${lock})
+  # The sanitizers' options go on once the discovered tests are known: a list
+  # given to gtest_discover_tests keeps only its first item, which would leave
+  # every test without the options of UBSan and ThreadSanitizer.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  set(environment ${KV_TEST_ENVIRONMENT})
+  file(CONFIGURE OUTPUT ${environment_file} @ONLY CONTENT [[
+if(@target@_TESTS)
+  set_tests_properties(${@target@_TESTS} PROPERTIES ENVIRONMENT [==[@environment@]==])
+endif()
+]])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # kv_test_program(NAME DIR folder DEPS dep...) builds folder/*.cpp into the
