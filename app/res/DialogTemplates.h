@@ -49,6 +49,8 @@ struct CDialogTemplate {
   EDialogButtons buttons;
   std::vector<CTemplateGroup> groups;
   std::vector<CTemplateItem> items;
+  // The text of the dialog's own Cancel button when the form gives it one.
+  std::wstring cancelText = {};
 };
 
 // The template of a dialog id; null for an id there is none for.

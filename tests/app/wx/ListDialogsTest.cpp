@@ -126,6 +126,8 @@ TEST_F(ListDialogsTest, PickerKeepsOneInstrumentInSingleModeAndNeedsOne) {
     EXPECT_EQ(dialog->GetMarketCombo()->GetStringSelection(), wxString(L"Акции"));
     EXPECT_FALSE(dialog->GetItem(IDC_PICKER_SELECT_ALL)->IsEnabled());
     ASSERT_EQ(list->GetCount(), 4u);
+    ASSERT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
+    EXPECT_EQ(dialog->FindWindow(wxID_CANCEL)->GetLabel(), wxString(L"Отмена"));
     Press(*dialog, wxID_OK);
     EXPECT_TRUE(dialog->IsModal());
     Tap(*list, 0);
@@ -160,6 +162,8 @@ TEST_F(ListDialogsTest, AllInstrumentsAddsRemovesAndSavesTheList) {
   wxListBox* list = dialog->GetList();
   const int result = KvTest::RunModal(*dialog, [&] {
     ASSERT_EQ(list->GetCount(), 2u);
+    ASSERT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
+    EXPECT_EQ(dialog->FindWindow(wxID_CANCEL)->GetLabel(), wxString(L"Отмена"));
     EXPECT_EQ(list->GetString(0), wxString(L"Акции:Сбербанк"));
     EXPECT_EQ(list->GetString(1), wxString(L"Фьючерсы:РТС-12.26"));
     Press(*dialog, IDC_INSTRUMENT_ADD);
