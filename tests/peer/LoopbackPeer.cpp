@@ -461,6 +461,11 @@ size_t CLoopbackPeer::CountFrames(const std::string& frame) const {
   return static_cast<size_t>(std::count(m_frames.begin(), m_frames.end(), frame));
 }
 
+void CLoopbackPeer::ClearFrames() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<std::string>().swap(m_frames);
+}
+
 std::vector<std::string> CLoopbackPeer::GetProxySteps() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_proxySteps;
