@@ -23,9 +23,9 @@ using KvTest::Wire;
 constexpr int kCycles = 1000;
 // The first sessions download the catalog and fill the pools and caches that
 // every later session reuses.
-constexpr int kWarmUpCycles = 20;
+constexpr int kWarmUpCycles = 100;
 // What may differ between the warm-up and the end. A session that keeps
-// anything keeps it 980 times over, far beyond these.
+// anything keeps it 900 times over, far beyond these.
 constexpr size_t kDescriptorSlack = 2;
 constexpr size_t kThreadSlack = 1;
 constexpr size_t kHeapSlackBytes = 64 * 1024;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -139,6 +140,8 @@ void CLoopbackPeer::Accept() {
   if (m_connection) DropConnection(false);
   const timeval sendWait{5, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof sendWait);
+  const int noDelay = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
   {
     std::lock_guard<std::mutex> lock(m_sendMutex);
     m_connection = std::make_unique<Connection>(fd);
