@@ -37,6 +37,7 @@
 #include "app/OrderBookView.h"
 #include "app/OrderEntryView.h"
 #include "app/ProgressDlg.h"
+#include "app/ScrollingForm.h"
 #include "app/SettingsDlg.h"
 #include "app/TableView.h"
 #include "app/TradingApp.h"
@@ -47,6 +48,7 @@
 #include "chart/ChartCtrl.h"
 #include "chart/ChartSeriesData.h"
 #include "chart/ChartView.h"
+#include "tabledb/Row.h"
 #include "platform/Canvas.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/WxIds.h"
@@ -107,9 +109,13 @@ class CDialogScript : public wxModalDialogHook {
   std::vector<Ended> m_ended;
 };
 
+// A control of a form by its template id, else any child window by its id.
 template <typename T>
 T* Item(wxWindow* window, int id) {
-  return dynamic_cast<T*>(window->FindWindow(Platform::ToWxId(id)));
+  wxWindow* found = nullptr;
+  if (auto* form = dynamic_cast<CScrollingForm*>(window)) found = form->GetItem(id);
+  if (found == nullptr) found = window->FindWindow(Platform::ToWxId(id));
+  return dynamic_cast<T*>(found);
 }
 
 void Type(wxWindow* window, int id, const wchar_t* text) {
@@ -141,7 +147,7 @@ void Choose(wxWindow* window, int id, const wchar_t* text) {
 }
 
 void Click(wxWindow* window, int id) {
-  wxWindow* button = window->FindWindow(Platform::ToWxId(id));
+  wxWindow* button = Item<wxWindow>(window, id);
   ASSERT_NE(button, nullptr) << id;
   wxCommandEvent event(wxEVT_BUTTON, button->GetId());
   event.SetEventObject(button);
@@ -177,6 +183,21 @@ int FindRow(CDataListGrid& grid, const char* acronym, const std::string& text) {
   KvDb2::CBaseTableRepresentation* representation = grid.GetList().GetRepresentation();
   for (uint32_t row = 0; representation != nullptr && row < representation->GetRowCount(); ++row)
     if (std::string(representation->GetBaseField(row, acronym).ToText()) == text) return static_cast<int>(row);
+  return -1;
+}
+
+// The key of a table view's row (its table's field 0); empty when none.
+std::string RowKey(CDataListGrid& grid, int row) {
+  KvDb2::CBaseTableRepresentation* representation = grid.GetList().GetRepresentation();
+  if (representation == nullptr || row < 0 || static_cast<uint32_t>(row) >= representation->GetRowCount()) return {};
+  KvDb2::CRow base;
+  if (representation->GetTableAndRow(static_cast<uint32_t>(row), &base, nullptr) == nullptr) return {};
+  return base.GetFieldCount() > 0 ? std::string(base.GetField(0).ToText()) : std::string();
+}
+
+int FindKey(CDataListGrid& grid, const std::string& key) {
+  for (int row = 0; row < grid.GetNumberRows(); ++row)
+    if (RowKey(grid, row) == key) return row;
   return -1;
 }
 
@@ -590,8 +611,9 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       auto* orders = dynamic_cast<CTableView*>(day.OpenView(ID_ORDERS));
       ASSERT_NE(orders, nullptr);
       CDataListGrid* orderGrid = orders->GetGrid();
-      ASSERT_TRUE(Pump([&] { return FindRow(*orderGrid, "I_ORDER_NUMBER", std::to_string(number)) >= 0; }));
-      const int orderRow = FindRow(*orderGrid, "I_ORDER_NUMBER", std::to_string(number));
+      ASSERT_TRUE(Pump([&] { return FindKey(*orderGrid, std::to_string(number)) >= 0; }))
+          << orderGrid->GetNumberRows() << " " << wxString(GridText(*orderGrid)).utf8_str();
+      const int orderRow = FindKey(*orderGrid, std::to_string(number));
       EXPECT_EQ(std::string(orderGrid->GetList().GetRepresentation()->GetBaseField(orderRow, "I_PRICE").ToText()),
                 "250.5");
       ContextCommand(*orderGrid, orderRow, 0, L"Редактировать");
@@ -608,7 +630,7 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
           Wire("|500^kv`user.user.kv`1^1^2^NEW_ORDER_EQBR`~1`L01-00000F00~2`B~3`EQBR~4`IVANOV~5`249.9~6`7~7`SBER|")));
       ASSERT_TRUE(Pump([&] { return m_server.GetAcceptedOrders().size() == 2; }));
       const uint32_t replacement = m_server.GetAcceptedOrders()[1];
-      EXPECT_TRUE(Pump([&] { return FindRow(*orderGrid, "I_ORDER_NUMBER", std::to_string(replacement)) >= 0; }));
+      EXPECT_TRUE(Pump([&] { return FindKey(*orderGrid, std::to_string(replacement)) >= 0; }));
 
       // The stop-losses view shows the stop-loss; "Снять" withdraws it.
       auto* stops = dynamic_cast<CTableView*>(day.OpenView(ID_STOPLOSSES));
@@ -616,11 +638,13 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       CDataListGrid* stopGrid = stops->GetGrid();
       ASSERT_TRUE(Pump([&] { return FindRow(*stopGrid, "I_MARKET_LEVEL", "155") >= 0; }));
       const int stopRow = FindRow(*stopGrid, "I_MARKET_LEVEL", "155");
-      const std::string stopKey(stopGrid->GetList().GetRepresentation()->GetBaseField(stopRow, "I_RID").ToText());
+      const std::string stopKey = RowKey(*stopGrid, stopRow);
+      ASSERT_FALSE(stopKey.empty());
       ContextCommand(*stopGrid, stopRow, 0, L"Снять");
-      EXPECT_TRUE(WaitForFrame(Wire("|500^kv`user.user.kv`1^1^3^STOPLOSS_EQBR`" + stopKey + "~7`16|")));
+      EXPECT_TRUE(
+          WaitForFrame(Wire("|500^kv`user.user.kv`1^1^3^STOPLOSS_EQBR`" + stopKey + "~0`" + stopKey + "~7`16|")));
       EXPECT_TRUE(Pump([&] {
-        const int row = FindRow(*stopGrid, "I_RID", stopKey);
+        const int row = FindKey(*stopGrid, stopKey);
         return row >= 0 &&
                std::string(stopGrid->GetList().GetRepresentation()->GetBaseField(row, "I_ORDER_CONDITION").ToText()) ==
                    "16";
@@ -651,9 +675,10 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       chart = dynamic_cast<CChartView*>(day.OpenView(ID_CHART));
       ASSERT_NE(chart, nullptr);
       ASSERT_TRUE(Pump([&] { return !ChartSeries(*chart).times.empty(); }));
+      // Each history bar is four points of its minute, every minute once.
       const SeriesState history = ChartSeries(*chart);
-      EXPECT_TRUE(std::adjacent_find(history.times.begin(), history.times.end(), std::greater_equal<>()) ==
-                  history.times.end());
+      EXPECT_TRUE(std::is_sorted(history.times.begin(), history.times.end()));
+      EXPECT_EQ(std::set<uint32_t>(history.times.begin(), history.times.end()).size() * 4, history.times.size());
       bool chartMoved = false;
       for (int tick = 0; tick < 100 && !chartMoved; ++tick) {
         m_server.Tick();
@@ -707,10 +732,10 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
         if (frame.rfind(Wire("|120^"), 0) == 0 || frame.rfind(Wire("|122^"), 0) == 0) ++requests[frame];
       for (const auto& [frame, count] : requests) EXPECT_EQ(count, 1) << frame;
       EXPECT_GT(CountStartingWith(session, Wire("|122^")), 0u);
+      // The chart asks only for what came after its last bar: a bar or two more, not the day again.
       const SeriesState again = ChartSeries(*chart);
-      EXPECT_TRUE(std::adjacent_find(again.times.begin(), again.times.end(), std::greater_equal<>()) ==
-                  again.times.end())
-          << "a bar came twice";
+      EXPECT_TRUE(std::is_sorted(again.times.begin(), again.times.end()));
+      EXPECT_LE(again.times.size(), points + 4 * 3) << "the history came twice";
       const std::vector<std::string> subscribed = m_server.GetSubscribedTables();
       EXPECT_EQ(std::set<std::string>(subscribed.begin(), subscribed.end()).size(), subscribed.size());
     }
