@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -236,6 +238,52 @@ size_t CountStartingWith(const std::vector<std::string>& frames, const std::stri
                                            [&](const std::string& f) { return f.rfind(prefix, 0) == 0; }));
 }
 
+// What the terminal's window shows: the frame as the screen has it (title,
+// menu bar, toolbar) with its client area drawn from the client's own
+// surface, which a virtual display's screen image may lag behind.
+wxBitmap TerminalImage(CMainFrame& frame) {
+  frame.Refresh();
+  frame.Update();
+  KvTest::PumpFor(200);
+  const wxRect rect = frame.GetScreenRect();
+  wxBitmap bitmap(rect.GetSize());
+  wxMemoryDC memory(bitmap);
+  {
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  wxWindow* child = frame.GetChildView();
+  const wxPoint at = child->GetScreenPosition() - rect.GetPosition();
+  const wxSize size = child->GetClientSize();
+  {
+    wxClientDC client(child);
+    memory.Blit(at.x, at.y, size.x, size.y, &client, 0, 0);
+  }
+  memory.SelectObject(wxNullBitmap);
+  return bitmap;
+}
+
+// Pictures side by side, a gap between them.
+wxBitmap SideBySide(const std::vector<wxBitmap>& pictures) {
+  constexpr int kGap = 8;
+  int width = 0, height = 0;
+  for (const wxBitmap& picture : pictures) {
+    width += picture.GetWidth() + kGap;
+    height = std::max(height, picture.GetHeight());
+  }
+  wxBitmap joined(std::max(1, width - kGap), std::max(1, height));
+  wxMemoryDC memory(joined);
+  memory.SetBackground(*wxWHITE_BRUSH);
+  memory.Clear();
+  int x = 0;
+  for (const wxBitmap& picture : pictures) {
+    memory.DrawBitmap(picture, x, 0);
+    x += picture.GetWidth() + kGap;
+  }
+  memory.SelectObject(wxNullBitmap);
+  return joined;
+}
+
 // One start of the program in the day's directory: its controller, the
 // application with the program's views, the frame; the drain timer's ticks
 // and the commands timed.
@@ -443,6 +491,8 @@ class TradingDay : public ::testing::Test {
   int m_pickerItem = 0;
   std::wstring m_picked;
   std::wstring m_filterKeep;
+  // The terminal mid-day: quotes, order book, chart.
+  std::vector<wxBitmap> m_terminal;
 };
 
 TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
@@ -562,7 +612,8 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       for (int r = 0; r < grid->GetNumberRows(); ++r) EXPECT_EQ(grid->GetCellValue(r, boardColumn), m_filterKeep);
       sortedNames = ColumnTexts(*grid, nameColumn);
       EXPECT_TRUE(std::is_sorted(sortedNames.rbegin(), sortedNames.rend()));
-      KvTest::SaveScreenScreenshot(day.Frame(), "day_quotes");
+      m_terminal.push_back(TerminalImage(*day.Frame()));
+      KvTest::SaveBitmapScreenshot(m_terminal.back(), "day_quotes");
     }
 
     // ---- Orders: a plain order and a stop-loss from the form, one edited, one withdrawn.
@@ -663,7 +714,8 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       ASSERT_NE(book, nullptr);
       EXPECT_TRUE(book->IsSubscribed());
       ASSERT_TRUE(Pump([&] { return book->GetGrid()->GetNumberRows() > 0; }));
-      KvTest::SaveScreenScreenshot(day.Frame(), "day_orderbook");
+      m_terminal.push_back(TerminalImage(*day.Frame()));
+      KvTest::SaveBitmapScreenshot(m_terminal.back(), "day_orderbook");
       const std::wstring bookBefore = GridText(*book->GetGrid());
       bool bookMoved = false;
       for (int tick = 0; tick < 60 && !bookMoved; ++tick) {
@@ -685,7 +737,9 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
         chartMoved = KvTest::PumpUntil([&] { return !(ChartSeries(*chart) == history); }, 100);
       }
       EXPECT_TRUE(chartMoved) << "the chart did not follow the trades";
-      KvTest::SaveScreenScreenshot(day.Frame(), "day_chart");
+      m_terminal.push_back(TerminalImage(*day.Frame()));
+      KvTest::SaveBitmapScreenshot(m_terminal.back(), "day_chart");
+      KvTest::SaveBitmapScreenshot(SideBySide(m_terminal), "day_terminal");
     }
 
     // ---- The connection is lost mid-day, then mid-snapshot; then it is made again.
@@ -778,7 +832,7 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
     auto* book = dynamic_cast<COrderBookView*>(next.Manager().FindByCommand(ID_ORDERBOOK));
     ASSERT_NE(book, nullptr);
     EXPECT_TRUE(book->IsSubscribed());
-    KvTest::SaveScreenScreenshot(next.Frame(), "day_next_start");
+    KvTest::SaveBitmapScreenshot(TerminalImage(*next.Frame()), "day_next_start");
     figures["longest drain gap of the next start, ms"] = next.LongestGap();
     next.Exit();
   }
