@@ -682,6 +682,12 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       ASSERT_TRUE(Pump([&] { return m_server.GetAcceptedOrders().size() == 2; }));
       const uint32_t replacement = m_server.GetAcceptedOrders()[1];
       EXPECT_TRUE(Pump([&] { return FindKey(*orderGrid, std::to_string(replacement)) >= 0; }));
+      // The edited order stays in the view, withdrawn.
+      const int edited = FindKey(*orderGrid, std::to_string(number));
+      ASSERT_GE(edited, 0);
+      EXPECT_EQ(
+          std::string(orderGrid->GetList().GetRepresentation()->GetBaseField(edited, "I_ORDER_CONDITION").ToText()),
+          "16");
 
       // The stop-losses view shows the stop-loss; "Снять" withdraws it.
       auto* stops = dynamic_cast<CTableView*>(day.OpenView(ID_STOPLOSSES));
