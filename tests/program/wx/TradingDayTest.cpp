@@ -325,11 +325,12 @@ class CTerminal {
     IWorkspaceView* view = Manager().FindByCommand(id);
     if (view == nullptr) return nullptr;
     wxWindow* window = Platform::FromHwnd(view->GetHwnd());
-    if (m_watched.insert(window).second)
-      window->Bind(wxEVT_PAINT, [this, window](wxPaintEvent& event) {
-        event.Skip();
-        m_painted.insert(window);
-      });
+    // A window made after another was destroyed may have its address: each
+    // command binds again (a repeated binding only marks the same window).
+    window->Bind(wxEVT_PAINT, [this, window](wxPaintEvent& event) {
+      event.Skip();
+      m_painted.insert(window);
+    });
     m_painted.erase(window);
     window->Refresh();
     KvTest::PumpUntil([&] { return m_painted.count(window) > 0 && window->IsShown(); }, 5000);
@@ -369,7 +370,6 @@ class CTerminal {
   double m_longestGap = 0;
   double m_longestCommand = 0;
   size_t m_ticks = 0;
-  std::set<wxWindow*> m_watched;
   std::set<wxWindow*> m_painted;
 };
 
