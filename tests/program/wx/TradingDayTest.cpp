@@ -359,7 +359,6 @@ class CTerminal {
 
   double LongestGap() const { return m_longestGap; }
   double LongestCommand() const { return m_longestCommand; }
-  size_t Ticks() const { return m_ticks; }
 
  private:
   CAppController m_controller;
@@ -381,7 +380,10 @@ class TradingDay : public ::testing::Test {
       if (!m_progress || !m_progress->IsModal()) return;
       const std::wstring text = m_progress->GetReceivedText().ToStdWstring();
       if (m_progressTexts.empty() || m_progressTexts.back() != text) m_progressTexts.push_back(text);
-      if (!text.empty() && text != L"0.0K") m_server.HoldPingAnswers(false);
+      // Released once the count shows, or after a while so that a count that
+      // never shows fails the test instead of hanging it.
+      if ((!text.empty() && text != L"0.0K") || Clock::now() - m_progressStart > std::chrono::seconds(5))
+        m_server.HoldPingAnswers(false);
     });
   }
   ~TradingDay() override { Platform::SetWindows(m_previousWindows); }
@@ -414,6 +416,7 @@ class TradingDay : public ::testing::Test {
     m_script.On<CProgressDlg>([this](CProgressDlg& progress) {
       m_progressTexts.clear();
       m_progress = &progress;
+      m_progressStart = Clock::now();
       m_progressSampler.Start(10);
     });
     m_script.On<CInstrumentsDlg>([](CInstrumentsDlg& instruments) {
@@ -484,6 +487,7 @@ class TradingDay : public ::testing::Test {
   CDialogScript m_script;
   wxTimer m_progressSampler;
   wxWeakRef<CProgressDlg> m_progress;
+  Clock::time_point m_progressStart;
   std::vector<std::wstring> m_progressTexts;
   std::wstring m_loginUser;
   static constexpr const wchar_t* m_addMarkets[] = {L"Акции", L"Фьючерсы"};
@@ -719,6 +723,14 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       book = dynamic_cast<COrderBookView*>(day.OpenView(ID_ORDERBOOK));
       ASSERT_NE(book, nullptr);
       EXPECT_TRUE(book->IsSubscribed());
+      // The picker lists short names; the book is of that instrument, by its name.
+      std::wstring caption;
+      book->GetCaption(caption);
+      ASSERT_FALSE(m_picked.empty());
+      for (const KvTest::SampleInstrument& instrument : market.instruments) {
+        if (Platform::Cp1251ToWide(instrument.code) != m_picked) continue;
+        EXPECT_EQ(caption.rfind(Platform::Cp1251ToWide(instrument.name) + L":", 0), 0u) << wxString(caption).utf8_str();
+      }
       ASSERT_TRUE(Pump([&] { return book->GetGrid()->GetNumberRows() > 0; }));
       m_terminal.push_back(TerminalImage(*day.Frame()));
       KvTest::SaveBitmapScreenshot(m_terminal.back(), "day_orderbook");
