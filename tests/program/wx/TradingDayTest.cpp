@@ -804,6 +804,11 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
         if (frame.rfind(Wire("|120^"), 0) == 0 || frame.rfind(Wire("|122^"), 0) == 0) ++requests[frame];
       for (const auto& [frame, count] : requests) EXPECT_EQ(count, 1) << frame;
       EXPECT_GT(CountStartingWith(session, Wire("|122^")), 0u);
+      // Whatever their request ids: one history query for the chart, one
+      // current book for the order book, one quote per instrument.
+      EXPECT_EQ(CountStartingWith(session, Wire("|120^HISTORY_")), 1u);
+      EXPECT_EQ(CountStartingWith(session, Wire("|120^ORDERBOOK_")), 1u);
+      EXPECT_EQ(CountStartingWith(session, Wire("|122^QUOTES_")), market.instruments.size());
       // The chart asks only for what came after its last bar: a bar or two more, not the day again.
       const SeriesState again = ChartSeries(*chart);
       EXPECT_TRUE(std::is_sorted(again.times.begin(), again.times.end()));
