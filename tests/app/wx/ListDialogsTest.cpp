@@ -25,8 +25,8 @@ class CSource : public IInstrumentSource {
   void GetMarkets(CMarketList& markets) override { markets = {{L"Акции", L"EQBR"}, {L"Фьючерсы", L"FUTS"}}; }
   void GetInstruments(const std::wstring& market, CInstrumentList& instruments) override {
     if (market == L"EQBR")
-      instruments = {{L"GAZP", L"Газпром"}, {L"LKOH", L"Лукойл"}, {L"SBER", L"Сбербанк"}, {L"SBERP", L"Сбербанк"}};
-    if (market == L"FUTS") instruments = {{L"RIZ6", L"РТС-12.26"}, {L"SiZ6", L"Si-12.26"}};
+      instruments = {{L"Газпром", L"GAZP"}, {L"Лукойл", L"LKOH"}, {L"Сбербанк", L"SBER"}, {L"Сбербанк ап", L"SBERP"}};
+    if (market == L"FUTS") instruments = {{L"РТС-12.26", L"RIZ6"}, {L"Si-12.26", L"SiZ6"}};
   }
 };
 
@@ -140,7 +140,7 @@ TEST_F(ListDialogsTest, PickerKeepsOneInstrumentInSingleModeAndNeedsOne) {
     Press(*dialog, wxID_OK);
   });
   EXPECT_EQ(result, wxID_OK);
-  EXPECT_EQ(model.GetResult(), (CInstrumentMap{{L"EQBR", {{L"SBER", L"Сбербанк"}}}}));
+  EXPECT_EQ(model.GetResult(), (CInstrumentMap{{L"EQBR", {{L"Сбербанк", L"SBER"}}}}));
   dialog->Destroy();
 }
 
@@ -179,7 +179,8 @@ TEST_F(ListDialogsTest, AllInstrumentsAddsRemovesAndSavesTheList) {
   });
   EXPECT_EQ(result, wxID_OK);
   EXPECT_TRUE(pickerWasMulti);
-  const CInstrumentMap expected = {{L"EQBR", {{L"LKOH", L"Лукойл"}, {L"SBER", L"Сбербанк"}, {L"SBERP", L"Сбербанк"}}}};
+  // The list keys by the short names the quotes rows carry.
+  const CInstrumentMap expected = {{L"EQBR", {{L"LKOH", L"Лукойл"}, {L"SBER", L"Сбербанк"}, {L"SBERP", L"Сбербанк ап"}}}};
   EXPECT_EQ(config.GetInstruments(), expected);
   EXPECT_EQ(config.GetPreviousInstruments(),
             (CInstrumentMap{{L"EQBR", {{L"SBER", L"Сбербанк"}}}, {L"FUTS", {{L"RIZ6", L"РТС-12.26"}}}}));
