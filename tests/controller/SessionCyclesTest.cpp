@@ -120,6 +120,8 @@ TEST_F(SessionCycles, AThousandSessionsGiveBackTheirDescriptorsThreadsAndMemory)
       "resident before/after %zu/%zu KiB, %.1f cycles/s (%d cycles in %.1f s)\n",
       before.descriptors, after.descriptors, before.threads, after.threads, before.heapBytes, after.heapBytes,
       before.residentBytes / 1024, after.residentBytes / 1024, kCycles / seconds, kCycles, seconds);
+  RecordProperty("heap_growth_bytes", static_cast<int>(after.heapBytes) - static_cast<int>(before.heapBytes));
+  RecordProperty("cycles_per_second", static_cast<int>(kCycles / seconds));
   EXPECT_LE(after.descriptors, before.descriptors + kDescriptorSlack);
   EXPECT_LE(after.threads, before.threads + kThreadSlack);
   EXPECT_LE(after.heapBytes, before.heapBytes + kHeapSlackBytes);
