@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "app/ColumnHeaderRenderer.h"
 #include "app/FormBuilder.h"
 #include "app/OrderBookView.h"
 #include "app/OrderEntryView.h"
@@ -203,6 +204,11 @@ TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell
   const int half = layout.GetHalf();
   EXPECT_EQ(grid->GetNumberRows(), 2 * half);
   EXPECT_EQ(grid->GetColLabelValue(COrderBookLayout::kPrice), wxString(L"Цена"));
+  // Each caption is aligned as its column's values.
+  const int headerAlignments[] = {wxALIGN_LEFT, wxALIGN_RIGHT, wxALIGN_CENTRE, wxALIGN_LEFT, wxALIGN_RIGHT, wxALIGN_RIGHT};
+  ASSERT_EQ(grid->GetNumberCols(), COrderBookLayout::kColumnCount);
+  for (int c = 0; c < COrderBookLayout::kColumnCount; ++c)
+    EXPECT_EQ(ColumnHeaderAlignment(*grid, c), headerAlignments[c]) << c;
   // The best buy just above the middle, the best sell just below, prices with the step's two decimals.
   const double bestBuy = layout.EntryAt(half - 1)->m_price.ToDouble();
   const double bestSell = layout.EntryAt(half)->m_price.ToDouble();
