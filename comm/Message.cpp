@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <string_view>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,7 +35,7 @@ constexpr size_t kKeptBufferBytes = 64 * 1024;
 constexpr size_t kFirstBytesCapacity = 256;
 constexpr size_t kFirstFieldCapacity = 64;
 
-bool IsSeparator(char c) { return c >= FS && c <= US; }
+[[maybe_unused]] bool IsSeparator(char c) { return c >= FS && c <= US; }
 
 void CheckFrame(const char* frame, size_t length) {
   if (frame == nullptr || length < 2 || frame[0] != FS)
@@ -51,11 +49,13 @@ struct CWindowMasks {
   uint32_t nuls;
 };
 
-// Copies sixteen bytes of the frame to `fields` with every stop turned into
-// NUL. The separators are exactly the bytes whose top six bits read 0x1C.
-CWindowMasks CutWindow(const char* frame, char* fields) {
+// Copies sixteen bytes of the frame as they are to `copy`, and to `fields`
+// with every stop turned into NUL. The separators are exactly the bytes whose
+// top six bits read 0x1C.
+CWindowMasks CopyWindow(const char* frame, char* copy, char* fields) {
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), v);
   const __m128i nul = _mm_cmpeq_epi8(v, _mm_setzero_si128());
   const __m128i top = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC)));
   const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(top, _mm_set1_epi8(FS)), nul);
@@ -65,6 +65,7 @@ CWindowMasks CutWindow(const char* frame, char* fields) {
   CWindowMasks masks{0, 0};
   for (size_t k = 0; k < kWindow; ++k) {
     const char c = frame[k];
+    copy[k] = c;
     if (c == '\0') masks.nuls |= 1u << k;
     if (c == '\0' || IsSeparator(c)) masks.stops |= 1u << k;
     fields[k] = IsSeparator(c) ? '\0' : c;
@@ -199,8 +200,7 @@ CMessage::CMessage(const char* frame, size_t length) {
 }
 
 CMessage::CMessage(const CMessage& other)
-    : m_state((other.EnsureParsed(), kCut)),
-      m_type(other.m_type),
+    : m_type(other.m_type),
       m_bytes(new char[2 * (other.m_length + kWindow)]),
       m_length(other.m_length),
       m_bytesCapacity(other.m_length + kWindow),
@@ -233,46 +233,12 @@ void CMessage::Assign(const char* frame, size_t length) {
     m_bytes.reset(new char[2 * capacity]);
     m_bytesCapacity = capacity;
   }
-  std::memcpy(m_bytes.get() + m_bytesCapacity, frame, length);
   m_length = length;
-  m_count = 0;
-  m_state.store(kUncut, std::memory_order_relaxed);
-  m_type = ReadType();
+  m_type = -1;
+  Parse(frame);
 }
 
-int CMessage::ReadType() const {
-  // Field 0 runs from the opening FS to the next stop; the closing byte
-  // counts as one whatever it is, as it does for the cut.
-  const char* const frame = Frame();
-  const size_t last = m_length - 1;
-  size_t end = 1;
-  while (end < last && frame[end] != '\0' && !IsSeparator(frame[end])) ++end;
-  const size_t length = end - 1;
-  if (length == 1) return frame[1] - '0';
-  if (length == 2) return 10 * (frame[1] - '0') + (frame[2] - '0');
-  return ParseLongInt(std::string(frame + 1, length).c_str());
-}
-
-void CMessage::CutOnce() const {
-  for (;;) {
-    uint8_t state = m_state.load(std::memory_order_acquire);
-    if (state == kCut) return;
-    if (state == kUncut && m_state.compare_exchange_weak(state, kCutting, std::memory_order_acquire)) {
-      try {
-        Parse();
-      } catch (...) {
-        m_state.store(kUncut, std::memory_order_release);
-        throw;
-      }
-      m_state.store(kCut, std::memory_order_release);
-      return;
-    }
-    // Another thread is cutting; it takes as long as a copy of the frame.
-    std::this_thread::yield();
-  }
-}
-
-void CMessage::ReserveFields(size_t count) const {
+void CMessage::ReserveFields(size_t count) {
   if (count <= m_fieldCapacity) return;
   const size_t capacity = std::max({count, 2 * m_fieldCapacity, kFirstFieldCapacity});
   std::unique_ptr<uint32_t[]> offsets(new uint32_t[capacity]);
@@ -294,17 +260,16 @@ void CMessage::Trim() {
   }
 }
 
-void CMessage::Parse() const {
+void CMessage::Parse(const char* frame) {
   // Sixteen bytes at a time, the stops (separators and NUL) in order, read
-  // from the copy of the frame. The last byte of the frame reads as NUL, so
-  // the walk ends there or at an earlier NUL, after which the bytes are kept
-  // as they came.
+  // straight from the frame while they are copied. The last byte of the
+  // frame reads as NUL, so the walk ends there or at an earlier NUL, after
+  // which the bytes are kept as they came.
   const size_t length = m_length;
-  m_count = 0;
-  if (length == 0) return;  // a pooled shell holds no frame
   char* const fields = m_bytes.get();
-  const char* const frame = Frame();
+  char* const copy = fields + m_bytesCapacity;
   size_t count = 0;
+  m_count = 0;
   uint32_t* offsets = m_offsets.get();
   size_t room = m_fieldCapacity;
   size_t base = 0;
@@ -315,10 +280,10 @@ void CMessage::Parse() const {
       offsets = m_offsets.get();
       room = m_fieldCapacity;
     }
-    const CWindowMasks masks = CutWindow(frame + base, fields + base);
+    const CWindowMasks masks = CopyWindow(frame + base, copy + base, fields + base);
     if (masks.nuls != 0) {
       m_count = count;
-      return EndParse(base, masks.stops, masks.nuls);
+      return EndParse(frame, base, masks.stops, masks.nuls);
     }
     count += EmitOffsets(offsets + count, masks.stops, base);
   }
@@ -330,26 +295,25 @@ void CMessage::Parse() const {
   CWindowMasks masks{};
   if (length >= kWindow) {
     last = length - kWindow;
-    masks = CutWindow(frame + last, fields + last);
+    masks = CopyWindow(frame + last, copy + last, fields + last);
     const uint32_t done = (1u << (base - last)) - 1;
     masks.stops &= ~done;
     masks.nuls &= ~done;
   } else {
     char padded[kWindow] = {};
     std::memcpy(padded, frame, length);
-    masks = CutWindow(padded, fields);
+    masks = CopyWindow(padded, copy, fields);
   }
   const uint32_t lastByte = 1u << (length - 1 - last);
   masks.stops |= lastByte;
   masks.nuls |= lastByte;
-  EndParse(last, masks.stops, masks.nuls);
+  EndParse(frame, last, masks.stops, masks.nuls);
 }
 
-void CMessage::EndParse(size_t base, uint32_t stops, uint32_t nuls) const {
+void CMessage::EndParse(const char* frame, size_t base, uint32_t stops, uint32_t nuls) {
   const int first = std::countr_zero(nuls);
   const size_t end = base + static_cast<size_t>(first) + 1;
   char* const fields = m_bytes.get();
-  const char* const frame = Frame();
   if (end < m_length) std::memcpy(fields + end, frame + end, m_length - end);
   fields[m_length - 1] = '\0';
   m_count += EmitOffsets(m_offsets.get() + m_count, stops & ((2u << first) - 1), base);
@@ -376,7 +340,6 @@ void CMessage::Release() {
 }
 
 char CMessage::GetSeparator(int k) const {
-  EnsureParsed();
   if (k < 0 || static_cast<size_t>(k) >= m_count) return '\0';
   // The opening FS, and the closing one (or the NUL that ended the parse),
   // stand first and last; every other field follows its separator.
@@ -391,7 +354,6 @@ int CMessage::ParseInt(int k) const { return Platform::ParseInt32(GetText(k)); }
 int64_t CMessage::GetInt64(int k) const { return Platform::ParseInt64(GetText(k)); }
 
 void CMessage::StripEnvelope() {
-  EnsureParsed();
   // Fields 0..5 and the closing entry must be there.
   if (GetFieldCount() < kEnvelopeFields + 2)
     throw Win32::CException(L"CMessage::StripEnvelope", kNotEnvelope);
@@ -400,11 +362,10 @@ void CMessage::StripEnvelope() {
   uint32_t* const offsets = m_offsets.get();
   std::memmove(offsets, offsets + kEnvelopeFields, (m_count - kEnvelopeFields) * sizeof(uint32_t));
   m_count -= kEnvelopeFields;
-  m_type = GetInt(0);
+  m_type = -1;
 }
 
 void CMessage::CopyTo(std::vector<char>& out) const {
-  EnsureParsed();
   out.assign(m_bytes.get(), m_bytes.get() + m_length);
   for (size_t k = 0; k + 1 < m_count; ++k) {
     const size_t at = m_offsets[k] - 1;

@@ -1,8 +1,6 @@
 #pragma once
-// A received message: a copy of one frame, read field by field in place,
-// shared between the two threads by an interlocked reference count. The
-// frame is cut into fields when a field is first asked for, so a message
-// read only for its type costs no more than its copy.
+// A received message: a parsed copy of one frame, read field by field in
+// place, shared between the two threads by an interlocked reference count.
 
 #include <atomic>
 #include <cstddef>
@@ -41,25 +39,23 @@ class CMessage {
   // Drops a reference; the last one gives the message back to its pool.
   void Release();
 
-  int GetType() const { return m_type; }
-  // Number of fields plus one: the closing FS counts as an entry.
-  int GetFieldCount() const {
-    EnsureParsed();
-    return static_cast<int>(m_count);
+  int GetType() const {
+    if (m_type == -1) m_type = GetInt(0);
+    return m_type;
   }
+  // Number of fields plus one: the closing FS counts as an entry.
+  int GetFieldCount() const { return static_cast<int>(m_count); }
   // The separator before field k; 0 when there is no such field.
   char GetSeparator(int k) const;
   // Field k as a NUL-terminated string inside the message; an index at or past
   // the last field reads as the empty text. Inline, as a row handler reads
   // every field of every message.
   const char* GetText(int k) const {
-    EnsureParsed();
     if (!HasField(k)) return "";
     return m_bytes.get() + m_offsets[static_cast<size_t>(k)];
   }
   // Field k as a number: one and two bytes by arithmetic, longer by atoi.
   int GetInt(int k) const {
-    EnsureParsed();
     if (!HasField(k)) return 0;
     const size_t at = m_offsets[static_cast<size_t>(k)];
     const size_t length = m_offsets[static_cast<size_t>(k) + 1] - at - 1;
@@ -84,25 +80,14 @@ class CMessage {
   struct PoolShell {};
   explicit CMessage(PoolShell);
 
-  // States of the cut into fields; a thread that finds another cutting
-  // waits for it.
-  enum : uint8_t { kUncut, kCutting, kCut };
-
-  // Copies the frame into this message's buffers, which keep their capacity
-  // from one frame to the next, and reads its type.
+  // Copies and parses the frame into this message's buffers, which keep
+  // their capacity from one frame to the next.
   void Assign(const char* frame, size_t length);
-  // Cuts the frame into fields once, whichever thread asks first.
-  void EnsureParsed() const {
-    if (m_state.load(std::memory_order_acquire) != kCut) CutOnce();
-  }
-  void CutOnce() const;
-  void Parse() const;
-  // Field 0 as a number, read straight from the frame.
-  int ReadType() const;
+  void Parse(const char* frame);
   // The window at `base` holds the first NUL (bit k of `nuls`: byte k is
   // NUL; of `stops`: byte k is NUL or a separator).
-  void EndParse(size_t base, uint32_t stops, uint32_t nuls) const;
-  void ReserveFields(size_t count) const;
+  void EndParse(const char* frame, size_t base, uint32_t stops, uint32_t nuls);
+  void ReserveFields(size_t count);
   // Frees buffers a huge frame left behind, so a pooled shell stays small.
   void Trim();
   bool HasField(int k) const { return k >= 0 && static_cast<size_t>(k) + 1 < m_count; }
@@ -111,8 +96,7 @@ class CMessage {
 
   std::atomic<int32_t> m_ref{1};
   const bool m_pooled = false;
-  mutable std::atomic<uint8_t> m_state{kUncut};
-  int m_type = 0;
+  mutable int m_type = -1;
   // Two halves of m_bytesCapacity bytes each: the fields (the frame with its
   // separators turned into NUL), then the frame as it came, where the
   // separators are read. Each has room for the parser's wide writes.
@@ -120,8 +104,8 @@ class CMessage {
   size_t m_length = 0;
   size_t m_bytesCapacity = 0;
   // Entry k: the offset of the first byte of field k; the last entry stands
-  // for the closing FS. Written by the cut, which the readers ask for.
-  mutable std::unique_ptr<uint32_t[]> m_offsets;
-  mutable size_t m_count = 0;
-  mutable size_t m_fieldCapacity = 0;
+  // for the closing FS.
+  std::unique_ptr<uint32_t[]> m_offsets;
+  size_t m_count = 0;
+  size_t m_fieldCapacity = 0;
 };

@@ -1,7 +1,6 @@
 #include "comm/Message.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -224,71 +223,6 @@ TEST(Message, MessagesMadeOnOneThreadAreDroppedOnAnother) {
   }
   maker.join();
   EXPECT_EQ(wrong, 0);
-}
-
-TEST(Message, TypeReadFromTheFrameAgreesWithFieldZero) {
-  // The type is read before the frame is cut into fields; it must be what
-  // field 0 reads as a number once it is cut, whatever ends that field.
-  const std::string frames[] = {
-      std::string("\x1C\x1C"),
-      std::string("\x1C" "7"),
-      std::string("\x1C" "7\x1C"),
-      std::string("\x1C" "42\x1E" "x\x1C"),
-      std::string("\x1C" "500\x1D" "kv\x1C"),
-      std::string("\x1C" "-3\x1F\x1C"),
-      std::string("\x1C" "9\0" "1\x1C", 5),
-      std::string("\x1C" "12345678901234567890\x1D" "a\x1C"),
-      std::string("\x1C\x1D" "5\x1C"),
-  };
-  for (const std::string& frame : frames) {
-    const CMessage m(frame.data(), frame.size());
-    const int type = m.GetType();
-    EXPECT_EQ(type, m.GetInt(0)) << m.GetText(0);
-    EXPECT_EQ(m.GetType(), type);
-  }
-}
-
-TEST(Message, TwoThreadsAskingForFieldsAtOnceReadTheSameFields) {
-  // A shared message is cut when a field is first asked for; two threads that
-  // ask at the same moment must both find every field, cut once.
-  constexpr int kMessages = 1000;
-  std::string frame = "\x1C" "3\x1D" "QUOTES";
-  for (int k = 0; k < 20; ++k) frame += "\x1E" + std::to_string(k) + "\x1F" "value" + std::to_string(k);
-  frame += "\x1C";
-  std::vector<CMessage*> messages;
-  for (int i = 0; i < kMessages; ++i) messages.push_back(CMessage::Create(frame.data(), frame.size()));
-  // Message i is let go once both threads have read the one before, so the
-  // two ask for its fields at the same moment.
-  std::atomic<int> next{-1};
-  std::atomic<int> done{0};
-  std::atomic<bool> abandoned{false};
-  auto reader = [&](int* wrong) {
-    for (int i = 0; i < kMessages; ++i) {
-      while (next.load() < i)
-        if (abandoned.load()) return;
-      const CMessage& m = *messages[static_cast<size_t>(i)];
-      if (m.GetFieldCount() != 43 || std::string(m.GetText(1)) != "QUOTES") ++*wrong;
-      for (int k = 0; k < 20; ++k)
-        if (m.GetInt(2 + 2 * k) != k || std::string(m.GetText(3 + 2 * k)) != "value" + std::to_string(k)) ++*wrong;
-      done.fetch_add(1);
-    }
-  };
-  int wrongA = 0;
-  int wrongB = 0;
-  std::thread a(reader, &wrongA);
-  std::thread b(reader, &wrongB);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int i = 0; i < kMessages && !abandoned.load(); ++i) {
-    while (done.load() < 2 * i && !abandoned.load())
-      if (std::chrono::steady_clock::now() > deadline) abandoned.store(true);
-    next.store(i);
-  }
-  a.join();
-  b.join();
-  EXPECT_FALSE(abandoned.load());
-  EXPECT_EQ(wrongA, 0);
-  EXPECT_EQ(wrongB, 0);
-  for (CMessage* m : messages) m->Release();
 }
 
 TEST(Message, NulAnywhereEndsTheParseAndTheFrameIsWrittenBack) {
