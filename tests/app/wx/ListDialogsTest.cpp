@@ -42,7 +42,8 @@ class ListDialogsTest : public testing::Test {
     click.SetEventObject(button);
     button->ProcessWindowEvent(click);
   }
-  // Selects the row as a tap does and tells the dialog.
+  // Selects the row and reports it as the list does on a tap. (A simulated
+  // click would land on whatever window of a parallel test lies on top.)
   static void Tap(wxListCtrl& list, long index) {
     list.SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);

@@ -205,7 +205,8 @@ TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell
   EXPECT_EQ(grid->GetNumberRows(), 2 * half);
   EXPECT_EQ(grid->GetColLabelValue(COrderBookLayout::kPrice), wxString(L"Цена"));
   // Each caption is aligned as its column's values.
-  const int headerAlignments[] = {wxALIGN_LEFT, wxALIGN_RIGHT, wxALIGN_CENTRE, wxALIGN_LEFT, wxALIGN_RIGHT, wxALIGN_RIGHT};
+  const int headerAlignments[] = {wxALIGN_LEFT, wxALIGN_RIGHT, wxALIGN_CENTRE,
+                                  wxALIGN_LEFT, wxALIGN_RIGHT, wxALIGN_RIGHT};
   ASSERT_EQ(grid->GetNumberCols(), COrderBookLayout::kColumnCount);
   for (int c = 0; c < COrderBookLayout::kColumnCount; ++c)
     EXPECT_EQ(ColumnHeaderAlignment(*grid, c), headerAlignments[c]) << c;
