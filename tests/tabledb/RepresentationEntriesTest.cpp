@@ -162,3 +162,45 @@ TEST(RepresentationEntries, LargeRandomChangesMatchAPlainOrderedSet) {
   }
   EXPECT_EQ(KeysInOrder(entries).size(), model.size());
 }
+
+// Runs of one order that span many blocks: a few prices shared by thousands
+// of keys, and texts (which all share one order and are told apart by their
+// characters). Every change must still find its entry and its place.
+TEST(RepresentationEntries, RunsOfOneOrderOverManyBlocksMatchAPlainOrderedSet) {
+  struct Case {
+    VARTYPE type;
+    CValue (*value)(uint32_t draw);
+  };
+  const Case cases[] = {
+      {VT_R8, [](uint32_t draw) { return CValue(static_cast<double>(draw % 3)); }},
+      {VT_BSTR, [](uint32_t draw) { return CValue(("t" + std::to_string(draw % 7)).c_str()); }},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(5);
+    CRepresentationEntries entries;
+    entries.Reset(true, c.type);
+    std::map<int64_t, std::string> values;
+    std::set<std::pair<std::string, int64_t>> model;
+    for (int step = 0; step < 20000; ++step) {
+      const int64_t key = static_cast<int64_t>(random() % 3000);
+      auto known = values.find(key);
+      if (known != values.end()) model.erase({known->second, key});
+      if (random() % 5 == 0) {
+        entries.Remove(key, 0);
+        values.erase(key);
+        continue;
+      }
+      const CValue value = c.value(static_cast<uint32_t>(random()));
+      entries.Apply(key, 0, true, entries.SortForm(value));
+      values[key] = value.ToText();
+      model.insert({value.ToText(), key});
+    }
+    ASSERT_EQ(entries.Count(), model.size()) << c.type;
+    size_t index = 0;
+    for (const auto& [text, key] : model) {
+      ASSERT_EQ(entries.At(index).key, key) << c.type << " at " << index;
+      ASSERT_EQ(entries.IndexOf(*entries.Find(key, 0)), index) << c.type;
+      ++index;
+    }
+  }
+}
