@@ -116,53 +116,22 @@ inline bool CRepresentationEntries::Less(const CSlot& a, const CSlot& b) const {
   return PlainLess(a, b);
 }
 
-size_t CRepresentationEntries::LowerBound(const CSlot* slots, size_t count, const CSlot& slot) const {
+size_t CRepresentationEntries::LowerBound(const std::vector<CSlot>& slots, const CSlot& slot) const {
   // Slots of one order are all of one kind: a slot without detail is never
   // equal in order to one with detail.
   if (slot.detail == 0)
-    return BranchlessLowerBound(slots, count, slot, [](const CSlot& a, const CSlot& b) { return PlainLess(a, b); });
-  return BranchlessLowerBound(slots, count, slot, [this](const CSlot& a, const CSlot& b) { return Less(a, b); });
-}
-
-size_t CRepresentationEntries::FindBlock(const CSlot& slot) const {
-  // By the orders alone: every block before the first whose last order is
-  // not below the slot's holds only smaller slots. Only blocks whose last
-  // slot shares the slot's order, which lie next to each other, need the
-  // whole comparison.
-  const size_t count = m_lastOrders.size();
-  const size_t block = BranchlessLowerBound(m_lastOrders.data(), count, slot.order,
-                                            [](uint64_t a, uint64_t b) { return a < b; });
-  if (block == count || m_lastOrders[block] != slot.order) return block;
-  return block + LowerBound(m_lasts.data() + block, count - block, slot);
+    return BranchlessLowerBound(slots.data(), slots.size(), slot,
+                                [](const CSlot& a, const CSlot& b) { return PlainLess(a, b); });
+  return BranchlessLowerBound(slots.data(), slots.size(), slot,
+                              [this](const CSlot& a, const CSlot& b) { return Less(a, b); });
 }
 
 CRepresentationEntries::CPlace CRepresentationEntries::Find(const CSlot& slot) const {
-  // Past the end, the last block, where a slot after all others goes.
-  size_t block = FindBlock(slot);
+  // The first block whose last slot is not before this one; past the end,
+  // the last block, where a slot after all others goes.
+  size_t block = LowerBound(m_lasts, slot);
   if (block == m_blocks.size()) --block;
   return {block, LowerBound(m_blocks[block], slot)};
-}
-
-void CRepresentationEntries::SetLast(size_t block, const CSlot& slot) {
-  m_lasts[block] = slot;
-  m_lastOrders[block] = slot.order;
-}
-
-void CRepresentationEntries::InsertLast(size_t block, const CSlot& slot) {
-  const auto at = static_cast<std::ptrdiff_t>(block);
-  m_lastOrders.insert(m_lastOrders.begin() + at, slot.order);
-  try {
-    m_lasts.insert(m_lasts.begin() + at, slot);
-  } catch (...) {
-    m_lastOrders.erase(m_lastOrders.begin() + at);
-    throw;
-  }
-}
-
-void CRepresentationEntries::EraseLast(size_t block) noexcept {
-  const auto at = static_cast<std::ptrdiff_t>(block);
-  m_lasts.erase(m_lasts.begin() + at);
-  m_lastOrders.erase(m_lastOrders.begin() + at);
 }
 
 void CRepresentationEntries::FenwickAdd(size_t block, int32_t delta) {
@@ -171,11 +140,7 @@ void CRepresentationEntries::FenwickAdd(size_t block, int32_t delta) {
 
 void CRepresentationEntries::RebuildBlockIndex() {
   m_lasts.clear();
-  m_lastOrders.clear();
-  for (const std::vector<CSlot>& block : m_blocks) {
-    m_lasts.push_back(block.back());
-    m_lastOrders.push_back(block.back().order);
-  }
+  for (const std::vector<CSlot>& block : m_blocks) m_lasts.push_back(block.back());
   RebuildFenwick();
 }
 
@@ -203,7 +168,6 @@ size_t CRepresentationEntries::AddSlot(const CSlot& slot) {
   if (m_blocks.empty()) {
     m_blocks.push_back({slot});
     m_lasts.assign(1, slot);
-    m_lastOrders.assign(1, slot.order);
     RebuildFenwick();
     return 0;
   }
@@ -215,12 +179,12 @@ size_t CRepresentationEntries::AddSlot(const CSlot& slot) {
     std::vector<CSlot> upper(slots.begin() + kBlockMax / 2, slots.end());
     slots.resize(kBlockMax / 2);
     // Only the two halves' last slots change; the other blocks are not read.
-    SetLast(place.block, slots.back());
-    InsertLast(place.block + 1, upper.back());
+    m_lasts[place.block] = slots.back();
+    m_lasts.insert(m_lasts.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, upper.back());
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, std::move(upper));
     RebuildFenwick();
   } else {
-    SetLast(place.block, slots.back());
+    m_lasts[place.block] = slots.back();
     FenwickAdd(place.block, 1);
   }
   return index;
@@ -235,10 +199,10 @@ size_t CRepresentationEntries::RemoveSlot(const CSlot& slot) {
   slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(place.offset));
   if (slots.empty()) {
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(place.block));
-    EraseLast(place.block);
+    m_lasts.erase(m_lasts.begin() + static_cast<std::ptrdiff_t>(place.block));
     RebuildFenwick();
   } else {
-    SetLast(place.block, slots.back());
+    m_lasts[place.block] = slots.back();
     FenwickAdd(place.block, -1);
   }
   return index;
@@ -261,7 +225,6 @@ void CRepresentationEntries::RebuildOrder() {
 void CRepresentationEntries::Clear() {
   m_blocks.clear();
   m_lasts.clear();
-  m_lastOrders.clear();
   m_fenwick.clear();
   m_byId.Clear();
 }

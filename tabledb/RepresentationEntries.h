@@ -110,16 +110,8 @@ class CRepresentationEntries {
   // The ordered slots: blocks of at most kBlockMax, each block's last slot
   // kept apart for the search, and the block sizes summed in a Fenwick tree
   // for indices.
-  size_t LowerBound(const CSlot* slots, size_t count, const CSlot& slot) const;
-  size_t LowerBound(const std::vector<CSlot>& slots, const CSlot& slot) const {
-    return LowerBound(slots.data(), slots.size(), slot);
-  }
-  // The first block whose last slot is not before this one.
-  size_t FindBlock(const CSlot& slot) const;
+  size_t LowerBound(const std::vector<CSlot>& slots, const CSlot& slot) const;
   CPlace Find(const CSlot& slot) const;
-  void SetLast(size_t block, const CSlot& slot);
-  void InsertLast(size_t block, const CSlot& slot);
-  void EraseLast(size_t block) noexcept;
   size_t AddSlot(const CSlot& slot);
   size_t RemoveSlot(const CSlot& slot);
   size_t IndexOfPlace(const CPlace& place) const;
@@ -138,9 +130,6 @@ class CRepresentationEntries {
   bool m_exactTies = false;
   std::vector<std::vector<CSlot>> m_blocks;
   std::vector<CSlot> m_lasts;
-  // Their orders side by side, eight to a cache line, where the search over
-  // the blocks starts.
-  std::vector<uint64_t> m_lastOrders;
   std::vector<int32_t> m_fenwick;
 };
 
