@@ -1,8 +1,19 @@
 #include "app/ColumnHeaderRenderer.h"
 
+#include <algorithm>
+
+#include <wx/control.h>
+
 void CAlignedHeaderRenderer::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
                                        int, int vertAlign, int textOrientation) const {
-  wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rect, m_align, vertAlign, textOrientation);
+  dc.SetFont(grid.GetLabelFont());
+  const CShownCaption shown = FitCaption(dc, value, rect.width);
+  wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, shown.text, rect, shown.align, vertAlign, textOrientation);
+}
+
+CShownCaption CAlignedHeaderRenderer::FitCaption(const wxDC& dc, const wxString& caption, int width) const {
+  if (dc.GetTextExtent(caption).GetWidth() <= width) return {caption, m_align};
+  return {wxControl::Ellipsize(caption, dc, wxELLIPSIZE_END, std::max(0, width), wxELLIPSIZE_FLAGS_NONE), wxALIGN_LEFT};
 }
 
 CAlignedHeaderProvider::CAlignedHeaderProvider(const std::vector<int>& alignments)

@@ -5,7 +5,14 @@
 
 #include <vector>
 
+#include <wx/dc.h>
 #include <wx/grid.h>
+
+// A caption as a header shows it in a given width.
+struct CShownCaption {
+  wxString text;
+  int align;
+};
 
 class CAlignedHeaderRenderer : public wxGridColumnHeaderRendererDefault {
  public:
@@ -14,6 +21,12 @@ class CAlignedHeaderRenderer : public wxGridColumnHeaderRendererDefault {
   int GetAlignment() const { return m_align; }
   void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
                  int vertAlign, int textOrientation) const override;
+
+  // A caption wider than the header keeps its start, cut with an ellipsis and
+  // drawn from the left edge whatever the column's alignment: aligned to the
+  // right it would show only its end. One that fits is drawn as it is. `dc`
+  // carries the header's font.
+  CShownCaption FitCaption(const wxDC& dc, const wxString& caption, int width) const;
 
  private:
   int m_align;
