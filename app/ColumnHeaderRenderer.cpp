@@ -1,19 +1,14 @@
 #include "app/ColumnHeaderRenderer.h"
 
-#include <algorithm>
-
-#include <wx/control.h>
-
 void CAlignedHeaderRenderer::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
                                        int, int vertAlign, int textOrientation) const {
   dc.SetFont(grid.GetLabelFont());
-  const CShownCaption shown = FitCaption(dc, value, rect.width);
-  wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, shown.text, rect, shown.align, vertAlign, textOrientation);
+  wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rect, CaptionAlignment(dc, value, rect.width),
+                                               vertAlign, textOrientation);
 }
 
-CShownCaption CAlignedHeaderRenderer::FitCaption(const wxDC& dc, const wxString& caption, int width) const {
-  if (dc.GetTextExtent(caption).GetWidth() <= width) return {caption, m_align};
-  return {wxControl::Ellipsize(caption, dc, wxELLIPSIZE_END, std::max(0, width), wxELLIPSIZE_FLAGS_NONE), wxALIGN_LEFT};
+int CAlignedHeaderRenderer::CaptionAlignment(const wxDC& dc, const wxString& caption, int width) const {
+  return dc.GetTextExtent(caption).GetWidth() <= width ? m_align : wxALIGN_LEFT;
 }
 
 CAlignedHeaderProvider::CAlignedHeaderProvider(const std::vector<int>& alignments)

@@ -8,12 +8,6 @@
 #include <wx/dc.h>
 #include <wx/grid.h>
 
-// A caption as a header shows it in a given width.
-struct CShownCaption {
-  wxString text;
-  int align;
-};
-
 class CAlignedHeaderRenderer : public wxGridColumnHeaderRendererDefault {
  public:
   explicit CAlignedHeaderRenderer(int horizAlign = wxALIGN_LEFT) : m_align(horizAlign) {}
@@ -22,11 +16,10 @@ class CAlignedHeaderRenderer : public wxGridColumnHeaderRendererDefault {
   void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
                  int vertAlign, int textOrientation) const override;
 
-  // A caption wider than the header keeps its start, cut with an ellipsis and
-  // drawn from the left edge whatever the column's alignment: aligned to the
-  // right it would show only its end. One that fits is drawn as it is. `dc`
+  // A caption wider than the header is drawn from the left edge whatever the
+  // column's alignment, so that its end is cut and not its start. `dc`
   // carries the header's font.
-  CShownCaption FitCaption(const wxDC& dc, const wxString& caption, int width) const;
+  int CaptionAlignment(const wxDC& dc, const wxString& caption, int width) const;
 
  private:
   int m_align;

@@ -17,7 +17,6 @@ namespace {
 
 const wchar_t kLongCaption[] = L"Объем покупки";
 const wchar_t kLongCaptionStart[] = L"Объем";
-const wchar_t kShortCaption[] = L"Цена";
 const int kAlignments[] = {wxALIGN_LEFT, wxALIGN_CENTRE, wxALIGN_RIGHT};
 
 class ColumnHeaderRendererTest : public testing::Test {
@@ -36,10 +35,10 @@ class ColumnHeaderRendererTest : public testing::Test {
     dc.SetFont(m_grid->GetLabelFont());
     return dc.GetTextExtent(text).GetWidth();
   }
-  CShownCaption Fit(int align, const wxString& caption, int width) const {
+  int Alignment(int align, const wxString& caption, int width) const {
     wxClientDC dc(m_grid);
     dc.SetFont(m_grid->GetLabelFont());
-    return CAlignedHeaderRenderer(align).FitCaption(dc, caption, width);
+    return CAlignedHeaderRenderer(align).CaptionAlignment(dc, caption, width);
   }
   // The label as the header draws it into `rect` of a white picture.
   wxImage Draw(int align, const wxString& caption, const wxRect& rect) const {
@@ -58,27 +57,15 @@ class ColumnHeaderRendererTest : public testing::Test {
   wxGrid* m_grid = nullptr;
 };
 
-TEST_F(ColumnHeaderRendererTest, ACaptionThatFitsKeepsItsTextAndItsColumnsAlignment) {
-  const int exact = LabelWidth(kShortCaption);
+TEST_F(ColumnHeaderRendererTest, ACaptionKeepsItsColumnsAlignmentOnlyWhileItFits) {
+  const int exact = LabelWidth(kLongCaption);
+  const struct {
+    int width;
+    bool fits;
+  } cases[] = {{exact + 40, true}, {exact, true}, {exact - 1, false}, {80, false}, {0, false}};
   for (int align : kAlignments) {
-    for (int width : {exact, exact + 40}) {
-      const CShownCaption shown = Fit(align, kShortCaption, width);
-      EXPECT_EQ(shown.text, wxString(kShortCaption)) << align << " " << width;
-      EXPECT_EQ(shown.align, align) << width;
-    }
-  }
-}
-
-TEST_F(ColumnHeaderRendererTest, ACaptionWiderThanItsColumnShowsItsStartCutWithAnEllipsis) {
-  const int whole = LabelWidth(kLongCaption);
-  for (int align : kAlignments) {
-    for (int width : {whole - 1, 80}) {
-      const CShownCaption shown = Fit(align, kLongCaption, width);
-      EXPECT_TRUE(shown.text.StartsWith(kLongCaptionStart)) << shown.text.utf8_str() << " " << width;
-      EXPECT_TRUE(shown.text.EndsWith("...")) << shown.text.utf8_str();
-      EXPECT_LE(LabelWidth(shown.text), width) << shown.text.utf8_str();
-      EXPECT_EQ(shown.align, wxALIGN_LEFT) << align;
-    }
+    for (const auto& c : cases)
+      EXPECT_EQ(Alignment(align, kLongCaption, c.width), c.fits ? align : wxALIGN_LEFT) << align << " " << c.width;
   }
 }
 

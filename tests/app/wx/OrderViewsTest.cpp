@@ -284,7 +284,7 @@ TEST_F(OrderViews, TheBookStaysAtItsLeftEdgeAndItsCaptionsShowTheirStart) {
   }
   KvTest::SaveScreenshot(grid, "order_book_portrait");
 
-  // Every caption fits its column and shows its first letters, whole or cut at its end.
+  // A caption wider than its column is drawn from the left, its start in view.
   wxClientDC dc(grid);
   dc.SetFont(grid->GetLabelFont());
   for (int c = COrderBookLayout::kBuyVolume; c < COrderBookLayout::kColumnCount; ++c) {
@@ -292,13 +292,10 @@ TEST_F(OrderViews, TheBookStaysAtItsLeftEdgeAndItsCaptionsShowTheirStart) {
         &grid->GetTable()->GetAttrProvider()->GetColumnHeaderRenderer(c));
     ASSERT_NE(renderer, nullptr) << c;
     const wxString caption = grid->GetColLabelValue(c);
-    const wxString shown = renderer->FitCaption(dc, caption, grid->GetColSize(c)).text;
-    EXPECT_LE(dc.GetTextExtent(shown).GetWidth(), grid->GetColSize(c)) << shown.utf8_str();
-    if (shown == caption) continue;
-    wxString start;
-    EXPECT_TRUE(shown.EndsWith("...", &start)) << c;
-    EXPECT_GE(start.length(), 2u) << c;
-    EXPECT_TRUE(caption.StartsWith(start)) << shown.utf8_str();
+    const int width = grid->GetColSize(c);
+    if (dc.GetTextExtent(caption).GetWidth() > width) {
+      EXPECT_EQ(renderer->CaptionAlignment(dc, caption, width), wxALIGN_LEFT) << c;
+    }
   }
 }
 
