@@ -2,7 +2,13 @@
 
 void CAlignedHeaderRenderer::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
                                        int, int vertAlign, int textOrientation) const {
-  wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rect, m_align, vertAlign, textOrientation);
+  dc.SetFont(grid.GetLabelFont());
+  wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rect, CaptionAlignment(dc, value, rect.width),
+                                               vertAlign, textOrientation);
+}
+
+int CAlignedHeaderRenderer::CaptionAlignment(const wxDC& dc, const wxString& caption, int width) const {
+  return dc.GetTextExtent(caption).GetWidth() <= width ? m_align : wxALIGN_LEFT;
 }
 
 CAlignedHeaderProvider::CAlignedHeaderProvider(const std::vector<int>& alignments)

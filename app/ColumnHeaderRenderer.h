@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <wx/dc.h>
 #include <wx/grid.h>
 
 class CAlignedHeaderRenderer : public wxGridColumnHeaderRendererDefault {
@@ -14,6 +15,11 @@ class CAlignedHeaderRenderer : public wxGridColumnHeaderRendererDefault {
   int GetAlignment() const { return m_align; }
   void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
                  int vertAlign, int textOrientation) const override;
+
+  // A caption wider than the header is drawn from the left edge whatever the
+  // column's alignment, so that its end is cut and not its start. `dc`
+  // carries the header's font.
+  int CaptionAlignment(const wxDC& dc, const wxString& caption, int width) const;
 
  private:
   int m_align;
