@@ -1,44 +1,74 @@
 #include "app/ColumnsDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/settings.h>
 
 #include "app/GuardedHandler.h"
 #include "app/res/Resource.h"
 #include "platform/CodePage1251.h"
 
+namespace {
+
+const wchar_t kColumnCaption[] = L"Номер";
+
+}  // namespace
+
 CColumnsDlg::CColumnsDlg(wxWindow* parent, CColumnsModel& model)
     : CDialogBase(IDD_COLUMNS, parent), m_model(model) {
+  wxListView* list = GetList();
+  list->InsertColumn(0, kColumnCaption);
   Fill();
-  Bind(wxEVT_LISTBOX, &CColumnsDlg::OnSelect, this, IDC_COLUMN_LIST);
+  list->Bind(wxEVT_LIST_ITEM_SELECTED, &CColumnsDlg::OnSelect, this);
+  list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CColumnsDlg::OnSelect, this);
+  list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    FitColumn();
+  });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveUp(); }); }, IDC_COLUMN_UP);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveDown(); }); }, IDC_COLUMN_DOWN);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveTop(); }); }, IDC_COLUMN_TOP);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveBottom(); }); }, IDC_COLUMN_BOTTOM);
   Bind(wxEVT_BUTTON, &CColumnsDlg::OnOK, this, wxID_OK);
   FitToForm();
+  FitColumn();
 }
 
-wxCheckListBox* CColumnsDlg::GetList() const { return static_cast<wxCheckListBox*>(GetItem(IDC_COLUMN_LIST)); }
+wxListView* CColumnsDlg::GetList() const { return static_cast<wxListView*>(GetItem(IDC_COLUMN_LIST)); }
 
 void CColumnsDlg::TakeChecks() {
-  wxCheckListBox* list = GetList();
-  for (unsigned i = 0; i < list->GetCount(); ++i) m_model.SetTicked(static_cast<int>(i), list->IsChecked(i));
+  wxListView* list = GetList();
+  for (long i = 0; i < list->GetItemCount(); ++i) m_model.SetTicked(static_cast<int>(i), list->IsItemChecked(i));
+}
+
+void CColumnsDlg::FitColumn() {
+  wxListView* list = GetList();
+  const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+  list->SetColumnWidth(0, std::max(0, list->GetClientSize().x - std::max(0, scrollBar)));
 }
 
 void CColumnsDlg::Fill() {
-  wxCheckListBox* list = GetList();
+  wxListView* list = GetList();
+  m_filling = true;
   list->Freeze();
-  list->Clear();
-  for (const CColumnsEntry& entry : m_model.GetEntries()) {
-    const int index = list->Append(wxString(Platform::Cp1251ToWide(entry.caption)));
-    list->Check(static_cast<unsigned>(index), entry.ticked);
+  list->DeleteAllItems();
+  const std::vector<CColumnsEntry>& entries = m_model.GetEntries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const long item = list->InsertItem(static_cast<long>(i), wxString(Platform::Cp1251ToWide(entries[i].caption)));
+    list->CheckItem(item, entries[i].ticked);
   }
-  list->Thaw();
   const int selected = m_model.GetSelected();
-  if (selected >= 0) {
-    list->SetSelection(selected);
-    list->EnsureVisible(selected);
-  }
+  if (selected >= 0) list->EnsureVisible(selected);
+  list->Thaw();
+  if (selected >= 0)
+    list->SetItemState(selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  m_filling = false;
+  EnableButtons();
+}
+
+void CColumnsDlg::EnableButtons() {
   const bool up = m_model.CanMoveUp();
   const bool down = m_model.CanMoveDown();
   GetItem(IDC_COLUMN_UP)->Enable(up);
@@ -55,11 +85,11 @@ void CColumnsDlg::Move(const std::function<void()>& move) {
   });
 }
 
-void CColumnsDlg::OnSelect(wxCommandEvent&) {
+void CColumnsDlg::OnSelect(wxListEvent&) {
+  if (m_filling) return;
   RunGuarded(this, [&] {
-    TakeChecks();
-    m_model.Select(GetList()->GetSelection());
-    Fill();
+    m_model.Select(static_cast<int>(GetList()->GetFirstSelected()));
+    EnableButtons();
   });
 }
 

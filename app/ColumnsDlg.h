@@ -1,10 +1,11 @@
 #pragma once
 // "Столбцы": which columns a table view shows, and in which order. A thin
-// binding over CColumnsModel.
+// binding over CColumnsModel: a one-column report list whose rows carry check
+// boxes.
 
 #include <functional>
 
-#include <wx/checklst.h>
+#include <wx/listctrl.h>
 
 #include "app/ColumnsModel.h"
 #include "app/DialogBase.h"
@@ -13,17 +14,22 @@ class CColumnsDlg : public CDialogBase {
  public:
   CColumnsDlg(wxWindow* parent, CColumnsModel& model);
 
-  wxCheckListBox* GetList() const;
+  wxListView* GetList() const;
   // Copies the check boxes into the model.
   void TakeChecks();
   // Refills the list from the model and enables the buttons.
   void Fill();
 
  private:
+  void EnableButtons();
+  // The list's one column spans its client area, short of the vertical scroll bar.
+  void FitColumn();
   // Copies the check boxes, moves the selected entry, refills.
   void Move(const std::function<void()>& move);
-  void OnSelect(wxCommandEvent& event);
+  void OnSelect(wxListEvent& event);
   void OnOK(wxCommandEvent& event);
 
   CColumnsModel& m_model;
+  // Set while Fill selects the entry: that selection is the model's already.
+  bool m_filling = false;
 };

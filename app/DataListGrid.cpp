@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
 
+#include "app/ColumnHeaderRenderer.h"
 #include "app/ColumnsDlg.h"
 #include "app/FilterDlg.h"
 #include "app/GuardedHandler.h"
@@ -62,16 +63,16 @@ class CDataListGrid::CTable : public wxGridTableBase {
   CDataListGrid& m_grid;
 };
 
-// Draws the caption and, at the right edge, the sort direction's triangle
-// and a funnel when the column is filtered.
-class CDataListGrid::CHeaderRenderer : public wxGridColumnHeaderRendererDefault {
+// Draws the caption aligned as its column and, at the right edge, the sort
+// direction's triangle and a funnel when the column is filtered.
+class CDataListGrid::CHeaderRenderer : public CAlignedHeaderRenderer {
  public:
-  explicit CHeaderRenderer(int image = 0) : m_image(image) {}
+  CHeaderRenderer(int image, int horizAlign) : CAlignedHeaderRenderer(horizAlign), m_image(image) {}
   void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
                  int vertAlign, int textOrientation) const override {
     wxRect text = rect;
     if (m_image != 0) text.width = std::max(0, text.width - 2 * kMarkSize - 4);
-    wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, text, horizAlign, vertAlign, textOrientation);
+    CAlignedHeaderRenderer::DrawLabel(grid, dc, value, text, horizAlign, vertAlign, textOrientation);
     if (m_image == 0) return;
     const int sort = m_image % 3;
     const bool filtered = m_image >= 3;
@@ -101,17 +102,25 @@ class CDataListGrid::CHeaderRenderer : public wxGridColumnHeaderRendererDefault 
 class CDataListGrid::CAttrProvider : public wxGridCellAttrProvider {
  public:
   explicit CAttrProvider(CDataListGrid& grid) : m_grid(grid) {
-    for (int i = 0; i < kHeaderImages; ++i) m_renderers[i] = CHeaderRenderer(i);
+    for (int i = 0; i < kHeaderImages; ++i) {
+      m_left.emplace_back(i, wxALIGN_LEFT);
+      m_right.emplace_back(i, wxALIGN_RIGHT);
+    }
   }
+  // A header follows its column's cells: right-aligned numbers get a
+  // right-aligned caption.
   const wxGridColumnHeaderRenderer& GetColumnHeaderRenderer(int col) override {
     const auto& columns = m_grid.m_columns;
-    const int image = col >= 0 && static_cast<size_t>(col) < columns.size() ? columns[col].image : 0;
-    return m_renderers[image >= 0 && image < kHeaderImages ? image : 0];
+    const bool known = col >= 0 && static_cast<size_t>(col) < columns.size();
+    const int image = known ? columns[col].image : 0;
+    const auto& renderers = known && columns[col].rightAligned ? m_right : m_left;
+    return renderers[image >= 0 && image < kHeaderImages ? image : 0];
   }
 
  private:
   CDataListGrid& m_grid;
-  CHeaderRenderer m_renderers[kHeaderImages];
+  std::vector<CHeaderRenderer> m_left;
+  std::vector<CHeaderRenderer> m_right;
 };
 
 CDataListGrid::CDataListGrid(wxWindow* parent, CDataListCtrl& list)

@@ -1,5 +1,6 @@
 #include "app/DialogBase.h"
 
+#include <wx/button.h>
 #include <wx/sizer.h>
 
 #include "platform/wx/ModalDialogStack.h"
@@ -16,10 +17,14 @@ CDialogBase::CDialogBase(int templateId, wxWindow* parent)
       m_body(new CScrollingForm(this, templateId)) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_body, 1, wxEXPAND);
-  const EDialogButtons buttons = CScrollingForm::TemplateOf(templateId).buttons;
-  if (buttons != EDialogButtons::None)
-    sizer->Add(CreateStdDialogButtonSizer(buttons == EDialogButtons::Ok ? wxOK : wxOK | wxCANCEL), 0,
-               wxEXPAND | wxALL, 4);
+  const CDialogTemplate& form = CScrollingForm::TemplateOf(templateId);
+  if (form.buttons != EDialogButtons::None) {
+    wxStdDialogButtonSizer* buttons =
+        CreateStdDialogButtonSizer(form.buttons == EDialogButtons::Ok ? wxOK : wxOK | wxCANCEL);
+    if (!form.cancelText.empty() && buttons->GetCancelButton() != nullptr)
+      buttons->GetCancelButton()->SetLabel(wxString(form.cancelText));
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 4);
+  }
   SetSizer(sizer);
   FitToForm();
 }

@@ -5,9 +5,9 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
@@ -66,8 +66,11 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       key->SetCanFocus(false);
       return key;
     }
-    case EControl::CheckList:
-      return new wxCheckListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_SINGLE);
+    case EControl::CheckList: {
+      auto* list = new wxListView(parent, id, wxDefaultPosition, wxSize(-1, 160), wxLC_REPORT | wxLC_SINGLE_SEL);
+      list->EnableCheckBoxes();
+      return list;
+    }
     case EControl::MultiList:
       return new wxListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_MULTIPLE | wxLB_HSCROLL);
   }

@@ -37,7 +37,7 @@ void CInstrumentsDlg::Fill() {
 }
 
 void CInstrumentsDlg::Add() {
-  CInstrumentPickerModel picker(m_source, m_model->GetInstruments(), true);
+  CInstrumentPickerModel picker(m_source, m_model->GetPickerSelection(), true);
   if (!m_picker(picker)) return;
   m_model->Add(picker.GetResult());
   Fill();

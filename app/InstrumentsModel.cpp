@@ -18,10 +18,16 @@ void CInstrumentsModel::Rebuild(const CInstrumentMap& instruments) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
+CInstrumentMap CInstrumentsModel::GetPickerSelection() const {
+  CInstrumentMap selection;
+  for (const auto& [line, triple] : m_lines) selection[triple.market][triple.name] = triple.key;
+  return selection;
+}
+
 void CInstrumentsModel::Add(const CInstrumentMap& picked) {
   CInstrumentMap merged = GetInstruments();
-  for (const auto& [market, keys] : picked)
-    for (const auto& [key, name] : keys) merged[market][key] = name;
+  for (const auto& [market, names] : picked)
+    for (const auto& [name, shortName] : names) merged[market][shortName] = name;
   Rebuild(merged);
 }
 

@@ -1,9 +1,11 @@
 #include "app/OrderBookView.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <wx/settings.h>
 
+#include "app/ColumnHeaderRenderer.h"
 #include "app/GuardedHandler.h"
 #include "app/OrderEntryView.h"
 #include "controller/AppController.h"
@@ -176,6 +178,10 @@ void COrderBookView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
                           wxSize(rect.right - rect.left, rect.bottom - rect.top));
   m_grid = grid;
   m_table = new CTable(*this);
+  // Each caption stands where its column's values do.
+  std::vector<int> alignments;
+  for (const Column& column : kColumns) alignments.push_back(column.align);
+  m_table->SetAttrProvider(new CAlignedHeaderProvider(alignments));
   grid->SetTable(m_table, true, wxGrid::wxGridSelectRows);
   grid->HideRowLabels();
   grid->EnableEditing(false);

@@ -82,6 +82,8 @@ CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
     if (m_inflater) throw Win32::CException(kWhere, kSecondSwitch);
     m_inflater = std::make_unique<CZlibFilterInputStream>(&m_buffered);
     m_current = m_inflater.get();
+    m_smallest = std::min(kInflatingSize, m_limit);
+    if (m_buffer.size() < m_smallest) m_buffer.resize(m_smallest);
     // What came with the switch is already compressed data.
     m_buffered.PushBack(m_buffer.data() + m_start, m_used - m_start);
     m_start = m_used;
@@ -89,8 +91,8 @@ CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
   if (m_start == m_used) m_start = m_used = 0;
   // A large message doubled the buffer; give the memory back once they are small again.
   const size_t leftover = m_used - m_start;
-  if (m_buffer.size() > kInitialSize && leftover < kInitialSize && length < kInitialSize) {
-    std::vector<char> smaller(kInitialSize);
+  if (m_buffer.size() > m_smallest && leftover < m_smallest && length < m_smallest) {
+    std::vector<char> smaller(m_smallest);
     std::memcpy(smaller.data(), m_buffer.data() + m_start, leftover);
     m_buffer.swap(smaller);
     m_start = 0;

@@ -43,6 +43,9 @@ class CMessageReader {
 
  private:
   static constexpr size_t kInitialSize = 2048;
+  // Compressed input is inflated straight into the buffer; the more room
+  // each inflate has, the more of it runs in zlib's fast loop.
+  static constexpr size_t kInflatingSize = 16 * 1024;
 
   // Moves the pending bytes to the front, or doubles the buffer when they fill it.
   void MakeRoom();
@@ -53,8 +56,9 @@ class CMessageReader {
   std::unique_ptr<CZlibFilterInputStream> m_inflater;
   CInputStream* m_current;
   const size_t m_limit;
-  std::vector<char> m_buffer;  // its size is the capacity
-  size_t m_start = 0;          // the pending bytes are [m_start, m_used)
+  std::vector<char> m_buffer;        // its size is the capacity
+  size_t m_smallest = kInitialSize;  // what a large message's buffer shrinks back to
+  size_t m_start = 0;                // the pending bytes are [m_start, m_used)
   size_t m_used = 0;
 };
 

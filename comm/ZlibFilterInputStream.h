@@ -19,7 +19,7 @@ class CZlibFilterInputStream : public CFilterInputStream {
   size_t Read(char* buffer, size_t length, CEvent* stopEvent) override;
 
  private:
-  static constexpr size_t kInputSize = 2048;
+  static constexpr size_t kInputSize = 16384;
 
   void ReadHeader(CEvent* stopEvent);
 

@@ -9,6 +9,7 @@
 #include "comm/MessageBuilder.h"
 #include "controller/AppController.h"
 #include "controller/ControllerClient.h"
+#include "controller/UnreadableFile.h"
 #include "foundation/Exception.h"
 #include "foundation/Pack.h"
 #include "platform/CodePage1251.h"
@@ -59,7 +60,9 @@ void CAppController::LoadCatalog() {
     ReloadCatalog();
   } catch (const Win32::CException&) {
     // The tables are made from whatever loaded; the next log-in fetches the
-    // whole catalog, since an empty one has the empty version.
+    // whole catalog, since an empty one has the empty version. A file that is
+    // there but does not load is kept aside before the download replaces it.
+    CUnreadableFile::SetAside(m_mainWindow, GetCatalogPath());
   }
 }
 

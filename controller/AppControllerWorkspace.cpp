@@ -7,6 +7,7 @@
 
 #include "controller/AppController.h"
 #include "controller/Instrument.h"
+#include "controller/UnreadableFile.h"
 #include "platform/CodePage1251.h"
 
 namespace {
@@ -53,14 +54,22 @@ std::unique_ptr<IWorkspaceView> CAppController::CreateView(CConfigNode* node) {
 std::wstring CAppController::GetWorkspacePath() { return GetProgramDir() + L"/" + kWorkspaceFileName; }
 
 void CAppController::LoadWorkspace() {
+  std::unique_ptr<CConfigNode> root;
   try {
-    std::unique_ptr<CConfigNode> root = CConfigNode::Load(GetWorkspacePath());
+    root = CConfigNode::Load(GetWorkspacePath());
+  } catch (...) {
+    // The program starts with no views; a file that is there but does not
+    // read is kept aside, since the save at exit writes a new one.
+    CUnreadableFile::SetAside(m_mainWindow, GetWorkspacePath());
+    return;
+  }
+  try {
     if (!root || root->GetChildCount() != 1 || root->GetName() != kRootName ||
         root->GetAttribute(kProgAttribute) != kWorkspaceProduct)
       return;
     if (m_windowManager) m_windowManager->RestoreState(root->GetChild(0));
   } catch (...) {
-    // A workspace that cannot be read starts the program with no views.
+    // A view that fails to come back leaves the others as they came.
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "controller/UnreadableFile.h"
 #include "foundation/ConfigNode.h"
 #include "foundation/Exception.h"
 #include "foundation/Module.h"
@@ -94,7 +95,9 @@ bool CProgramConfig::Load() {
   try {
     root = CConfigNode::Load(GetFilePath());
   } catch (...) {
-    // A missing or broken file leaves the settings as they are.
+    // A missing or broken file leaves the settings as they are; a broken one
+    // is kept aside before the next save writes a new file in its place.
+    CUnreadableFile::SetAside(nullptr, GetFilePath());
   }
   const bool complete = root && LoadFrom(*root);
   ClampPorts();

@@ -303,6 +303,9 @@ void FuzzWorkspace(const char* bytes, size_t size) {
   std::ofstream(application.WorkspacePath(), std::ios::binary | std::ios::trunc)
       .write(bytes, static_cast<std::streamsize>(size));
   controller.LoadWorkspace();
+  // A broken input is kept aside; one kept copy at a time is enough here.
+  std::error_code ignored;
+  std::filesystem::remove(application.WorkspacePath() + ".bad", ignored);
   // What was restored saves and restores again.
   controller.SaveWorkspace();
   controller.LoadWorkspace();

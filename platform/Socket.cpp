@@ -9,6 +9,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -116,7 +117,13 @@ int SocketErrorFromErrno(int errnoValue) {
 SocketHandle OpenTcpSocket(int& error) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
   error = fd < 0 ? LastError() : SocketError::kNone;
-  return fd < 0 ? kInvalidSocket : fd;
+  if (fd < 0) return kInvalidSocket;
+  // Every message goes out whole in one send: holding a short one back until
+  // the previous one is acknowledged only makes it wait for the server's
+  // delayed acknowledgement (tens of milliseconds per request at log-in).
+  const int noDelay = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+  return fd;
 }
 
 void CloseSocket(SocketHandle socket) {

@@ -41,8 +41,8 @@ int SocketErrorFromErrno(int errnoValue);
 // Asked between waits: true when the caller must give up.
 using StopTest = std::function<bool()>;
 
-// A non-blocking, close-on-exec IPv4 stream socket, or kInvalidSocket with
-// `error` set.
+// A non-blocking, close-on-exec IPv4 stream socket that sends each write at
+// once (no coalescing of short writes), or kInvalidSocket with `error` set.
 SocketHandle OpenTcpSocket(int& error);
 void CloseSocket(SocketHandle socket);
 

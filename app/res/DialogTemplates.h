@@ -9,7 +9,7 @@
 
 // Radio buttons start a new group at an item styled kItemGroupStart; a key is
 // a button that never takes the focus (the keypad types into the focused field).
-// CheckList: a list whose items carry check boxes; MultiList: a list box
+// CheckList: a report list whose rows carry check boxes; MultiList: a list box
 // in which every tap toggles an item.
 enum class EControl {
   Static, Edit, Password, Check, Button, DropList, Icon, Tree, List, BitmapButton, Radio, Date, Key,
@@ -49,6 +49,8 @@ struct CDialogTemplate {
   EDialogButtons buttons;
   std::vector<CTemplateGroup> groups;
   std::vector<CTemplateItem> items;
+  // The text of the dialog's own Cancel button when the form gives it one.
+  std::wstring cancelText = {};
 };
 
 // The template of a dialog id; null for an id there is none for.

@@ -7,6 +7,7 @@
 #include "KvSecureKernel/MessageBlock.h"
 #include "KvSecureKernel/SecureException.h"
 #include "tests/KvSecureKernel/KeyFixture.h"
+#include "tests/support/FaultyFileCalls.h"
 #include "tests/support/TempModuleDirectory.h"
 
 using KvSecure::CKeyStore;
@@ -296,4 +297,28 @@ TEST(KeyStore, AFailedSaveKeepsTheOldFile) {
   ASSERT_TRUE(back.Load(path));
   EXPECT_EQ(back.SaveBytes(), SigningFile().Bytes());
   EXPECT_FALSE(other.Save(dir.File("no/such/dir.key").string()));
+}
+
+TEST(KeyStore, AFaultAtAnyFileCallLeavesTheWholeOldOrTheWholeNewFile) {
+  KvTest::CTempModuleDirectory dir;
+  const std::string path = dir.File("keys.key").string();
+  const std::vector<uint8_t> oldBytes = SigningFile().Bytes();
+  CKeyStore other;
+  other.SetName("other");
+  other.AddLink(std::make_unique<KvSecure::CKeyLink>());
+  const std::vector<uint8_t> newBytes = other.SaveBytes();
+  ASSERT_NE(newBytes, oldBytes);
+  bool saved = false;
+  auto prepare = [&] {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(oldBytes.data()), static_cast<std::streamsize>(oldBytes.size()));
+  };
+  auto save = [&] { saved = other.Save(path); };
+  KvTest::ForEachFileCallFault(prepare, save, [&](const KvTest::FaultRun& run) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, run.replaced ? newBytes : oldBytes) << run.what;
+    EXPECT_EQ(saved, run.replaced) << run.what;
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << run.what;
+  });
 }

@@ -1,5 +1,6 @@
 #include "comm/MessageReader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,30 @@ TEST(MessageReader, FrameSplitOverTwoBlocksAndReadsCutAnywhere) {
   EXPECT_EQ(Text(reader.GetMessage(nullptr)), kRow);
   EXPECT_EQ(Text(reader.GetMessage(nullptr)), kStatus1);
   EXPECT_EQ(counters.Get(KvComm2::kMessageBytesReceived), kSwitch.size() + kRow.size() + kStatus1.size());
+}
+
+TEST(MessageReader, CompressedStreamLargerThanTheBufferComesWholeAndInOrder) {
+  // Inflated bytes fill the buffer many times over: frames are cut at every
+  // refill, a message larger than the buffer grows it, and the memory goes
+  // back once the messages are small again.
+  std::vector<std::string> messages;
+  for (int i = 0; i < 800; ++i) messages.push_back("\x1C" "2\x1DQUOTES\x1E" "1\x1F" + std::to_string(i * 7919) + "\x1C");
+  messages.insert(messages.begin() + 400, "\x1C" "2\x1D" + std::string(70000, 'b') + "\x1C");
+  std::string plain;
+  for (const std::string& m : messages) plain += m;
+  CDeflater deflater;
+  std::string blocks;
+  for (size_t at = 0; at < plain.size(); at += 5000) blocks += Block(deflater.Flush(plain.substr(at, 5000)));
+  CChunkStream stream({kSwitch, blocks});
+  CMessageReader reader(&stream, nullptr);
+  EXPECT_EQ(Text(reader.GetMessage(nullptr)), kSwitch);
+  size_t largest = 0;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    ASSERT_EQ(Text(reader.GetMessage(nullptr)), messages[i]) << i;
+    largest = std::max(largest, reader.GetCapacity());
+  }
+  EXPECT_GE(largest, 70000u);
+  EXPECT_LT(reader.GetCapacity(), 70000u);
 }
 
 struct CompressedFault {

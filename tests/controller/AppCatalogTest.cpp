@@ -7,6 +7,7 @@
 
 #include "tests/controller/AppControllerFixture.h"
 #include "tests/peer/CatalogPack.h"
+#include "tests/support/FaultyFileCalls.h"
 
 namespace {
 
@@ -64,6 +65,30 @@ TEST_F(CatalogDownload, PartsOutOfOrderAndRepeatedAreJoinedByNumberFirstTextWinn
   EXPECT_EQ(markets.size(), 3u);
   EXPECT_EQ(m_controller.GetCatalogPartCount(), 0u);
   EXPECT_FALSE(std::filesystem::exists(CatalogFile().string() + ".new"));
+}
+
+// The session goes on with the downloaded catalog whatever happens to its
+// file; the file is the whole old catalog or the whole new one.
+TEST_F(CatalogDownload, AFaultAtAnyFileCallLeavesTheWholeOldOrTheWholeNewFile) {
+  const std::vector<CatalogPart> parts = SampleParts();
+  KvTest::ForEachFileCallFault(
+      [&] {
+        KvTest::WriteFile(CatalogFile(), KvTest::kCatalog);
+        const_cast<std::vector<KvTest::ShownBox>&>(m_boxes.Shown()).clear();
+      },
+      [&] {
+        Send(parts);
+        Deliver(CatalogClosingFrame());
+      },
+      [&](const KvTest::FaultRun& run) {
+        EXPECT_EQ(ReadFile(CatalogFile()), run.replaced ? SampleCatalogXml() : std::string(KvTest::kCatalog))
+            << run.what;
+        EXPECT_EQ(m_controller.GetCatalog().GetVersion(), "261212.01") << run.what;
+        ASSERT_EQ(m_boxes.Shown().size(), run.replaced ? 0u : 1u) << run.what;
+        if (!run.replaced) EXPECT_NE(m_boxes.Shown()[0].text.find(L"zid_catalog.xml"), std::wstring::npos);
+        EXPECT_FALSE(std::filesystem::exists(CatalogFile().string() + ".new")) << run.what;
+      },
+      false, SampleCatalogXml().size() / 3 + 1);
 }
 
 struct RecordCase {

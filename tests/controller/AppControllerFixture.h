@@ -186,13 +186,11 @@ class AppControllerTest : public ::testing::Test {
   static constexpr const char* kCatalogDirectory = "directory";
 
   explicit AppControllerTest(const std::string& catalog = SampleCatalogXml()) {
-    if (catalog == kCatalogDirectory) {
-      std::filesystem::create_directories(CatalogFile() / "inside");
-    } else if (!catalog.empty()) {
-      WriteFile(CatalogFile(), catalog);
-    }
+    if (!catalog.empty() && catalog != kCatalogDirectory) WriteFile(CatalogFile(), catalog);
     m_controller.SetViewMaker(&m_maker);
     m_controller.Init();
+    // After the start, which would have kept it aside as an unreadable catalog.
+    if (catalog == kCatalogDirectory) std::filesystem::create_directories(CatalogFile() / "inside");
   }
 
   std::filesystem::path CatalogFile() const { return m_directory.File("zid_catalog.xml"); }

@@ -5,6 +5,7 @@
 
 #include "controller/Instrument.h"
 #include "tests/controller/AppControllerFixture.h"
+#include "tests/support/FaultyFileCalls.h"
 
 namespace {
 
@@ -109,6 +110,22 @@ TEST_F(SavedWorkspace, OnlyTheProgramsOwnFileRestores) {
   std::filesystem::remove(WorkspaceFile());
   m_controller.LoadWorkspace();
   EXPECT_TRUE(Manager().m_entries.empty());
+}
+
+TEST_F(SavedWorkspace, AFaultAtAnyFileCallLeavesTheWholeOldOrTheWholeNewFile) {
+  m_controller.SaveWorkspace();
+  const std::string oldBytes = ReadFile(WorkspaceFile());
+  m_controller.OpenTableView(CAppController::kOrdersCommand);
+  m_controller.OpenOrderEntry();
+  m_controller.SaveWorkspace();
+  const std::string newBytes = ReadFile(WorkspaceFile());
+  ASSERT_NE(newBytes, oldBytes);
+  KvTest::ForEachFileCallFault([&] { WriteFile(WorkspaceFile(), oldBytes); }, [&] { m_controller.SaveWorkspace(); },
+                               [&](const KvTest::FaultRun& run) {
+                                 EXPECT_EQ(ReadFile(WorkspaceFile()), run.replaced ? newBytes : oldBytes) << run.what;
+                                 EXPECT_FALSE(std::filesystem::exists(m_directory.File("zid_wrksp.xml_tmp")))
+                                     << run.what;
+                               });
 }
 
 TEST_F(SavedWorkspace, AFailedSaveKeepsTheOldFile) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Exception.h"
+#include "tests/support/FaultyFileCalls.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempModuleDirectory.h"
 
@@ -212,6 +214,34 @@ TEST(ProgramConfig, TheFileIsReadableByItsOwnerOnly) {
   config.Save();
   EXPECT_EQ(ModeOf(path), 0600u);
   EXPECT_FALSE(std::filesystem::exists(directory.File("zid_config.xml_tmp")));
+}
+
+TEST(ProgramConfig, AFaultAtAnyFileCallLeavesTheWholeOldOrTheWholeNewFile) {
+  KvTest::CTempModuleDirectory directory;
+  const auto path = directory.File("zid_config.xml");
+  CProgramConfig config;
+  config.GetConnection().m_user = L"old";
+  config.Save();
+  const std::string oldBytes = ReadFile(path);
+  config.GetConnection().m_user = L"new";
+  config.GetInstruments()[L"EQBR"] = {{L"SBER", L"Sberbank"}, {L"GAZP", L"Gazprom"}};
+  config.Save();
+  const std::string newBytes = ReadFile(path);
+  bool threw = false;
+  auto prepare = [&] { WriteFile(path, oldBytes); };
+  auto save = [&] {
+    threw = false;
+    try {
+      config.Save();
+    } catch (const Win32::CException&) {
+      threw = true;
+    }
+  };
+  KvTest::ForEachFileCallFault(prepare, save, [&](const KvTest::FaultRun& run) {
+    EXPECT_EQ(ReadFile(path), run.replaced ? newBytes : oldBytes) << run.what;
+    EXPECT_EQ(threw, !run.replaced) << run.what;
+    EXPECT_FALSE(std::filesystem::exists(directory.File("zid_config.xml_tmp"))) << run.what;
+  });
 }
 
 struct LibraryCase {

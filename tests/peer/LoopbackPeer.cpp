@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -139,6 +140,8 @@ void CLoopbackPeer::Accept() {
   if (m_connection) DropConnection(false);
   const timeval sendWait{5, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof sendWait);
+  const int noDelay = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
   {
     std::lock_guard<std::mutex> lock(m_sendMutex);
     m_connection = std::make_unique<Connection>(fd);
@@ -459,6 +462,11 @@ std::vector<std::string> CLoopbackPeer::GetFrames() const {
 size_t CLoopbackPeer::CountFrames(const std::string& frame) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return static_cast<size_t>(std::count(m_frames.begin(), m_frames.end(), frame));
+}
+
+void CLoopbackPeer::ClearFrames() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<std::string>().swap(m_frames);
 }
 
 std::vector<std::string> CLoopbackPeer::GetProxySteps() const {

@@ -77,6 +77,9 @@ class CLoopbackPeer {
   size_t GetDisconnectionCount() const;
   std::vector<std::string> GetFrames() const;
   size_t CountFrames(const std::string& frame) const;
+  // Forgets the frames received so far, so that a long run of sessions holds
+  // only the latest one's; the counts of connections stay.
+  void ClearFrames();
   std::vector<std::string> GetProxySteps() const;
   // Bytes that came outside any frame (before an opening FS).
   std::string GetStrayBytes() const;

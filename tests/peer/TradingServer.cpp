@@ -362,6 +362,10 @@ void CTradingServer::OnFrame(const std::string& frame) {
     if (!m_options.answerPing) return;
     std::vector<WireField> answer = fields;
     answer[0].text = "200";
+    if (m_holdPings) {
+      m_heldPings.push_back(JoinFields(answer));
+      return;
+    }
     if (Send(JoinFields(answer))) ++m_pingAnswers;
     m_changed.notify_all();
     return;
@@ -389,6 +393,7 @@ void CTradingServer::OnLogin(const std::vector<WireField>& fields) {
   m_subscribed.clear();
   m_conditions.clear();
   m_openTables.clear();
+  m_heldPings.clear();
   m_loggedIn = false;
   const bool accepted = !m_refuseLogin && fields[2].text == m_options.peer.user && fields[3].text == m_options.peer.password;
   if (accepted) {
@@ -958,6 +963,24 @@ bool CTradingServer::ExecuteOrderLocked(uint32_t number, double price) {
 void CTradingServer::SetRefuseLogin(bool refuse) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_refuseLogin = refuse;
+}
+
+void CTradingServer::SetDropInSnapshotOf(const std::string& table) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_options.dropInSnapshotOf = table;
+}
+
+void CTradingServer::HoldPingAnswers(bool hold) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_holdPings = hold;
+  if (hold) return;
+  // Answers held over a connection that has gone belong to no session.
+  const std::vector<std::string> held = std::move(m_heldPings);
+  m_heldPings.clear();
+  if (!SessionAlive()) return;
+  for (const std::string& answer : held)
+    if (Send(answer)) ++m_pingAnswers;
+  m_changed.notify_all();
 }
 
 std::vector<WireRow> CTradingServer::GetRows(const std::string& name) const {

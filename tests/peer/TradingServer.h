@@ -89,6 +89,12 @@ class CTradingServer {
   const std::string& GetCatalogXml() const { return m_catalogXml; }
 
   void SetRefuseLogin(bool refuse);
+  // From the next subscription on, the connection drops right after the
+  // first chunk of this table's snapshot (empty: never).
+  void SetDropInSnapshotOf(const std::string& table);
+  // While held, the answers to the closing pings wait, so the initial load
+  // stays unfinished; releasing sends what waited to a session still alive.
+  void HoldPingAnswers(bool hold);
   // One round of live updates: prices move, trades print, books change,
   // orders that the market reached are executed (OrderFill::kOnTick).
   void Tick();
@@ -193,6 +199,8 @@ class CTradingServer {
   std::vector<ServerCondition> m_conditions;
   std::set<std::string> m_openTables;
   size_t m_pingAnswers = 0;
+  bool m_holdPings = false;
+  std::vector<std::string> m_heldPings;
 
   bool m_stopping = false;
   std::thread m_ticker;

@@ -130,35 +130,60 @@ TEST(RepresentationEntries, RandomMixedChangesKeepAStrictOrder) {
   }
 }
 
-// Many entries over many blocks, against a plain ordered set of the same
-// prices and keys.
-TEST(RepresentationEntries, LargeRandomChangesMatchAPlainOrderedSet) {
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> price(0.0, 100.0);
+// Random changes, a removal one time in `removeOneIn`, applied to the
+// entries and to a plain ordered set of the same values and keys; `draw`
+// gives a value and the form the set orders it by.
+template <class Draw>
+void ExpectRandomChangesMatchAPlainOrderedSet(VARTYPE type, uint32_t seed, int steps, int64_t keys,
+                                              uint32_t removeOneIn, Draw draw) {
+  using Ordered = decltype(draw(seed).second);
+  std::mt19937 random(seed);
   CRepresentationEntries entries;
-  entries.Reset(true, VT_R8);
-  std::map<int64_t, double> values;
-  std::set<std::pair<double, int64_t>> model;
-  for (int step = 0; step < 40000; ++step) {
-    const int64_t key = static_cast<int64_t>(random() % 5000);
+  entries.Reset(true, type);
+  std::map<int64_t, Ordered> values;
+  std::set<std::pair<Ordered, int64_t>> model;
+  for (int step = 0; step < steps; ++step) {
+    const int64_t key = static_cast<int64_t>(random() % static_cast<uint64_t>(keys));
     auto known = values.find(key);
     if (known != values.end()) model.erase({known->second, key});
-    if (random() % 4 == 0) {
+    if (random() % removeOneIn == 0) {
       entries.Remove(key, 0);
       values.erase(key);
       continue;
     }
-    const double value = price(random);
-    entries.Apply(key, 0, true, CValue(value));
-    values[key] = value;
-    model.insert({value, key});
+    const auto [value, ordered] = draw(static_cast<uint32_t>(random()));
+    entries.Apply(key, 0, true, entries.SortForm(value));
+    values[key] = ordered;
+    model.insert({ordered, key});
   }
   ASSERT_EQ(entries.Count(), model.size());
   size_t index = 0;
-  for (const auto& [value, key] : model) {
+  for (const auto& [ordered, key] : model) {
     ASSERT_EQ(entries.At(index).key, key) << index;
     ASSERT_EQ(entries.IndexOf(*entries.Find(key, 0)), index);
     ++index;
   }
   EXPECT_EQ(KeysInOrder(entries).size(), model.size());
+}
+
+// Many entries over many blocks, prices all apart.
+TEST(RepresentationEntries, LargeRandomChangesMatchAPlainOrderedSet) {
+  ExpectRandomChangesMatchAPlainOrderedSet(VT_R8, 11, 40000, 5000, 4, [](uint32_t draw) {
+    const double value = 100.0 * draw / 4294967296.0;
+    return std::make_pair(CValue(value), value);
+  });
+}
+
+// Runs of one order that span many blocks: a few prices shared by thousands
+// of keys, and texts (which all share one order and are told apart by their
+// characters). Every change must still find its entry and its place.
+TEST(RepresentationEntries, RunsOfOneOrderOverManyBlocksMatchAPlainOrderedSet) {
+  ExpectRandomChangesMatchAPlainOrderedSet(VT_R8, 5, 20000, 3000, 5, [](uint32_t draw) {
+    const double value = draw % 3;
+    return std::make_pair(CValue(value), value);
+  });
+  ExpectRandomChangesMatchAPlainOrderedSet(VT_BSTR, 5, 20000, 3000, 5, [](uint32_t draw) {
+    const std::string text = "t" + std::to_string(draw % 7);
+    return std::make_pair(CValue(text.c_str()), text);
+  });
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
@@ -11,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "app/ColumnHeaderRenderer.h"
 #include "app/FormBuilder.h"
 #include "app/OrderBookView.h"
 #include "app/OrderEntryView.h"
@@ -203,6 +205,12 @@ TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell
   const int half = layout.GetHalf();
   EXPECT_EQ(grid->GetNumberRows(), 2 * half);
   EXPECT_EQ(grid->GetColLabelValue(COrderBookLayout::kPrice), wxString(L"Цена"));
+  // Each caption is aligned as its column's values.
+  const int headerAlignments[] = {wxALIGN_LEFT, wxALIGN_RIGHT, wxALIGN_CENTRE,
+                                  wxALIGN_LEFT, wxALIGN_RIGHT, wxALIGN_RIGHT};
+  ASSERT_EQ(grid->GetNumberCols(), COrderBookLayout::kColumnCount);
+  for (int c = 0; c < COrderBookLayout::kColumnCount; ++c)
+    EXPECT_EQ(ColumnHeaderAlignment(*grid, c), headerAlignments[c]) << c;
   // The best buy just above the middle, the best sell just below, prices with the step's two decimals.
   const double bestBuy = layout.EntryAt(half - 1)->m_price.ToDouble();
   const double bestSell = layout.EntryAt(half)->m_price.ToDouble();
@@ -231,6 +239,64 @@ TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell
   // A tap on a blank row does nothing.
   if (half > layout.GetSplit()) book->OnDoubleTap(0);
   EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(OrderViews, TheBookStaysAtItsLeftEdgeAndItsCaptionsShowTheirStart) {
+  auto* book = dynamic_cast<COrderBookView*>(m_controller.OpenInstrumentView(
+      CAppController::kOrderBookCommand, L"EQBR", CInstrument(L"Сбербанк", L"SBER")));
+  ASSERT_NE(book, nullptr);
+  wxGrid* grid = book->GetGrid();
+  // Narrower than its columns, as on a portrait screen: the grid can scroll sideways.
+  grid->SetSize(m_client->GetClientSize());
+  ASSERT_TRUE(Pump([&] { return grid->GetNumberRows() > 0 && book->GetLayout().GetSplit() > 0; }));
+  const auto leftmost = [&] {
+    int x = -1;
+    int y = -1;
+    grid->GetViewStart(&x, &y);
+    return x;
+  };
+  const auto cells = [&] {
+    std::wstring text;
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+      for (int col = 0; col < grid->GetNumberCols(); ++col) text += grid->GetCellValue(row, col).ToStdWstring() + L"|";
+    return text;
+  };
+  EXPECT_EQ(leftmost(), 0) << "open";
+
+  const std::wstring before = cells();
+  bool moved = false;
+  for (int tick = 0; tick < 60 && !moved; ++tick) {
+    m_server.Tick();
+    moved = KvTest::PumpUntil(
+        [&] {
+          m_controller.ProcessEvents(50);
+          return cells() != before;
+        },
+        200);
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(leftmost(), 0) << "update";
+  for (const wxSize size : {wxSize(160, 300), wxSize(480, 400), wxSize(240, 400)}) {
+    m_frame->SetClientSize(size);
+    grid->SetSize(size);
+    KvTest::PumpFor(50);
+    EXPECT_EQ(leftmost(), 0) << size.x;
+  }
+  KvTest::SaveScreenshot(grid, "order_book_portrait");
+
+  // A caption wider than its column is drawn from the left, its start in view.
+  wxClientDC dc(grid);
+  dc.SetFont(grid->GetLabelFont());
+  for (int c = COrderBookLayout::kBuyVolume; c < COrderBookLayout::kColumnCount; ++c) {
+    const auto* renderer = dynamic_cast<const CAlignedHeaderRenderer*>(
+        &grid->GetTable()->GetAttrProvider()->GetColumnHeaderRenderer(c));
+    ASSERT_NE(renderer, nullptr) << c;
+    const wxString caption = grid->GetColLabelValue(c);
+    const int width = grid->GetColSize(c);
+    if (dc.GetTextExtent(caption).GetWidth() > width) {
+      EXPECT_EQ(renderer->CaptionAlignment(dc, caption, width), wxALIGN_LEFT) << c;
+    }
+  }
 }
 
 TEST_F(OrderViews, ABookIsRetargetedByItsNodeAndKeepsItsWidthsForTheNextBook) {

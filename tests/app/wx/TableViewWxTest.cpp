@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include "app/ColumnHeaderRenderer.h"
 #include "app/DataListGrid.h"
 #include "controller/AppController.h"
 #include "controller/ControllerDataSource.h"
@@ -45,6 +47,15 @@ wxColour Background(wxGrid& grid, int row, int col) {
   const wxColour colour = attr && attr->HasBackgroundColour() ? attr->GetBackgroundColour() : wxColour();
   if (attr) attr->DecRef();
   return colour;
+}
+
+int CellAlignment(wxGrid& grid, int row, int col) {
+  wxGridCellAttr* attr = grid.GetTable()->GetAttr(row, col, wxGridCellAttr::Any);
+  int horizontal = -1;
+  int vertical = -1;
+  if (attr) attr->GetAlignment(&horizontal, &vertical);
+  if (attr) attr->DecRef();
+  return horizontal;
 }
 
 class TableViewWxTest : public testing::Test {
@@ -197,6 +208,29 @@ TEST_F(TableViewWxTest, HeaderClickSortsAndMarksTheHeader) {
   std::unique_ptr<CConfigNode> saved = m_view->SaveState();
   EXPECT_EQ(saved->FindChild("columns")->GetAttributeLong("order", -1), 0);
   KvTest::SaveScreenshot(m_frame, "quotes_view_sorted");
+}
+
+// Numbers stand right under right-aligned captions, texts left under left
+// ones, and a sort mark leaves the caption where it was.
+TEST_F(TableViewWxTest, HeadersAlignAsTheirColumns) {
+  CDataListGrid& grid = OpenQuotes();
+  std::set<int> alignments;
+  int rightColumn = -1;
+  for (int c = 0; c < grid.GetNumberCols(); ++c) {
+    const int alignment = ColumnHeaderAlignment(grid, c);
+    EXPECT_EQ(alignment, CellAlignment(grid, 0, c)) << c;
+    alignments.insert(alignment);
+    if (alignment == wxALIGN_RIGHT && rightColumn < 0) rightColumn = c;
+  }
+  EXPECT_EQ(ColumnHeaderAlignment(grid, 0), wxALIGN_LEFT);
+  EXPECT_EQ(alignments, (std::set<int>{wxALIGN_LEFT, wxALIGN_RIGHT}));
+  ASSERT_GT(rightColumn, 0);
+  wxGridEvent click(grid.GetId(), wxEVT_GRID_LABEL_LEFT_CLICK, &grid, -1, rightColumn);
+  grid.ProcessWindowEvent(click);
+  ASSERT_EQ(grid.GetListColumns()[rightColumn].image, 1);
+  EXPECT_EQ(ColumnHeaderAlignment(grid, rightColumn), wxALIGN_RIGHT);
+  grid.Refresh();
+  KvTest::SaveScreenshot(m_frame, "quotes_view_headers");
 }
 
 TEST_F(TableViewWxTest, ContextMenuOffersFilterColumnsAndActionsAndRunsThem) {

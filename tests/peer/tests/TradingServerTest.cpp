@@ -418,6 +418,36 @@ TEST_F(TradingSession, TheConnectionDropsInTheMiddleOfASnapshotWhenToldSo) {
   EXPECT_FALSE(m_client.WaitForMessage(kPingAnswer, KvTest::kMustNotHappenMs));
 }
 
+TEST_F(TradingSession, ASessionCanBeToldToDropInASnapshotAndToHoldThePingAnswer) {
+  Start();
+  LogIn();
+  // Held: the snapshot comes, the answer that ends the load waits for the release.
+  m_server->HoldPingAnswers(true);
+  Write(kFS + "101" + kGS + "SECURITIES_EQBR" + kFS + kClosingPing);
+  ASSERT_TRUE(m_client.WaitForMessage(kFS + "201" + kGS + "SECURITIES_EQBR" + kFS, kMustHappenMs));
+  EXPECT_FALSE(m_client.WaitForMessage(kPingAnswer, KvTest::kMustNotHappenMs));
+  m_server->HoldPingAnswers(false);
+  EXPECT_TRUE(m_client.WaitForMessage(kPingAnswer, kMustHappenMs));
+  EXPECT_TRUE(m_server->WaitForPingAnswers(1, 0));
+
+  // Told in the middle of a session, the next snapshot of the table is cut.
+  m_server->SetDropInSnapshotOf("SECURITIES_EQBR");
+  Write(kFS + "101" + kGS + "SECURITIES_EQBR" + kFS);
+  ASSERT_TRUE(m_client.WaitForDisconnections(1, kMustHappenMs));
+  EXPECT_EQ(MessagesOf("201", "SECURITIES_EQBR").size(), 3u);  // chunk and end, then one chunk
+
+  // An answer held over a connection that went is not sent to the next one.
+  m_server->SetDropInSnapshotOf("");
+  m_server->HoldPingAnswers(true);
+  m_client.Disconnect();
+  LogIn();
+  Write(kFS + "100" + kGS + "50" + kUS + "02:00:00" + kFS);
+  m_client.Disconnect();
+  LogIn();
+  m_server->HoldPingAnswers(false);
+  EXPECT_FALSE(m_client.WaitForMessage(kFS + "200" + kGS + "50" + kUS + "02:00:00" + kFS, KvTest::kMustNotHappenMs));
+}
+
 TEST_F(TradingSession, RowsPutByTheTestGoOutAsInsertsUpdatesAndDeletes) {
   Start();
   LogIn();

@@ -82,6 +82,8 @@ void SaveScreenshot(wxWindow* window, const std::string& name) {
   SaveBitmap(bitmap, name);
 }
 
+void SaveBitmapScreenshot(const wxBitmap& bitmap, const std::string& name) { SaveBitmap(bitmap, name); }
+
 void SaveScreenScreenshot(wxWindow* window, const std::string& name) {
   window->Refresh();
   window->Update();

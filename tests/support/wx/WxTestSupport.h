@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/window.h>
 
@@ -33,5 +34,7 @@ void SaveScreenshot(wxWindow* window, const std::string& name);
 // The same of the whole window as the screen shows it (a frame's menu bar
 // and toolbar too; GTK's labels may be missing from it).
 void SaveScreenScreenshot(wxWindow* window, const std::string& name);
+// A picture made by the test itself, as build/screenshots/<name>.png.
+void SaveBitmapScreenshot(const wxBitmap& bitmap, const std::string& name);
 
 }  // namespace KvTest
