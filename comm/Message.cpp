@@ -435,17 +435,24 @@ KV_WIDE void CMessage::ParseWide(const char* frame) {
     const size_t last = length > kBlock ? length - kBlock : 0;
     const __mmask64 bytes = _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(length - last));
     masks = CopyBlock(_mm512_maskz_loadu_epi8(bytes, frame + last), copy + last, fields + last);
-    const uint64_t done = (uint64_t{1} << (base - last)) - 1;
+    // Kept: the bytes from the first one not yet cut up to the last byte.
     const uint64_t lastByte = uint64_t{1} << (length - 1 - last);
-    masks.stops = (masks.stops & ~done) | lastByte;
-    masks.nuls = (masks.nuls & ~done) | lastByte;
+    const uint64_t kept = ~((uint64_t{1} << (base - last)) - 1) & ((lastByte << 1) - 1);
+    masks.stops = (masks.stops & kept) | lastByte;
+    masks.nuls &= kept & ~lastByte;
     base = last;
+    if (masks.nuls == 0) {
+      fields[length - 1] = '\0';
+      m_count = count + EmitBlockOffsets(m_offsets.get() + count, masks.stops, base);
+      return;
+    }
   }
+  // A NUL before the last byte: the fields end there, and the bytes after it
+  // are kept as they came.
   const uint64_t first = _tzcnt_u64(masks.nuls);
   const size_t end = base + first + 1;
-  if (end < length) std::memcpy(fields + end, frame + end, length - end);
+  std::memcpy(fields + end, frame + end, length - end);
   fields[length - 1] = '\0';
-  // The stops up to the first NUL (for bit 63, 2 << 63 wraps to 0: all of them).
   m_count = count + EmitBlockOffsets(m_offsets.get() + count, masks.stops & ((uint64_t{2} << first) - 1), base);
 }
 #endif
