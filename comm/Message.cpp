@@ -322,6 +322,9 @@ void CMessage::Assign(const char* frame, size_t length) {
   }
   m_length = length;
   m_type = -1;
+#if KV_WIDE_CUT
+  if (g_wideCut.load(std::memory_order_relaxed)) return ParseWide(frame);
+#endif
   Parse(frame);
 }
 
@@ -348,9 +351,6 @@ void CMessage::Trim() {
 }
 
 void CMessage::Parse(const char* frame) {
-#if KV_WIDE_CUT
-  if (g_wideCut.load(std::memory_order_relaxed)) return ParseWide(frame);
-#endif
   // Sixteen bytes at a time, the stops (separators and NUL) in order, read
   // straight from the frame while they are copied. The last byte of the
   // frame reads as NUL, so the walk ends there or at an earlier NUL, after
