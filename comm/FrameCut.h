@@ -2,7 +2,8 @@
 // How received frames are cut into fields. Where the processor has the
 // 64-byte compare and compress instructions, a frame is cut a block of
 // sixty-four bytes at a time; elsewhere sixteen bytes at a time. Both give
-// the same fields; the choice is made once, when the program starts.
+// the same fields; the choice is made once, when the program starts. Both
+// cuts live with CMessage, in comm/Message.cpp.
 
 namespace KvComm2 {
 
