@@ -1,6 +1,7 @@
 #include "comm/Message.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The wide cut is built where the compiler can target the instructions of
+// one function and ask the processor for them at run time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KV_WIDE_CUT 1
+#include <immintrin.h>
+#endif
+
+#include "comm/FrameCut.h"
 
 #include "foundation/Exception.h"
 #include "platform/NumberText.h"
@@ -23,9 +32,14 @@ constexpr wchar_t kNotEnvelope[] = L"message has too few fields for an envelope"
 // Fields before the inner message in a "500" envelope.
 constexpr int kEnvelopeFields = 5;
 
-// The parser reads sixteen bytes at a time; the byte buffer has this much
-// zeroed room after the frame so that no read leaves it.
+// The parser reads sixteen bytes at a time, the wide one sixty-four; the
+// byte buffer has room for a block's writes after the frame (reads never
+// leave the frame).
 constexpr size_t kWindow = 16;
+constexpr size_t kBlock = 64;
+// A block's stops give at most this many field entries; the wide parser
+// writes some entries past the real count, never past this many.
+constexpr size_t kBlockEntries = kBlock;
 // The field entries one window may write, some of them past its real count.
 constexpr size_t kWindowEntries = 16;
 
@@ -118,7 +132,80 @@ inline size_t EmitOffsets(uint32_t* out, uint32_t stops, size_t base) {
   return low + EmitEight(out + low, stops >> 8, first + 8);
 }
 
+#if KV_WIDE_CUT
+#define KV_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
+
+// Bit k of `stops` is set when byte k of a block is NUL or a separator, bit k
+// of `nuls` when it is NUL.
+struct CBlockMasks {
+  uint64_t stops;
+  uint64_t nuls;
+};
+
+// Copies a block of the frame as it is to `copy`, and to `fields` with every
+// stop turned into NUL.
+KV_WIDE inline CBlockMasks CopyBlock(__m512i block, char* copy, char* fields) {
+  _mm512_storeu_si512(copy, block);
+  const __mmask64 nuls = _mm512_testn_epi8_mask(block, block);
+  const __m512i top = _mm512_and_si512(block, _mm512_set1_epi8(static_cast<char>(0xFC)));
+  const __mmask64 stops = _mm512_cmpeq_epi8_mask(top, _mm512_set1_epi8(FS)) | nuls;
+  _mm512_storeu_si512(fields, _mm512_maskz_mov_epi8(~stops, block));
+  return {stops, nuls};
+}
+
+// Sixteen stop positions of a block, quarter `kLane` of those packed one to
+// a byte, as the offsets of the fields after them. (The masked forms, as the
+// plain ones start from an undefined register that GCC reports.)
+template <int kLane>
+KV_WIDE inline __m512i LaneOffsets(__m512i positions, __m512i first) {
+  const __m128i lane = _mm512_maskz_extracti32x4_epi32(0xF, positions, kLane);
+  return _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(0xFFFF, lane), first);
+}
+
+// Writes the field offsets after the stops of a block at `base`; returns how
+// many there are. Sixteen entries are written whatever the count (a row
+// message has up to sixteen stops in a block), all sixty-four past that.
+KV_WIDE inline size_t EmitBlockOffsets(uint32_t* out, uint64_t stops, size_t base) {
+  const __m512i bytes = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
+                                        43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24,
+                                        23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m512i positions = _mm512_maskz_compress_epi8(stops, bytes);  // each stop's byte number, in order
+  const __m512i first = _mm512_set1_epi32(static_cast<int>(base + 1));
+  const size_t count = static_cast<size_t>(_mm_popcnt_u64(stops));
+  _mm512_storeu_si512(out, LaneOffsets<0>(positions, first));
+  if (count > 16) {
+    _mm512_storeu_si512(out + 16, LaneOffsets<1>(positions, first));
+    _mm512_storeu_si512(out + 32, LaneOffsets<2>(positions, first));
+    _mm512_storeu_si512(out + 48, LaneOffsets<3>(positions, first));
+  }
+  return count;
+}
+
+bool HasWideCut() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+}
+#else
+bool HasWideCut() { return false; }
+#endif
+
+const bool kWideCutAvailable = HasWideCut();
+// Read once per message on the communication thread; written only by tests.
+std::atomic<bool> g_wideCut{kWideCutAvailable};
+
 }  // namespace
+
+namespace KvComm2 {
+
+bool IsWideCutAvailable() { return kWideCutAvailable; }
+
+bool UseWideCut(bool wide) {
+  g_wideCut.store(wide && kWideCutAvailable, std::memory_order_relaxed);
+  return g_wideCut.load(std::memory_order_relaxed);
+}
+
+}  // namespace KvComm2
 
 // Shells of shared messages. A thread keeps a few for itself, so that making
 // and dropping a message seldom takes the lock; messages made on the
@@ -201,9 +288,9 @@ CMessage::CMessage(const char* frame, size_t length) {
 
 CMessage::CMessage(const CMessage& other)
     : m_type(other.m_type),
-      m_bytes(new char[2 * (other.m_length + kWindow)]),
+      m_bytes(new char[2 * (other.m_length + kBlock)]),
       m_length(other.m_length),
-      m_bytesCapacity(other.m_length + kWindow),
+      m_bytesCapacity(other.m_length + kBlock),
       m_offsets(new uint32_t[other.m_count]),
       m_count(other.m_count),
       m_fieldCapacity(other.m_count) {
@@ -227,7 +314,7 @@ CMessage* CMessage::Create(const char* frame, size_t length) {
 }
 
 void CMessage::Assign(const char* frame, size_t length) {
-  const size_t needed = length + kWindow;
+  const size_t needed = length + kBlock;
   if (needed > m_bytesCapacity) {
     const size_t capacity = std::max({needed, 2 * m_bytesCapacity, kFirstBytesCapacity});
     m_bytes.reset(new char[2 * capacity]);
@@ -235,6 +322,9 @@ void CMessage::Assign(const char* frame, size_t length) {
   }
   m_length = length;
   m_type = -1;
+#if KV_WIDE_CUT
+  if (g_wideCut.load(std::memory_order_relaxed)) return ParseWide(frame);
+#endif
   Parse(frame);
 }
 
@@ -318,6 +408,54 @@ void CMessage::EndParse(const char* frame, size_t base, uint32_t stops, uint32_t
   fields[m_length - 1] = '\0';
   m_count += EmitOffsets(m_offsets.get() + m_count, stops & ((2u << first) - 1), base);
 }
+
+#if KV_WIDE_CUT
+KV_WIDE void CMessage::ParseWide(const char* frame) {
+  // As Parse, a block of sixty-four bytes at a time; the fields up to the
+  // first NUL (the last byte reads as one), then the bytes as they came.
+  const size_t length = m_length;
+  char* const fields = m_bytes.get();
+  char* const copy = fields + m_bytesCapacity;
+  size_t count = 0;
+  m_count = 0;
+  CBlockMasks masks{};
+  size_t base = 0;
+  for (; base + kBlock < length; base += kBlock) {
+    if (count + kBlockEntries > m_fieldCapacity) ReserveFields(count + kBlockEntries);
+    masks = CopyBlock(_mm512_loadu_si512(frame + base), copy + base, fields + base);
+    if (masks.nuls != 0) break;
+    count += EmitBlockOffsets(m_offsets.get() + count, masks.stops, base);
+    m_count = count;
+  }
+  if (masks.nuls == 0) {
+    // The block that ends with the last byte: for a short frame its bytes
+    // alone (the load reads no byte past them), else one that overlaps
+    // bytes already cut, whose stops are dropped.
+    if (count + kBlockEntries > m_fieldCapacity) ReserveFields(count + kBlockEntries);
+    const size_t last = length > kBlock ? length - kBlock : 0;
+    const __mmask64 bytes = _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(length - last));
+    masks = CopyBlock(_mm512_maskz_loadu_epi8(bytes, frame + last), copy + last, fields + last);
+    // Kept: the bytes from the first one not yet cut up to the last byte.
+    const uint64_t lastByte = uint64_t{1} << (length - 1 - last);
+    const uint64_t kept = ~((uint64_t{1} << (base - last)) - 1) & ((lastByte << 1) - 1);
+    masks.stops = (masks.stops & kept) | lastByte;
+    masks.nuls &= kept & ~lastByte;
+    base = last;
+    if (masks.nuls == 0) {
+      fields[length - 1] = '\0';
+      m_count = count + EmitBlockOffsets(m_offsets.get() + count, masks.stops, base);
+      return;
+    }
+  }
+  // A NUL before the last byte: the fields end there, and the bytes after it
+  // are kept as they came.
+  const uint64_t first = _tzcnt_u64(masks.nuls);
+  const size_t end = base + first + 1;
+  std::memcpy(fields + end, frame + end, length - end);
+  fields[length - 1] = '\0';
+  m_count = count + EmitBlockOffsets(m_offsets.get() + count, masks.stops & ((uint64_t{2} << first) - 1), base);
+}
+#endif
 
 void CMessage::AddRef() { m_ref.fetch_add(1); }
 

@@ -84,6 +84,9 @@ class CMessage {
   // their capacity from one frame to the next.
   void Assign(const char* frame, size_t length);
   void Parse(const char* frame);
+  // The same, sixty-four bytes at a time; only where the processor has the
+  // instructions (see comm/FrameCut.h).
+  void ParseWide(const char* frame);
   // The window at `base` holds the first NUL (bit k of `nuls`: byte k is
   // NUL; of `stops`: byte k is NUL or a separator).
   void EndParse(const char* frame, size_t base, uint32_t stops, uint32_t nuls);
@@ -99,7 +102,7 @@ class CMessage {
   mutable int m_type = -1;
   // Two halves of m_bytesCapacity bytes each: the fields (the frame with its
   // separators turned into NUL), then the frame as it came, where the
-  // separators are read. Each has room for the parser's wide writes.
+  // separators are read. Each has room for the parsers' wide writes.
   std::unique_ptr<char[]> m_bytes;
   size_t m_length = 0;
   size_t m_bytesCapacity = 0;

@@ -4,18 +4,80 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <iostream>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "comm/FrameCut.h"
 #include "foundation/Exception.h"
 
 namespace {
 
 CMessage Parse(const std::string& frame) { return CMessage(frame.data(), frame.size()); }
+
+bool IsStop(char c) { return c == '\0' || (c >= FS && c <= US); }
+
+// A frame's fields and separators cut one byte at a time: each stop ends a
+// field, and the first NUL (the closing FS reads as one) ends the cut.
+struct CByteCut {
+  std::vector<std::string> texts;
+  std::vector<char> separators;  // one more than the texts: the closing FS
+};
+
+CByteCut CutByteByByte(std::string bytes) {
+  bytes.back() = '\0';
+  CByteCut cut;
+  size_t i = 0;
+  for (;;) {
+    const char c = bytes[i];
+    if (c == '\0') break;
+    cut.separators.push_back(c);
+    size_t end = i + 1;
+    while (!IsStop(bytes[end])) ++end;
+    cut.texts.push_back(bytes.substr(i + 1, end - i - 1));
+    i = end;
+  }
+  cut.separators.push_back(FS);
+  return cut;
+}
+
+// Frames of every length around the cuts' sixteen- and sixty-four-byte
+// reads, with few or many separators (runs of empty fields longer than a
+// block among them), bytes next to the separators' values, and in some a NUL.
+std::vector<std::string> FramesOfEveryLength() {
+  const std::string content = "ab7\x1B\x20\x9C\x9F\xC0\xFC\xFF";
+  const std::string separators = "\x1C\x1D\x1E\x1F";
+  std::mt19937 random(18);
+  std::vector<std::string> frames;
+  for (size_t length = 2; length <= 200; ++length) {
+    for (const unsigned percentSeparators : {5u, 30u, 95u}) {
+      for (const bool withNul : {false, true}) {
+        std::string frame(length, FS);
+        for (size_t k = 1; k + 1 < length; ++k) {
+          frame[k] = random() % 100 < percentSeparators ? separators[random() % separators.size()]
+                                                        : content[random() % content.size()];
+        }
+        if (withNul && length > 2) frame[1 + random() % (length - 2)] = '\0';
+        frames.push_back(frame);
+      }
+    }
+  }
+  frames.push_back("\x1C" + std::string(1000, GS) + "\x1C");
+  return frames;
+}
+
+// Puts the cut back to what the processor offers when a test ends.
+struct CCutChoice {
+  explicit CCutChoice(bool wide) { KvComm2::UseWideCut(wide); }
+  ~CCutChoice() { KvComm2::UseWideCut(true); }
+  CCutChoice(const CCutChoice&) = delete;
+  CCutChoice& operator=(const CCutChoice&) = delete;
+};
 
 }  // namespace
 
@@ -270,4 +332,35 @@ TEST(Message, NulInsideALongFieldEndsTheParse) {
   const CMessage m = Parse(frame);
   ASSERT_EQ(m.GetFieldCount(), 3);
   EXPECT_STREQ(m.GetText(1), "abcdefghij");
+}
+
+TEST(Message, BothCutsGiveTheFieldsOfTheByteByByteCut) {
+  const std::vector<std::string> frames = FramesOfEveryLength();
+  for (const bool wide : {false, true}) {
+    if (wide && !KvComm2::IsWideCutAvailable()) {
+      std::cout << "[ INFO     ] no wide cut on this processor\n";
+      continue;
+    }
+    const CCutChoice choice(wide);
+    for (const std::string& frame : frames) {
+      const CByteCut expected = CutByteByByte(frame);
+      const std::string name = (wide ? "wide: " : "sixteen: ") + ::testing::PrintToString(frame);
+      // A pooled shell keeps the buffers of the frames before it.
+      CMessage* shared = CMessage::Create(frame.data(), frame.size());
+      const CMessage own(frame.data(), frame.size());
+      for (const CMessage* m : {static_cast<const CMessage*>(shared), &own}) {
+        ASSERT_EQ(m->GetFieldCount(), static_cast<int>(expected.separators.size())) << name;
+        for (size_t k = 0; k < expected.texts.size(); ++k) {
+          EXPECT_EQ(m->GetSeparator(static_cast<int>(k)), expected.separators[k]) << name << " " << k;
+          EXPECT_EQ(m->GetText(static_cast<int>(k)), expected.texts[k]) << name << " " << k;
+        }
+        EXPECT_EQ(m->GetSeparator(m->GetFieldCount() - 1), FS) << name;
+        EXPECT_STREQ(m->GetText(m->GetFieldCount() - 1), "") << name;
+        std::vector<char> out;
+        m->CopyTo(out);
+        EXPECT_EQ(std::string(out.begin(), out.end()), frame) << name;
+      }
+      shared->Release();
+    }
+  }
 }
