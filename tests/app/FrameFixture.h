@@ -15,6 +15,7 @@
 #include "app/ViewRegistry.h"
 #include "controller/AppController.h"
 #include "tests/controller/ControllerFixture.h"
+#include "tests/controller/PointAtServer.h"
 #include "tests/peer/SampleCatalog.h"
 #include "tests/peer/TradingServer.h"
 #include "tests/support/FileBytes.h"
@@ -67,16 +68,6 @@ inline void RegisterNodeViews(CViewRegistry& views, std::vector<EViewKind>& made
       return std::make_unique<CNodeView>(restores);
     });
   }
-}
-
-// The server's user, and the configuration pointed at the server.
-inline void PointAt(CAppController& controller, const CTradingServer& server, bool savePassword = true) {
-  CConnectionSettings& connection = controller.GetConfig()->GetConnection();
-  connection.m_address = L"127.0.0.1";
-  connection.m_port = server.GetPort();
-  connection.m_user = L"user";
-  connection.m_password = L"secret";
-  connection.m_savePassword = savePassword ? 1 : 0;
 }
 
 // Drains as timer 1 does until the condition holds or the time runs out.

@@ -14,6 +14,7 @@
 #include "controller/AppController.h"
 #include "controller/ControllerDataSource.h"
 #include "controller/ViewMaker.h"
+#include "tests/controller/PointAtServer.h"
 #include "tests/controller/ControllerFixture.h"
 #include "tests/peer/TradingServer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -81,11 +82,7 @@ class TradingSession : public ::testing::Test {
   // Views are created in `mainWindow` (null without windows).
   bool ConnectAndLoad(HWND mainWindow = nullptr, const RECT& rect = RECT{}) {
     m_controller.CreateWindowManager(mainWindow, rect);
-    CConnectionSettings& connection = m_controller.GetConfig()->GetConnection();
-    connection.m_address = L"127.0.0.1";
-    connection.m_port = m_server.GetPort();
-    connection.m_user = L"user";
-    connection.m_password = L"secret";
+    KvTest::PointAt(m_controller, m_server, false);
     return m_controller.Connect() && Pump([&] { return m_controller.IsDataLoaded(); });
   }
   virtual bool Pump(const std::function<bool()>& done) { return KvTest::PumpUntil(m_controller, done); }

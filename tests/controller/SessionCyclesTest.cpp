@@ -12,6 +12,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
+#include "tests/controller/PointAtServer.h"
 #include "tests/controller/AppControllerFixture.h"
 #include "tests/support/ProcessUse.h"
 
@@ -68,11 +69,7 @@ class SessionCycles : public ::testing::Test {
     m_controller.SetViewMaker(&m_maker);
     m_controller.Init();
     m_controller.CreateWindowManager(nullptr, RECT{});
-    CConnectionSettings& connection = m_controller.GetConfig()->GetConnection();
-    connection.m_address = L"127.0.0.1";
-    connection.m_port = m_server.GetPort();
-    connection.m_user = L"user";
-    connection.m_password = L"secret";
+    KvTest::PointAt(m_controller, m_server, false);
   }
 
   bool Pump(const std::function<bool()>& done) { return KvTest::PumpUntil(m_controller, done); }

@@ -20,6 +20,7 @@
 #include "platform/NumberText.h"
 #include "platform/wx/WxIds.h"
 #include "platform/wx/WxWindows.h"
+#include "tests/controller/PointAtServer.h"
 #include "tests/app/TableViewFakes.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/peer/TradingServer.h"
@@ -64,11 +65,7 @@ class TableViewWxTest : public testing::Test {
     m_controller.SetViewMaker(&m_maker);
     m_controller.Init();
     m_controller.CreateWindowManager(nullptr, RECT{});
-    CConnectionSettings& connection = m_controller.GetConfig()->GetConnection();
-    connection.m_address = L"127.0.0.1";
-    connection.m_port = m_server.GetPort();
-    connection.m_user = L"user";
-    connection.m_password = L"secret";
+    KvTest::PointAt(m_controller, m_server, false);
     CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
     for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
       instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =

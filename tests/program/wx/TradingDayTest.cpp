@@ -585,8 +585,12 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       const std::wstring before = GridText(*grid);
       bool moved = false, both = false;
       for (int tick = 0; tick < 60 && !both; ++tick) {
+        // Each tick is waited for on its own: measured against the first
+        // picture, the wait would end at once after the first change and
+        // the later ticks would never be drained.
+        const std::wstring shownBefore = GridText(*grid);
         m_server.Tick();
-        KvTest::PumpUntil([&] { return GridText(*grid) != before; }, 100);
+        KvTest::PumpUntil([&] { return GridText(*grid) != shownBefore; }, 100);
         moved = moved || GridText(*grid) != before;
         const std::set<unsigned long> colours = coloured();
         both = colours.count(RGB(0x6F, 0xFF, 0x6F)) > 0 && colours.count(RGB(0xFF, 0x6F, 0x6F)) > 0;
