@@ -13,8 +13,8 @@ namespace {
 constexpr size_t kHeaderBytes = sizeof(void*);
 constexpr uintptr_t kHeapBlock = ~uintptr_t{0};
 constexpr size_t kMaxChunkBlocks = 1024;
-// One list per pooled request size (a multiple of 4) in a thread's own blocks.
-constexpr size_t kSizeClasses = CPoolAllocator::kPooledLimit / 4;
+constexpr size_t kMaxChunkBytes = size_t{1} << 20;
+constexpr size_t kSizeClasses = CPoolAllocator::kSizeClasses;
 // A thread keeps at most this many free blocks of one size; past that, half
 // go back to the allocator, so blocks made on one thread and freed on the
 // other flow back in batches.
@@ -35,9 +35,12 @@ void WriteHeader(unsigned char* block, uintptr_t word) { std::memcpy(block, &wor
 
 class CFixedPool {
  public:
-  CFixedPool(CPoolAllocator* owner, size_t size)
-      : m_owner(owner), m_blockSize(size + kHeaderBytes),
-        m_firstChunkBlocks(CPoolAllocator::kChunkBytes / size) {}
+  CFixedPool(CPoolAllocator* owner, size_t sizeClass)
+      : m_owner(owner), m_sizeClass(sizeClass),
+        m_blockSize(CPoolAllocator::ClassBytes(sizeClass) + kHeaderBytes),
+        m_firstChunkBlocks(
+            std::max<size_t>(1, CPoolAllocator::kChunkBytes / CPoolAllocator::ClassBytes(sizeClass))),
+        m_maxChunkBlocks(std::min(kMaxChunkBlocks, kMaxChunkBytes / m_blockSize)) {}
 
   ~CFixedPool() {
     while (m_chunk != nullptr) {
@@ -72,14 +75,15 @@ class CFixedPool {
   }
 
   CPoolAllocator* Owner() const { return m_owner; }
-  size_t SizeClass() const { return (m_blockSize - kHeaderBytes) / 4; }
+  size_t SizeClass() const { return m_sizeClass; }
 
  private:
   // Each chunk begins with a link to the chunk made before it and holds twice
-  // the blocks of that one, at most kMaxChunkBlocks.
+  // the blocks of that one, up to kMaxChunkBlocks blocks or kMaxChunkBytes.
   bool AddChunk() {
-    const size_t blocks =
-        m_chunk == nullptr ? m_firstChunkBlocks : std::min(m_chunkBlocks * 2, kMaxChunkBlocks);
+    const size_t blocks = m_chunk == nullptr
+                              ? m_firstChunkBlocks
+                              : std::max(m_chunkBlocks, std::min(m_chunkBlocks * 2, m_maxChunkBlocks));
     auto* chunk = static_cast<unsigned char*>(std::malloc(kHeaderBytes + blocks * m_blockSize));
     if (chunk == nullptr) return false;
     WriteHeader(chunk, reinterpret_cast<uintptr_t>(m_chunk));
@@ -90,8 +94,10 @@ class CFixedPool {
   }
 
   CPoolAllocator* m_owner;
+  size_t m_sizeClass;
   size_t m_blockSize;
   size_t m_firstChunkBlocks;
+  size_t m_maxChunkBlocks;
   size_t m_chunkBlocks = 0;            // blocks in the newest chunk
   size_t m_unused = 0;                 // never-used blocks left in it
   unsigned char* m_chunk = nullptr;    // newest chunk
@@ -145,9 +151,9 @@ CPoolAllocator::~CPoolAllocator() {
   for (CFixedPool* pool : m_pools) delete pool;
 }
 
-unsigned char* CPoolAllocator::TakeLocked(size_t size) {
-  CFixedPool*& pool = m_pools[size];
-  if (pool == nullptr) pool = new CFixedPool(this, size);
+unsigned char* CPoolAllocator::TakeLocked(size_t sizeClass) {
+  CFixedPool*& pool = m_pools[sizeClass];
+  if (pool == nullptr) pool = new CFixedPool(this, sizeClass);
   unsigned char* block = pool->Take();
   if (block != nullptr) ++m_blocksInUse;
   return block;
@@ -169,17 +175,17 @@ void* CPoolAllocator::Allocate(size_t size) {
     return block + kHeaderBytes;
   }
   if (size == 0) return nullptr;
+  const size_t sizeClass = SizeClassOf(size);
   CThreadBlocks& mine = t_blocks;
   if (mine.allocator != this) {
     std::lock_guard<std::mutex> guard(m_lock);
-    unsigned char* block = TakeLocked(size);
+    unsigned char* block = TakeLocked(sizeClass);
     return block == nullptr ? nullptr : block + kHeaderBytes;
   }
-  const size_t sizeClass = size / 4;
   if (mine.counts[sizeClass] == 0) {
     std::lock_guard<std::mutex> guard(m_lock);
     for (uint32_t i = 0; i < kThreadBatch; ++i) {
-      unsigned char* block = TakeLocked(size);
+      unsigned char* block = TakeLocked(sizeClass);
       if (block == nullptr) break;
       mine.pools[sizeClass] = reinterpret_cast<CFixedPool*>(ReadHeader(block));
       mine.Push(sizeClass, block);

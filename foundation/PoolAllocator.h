@@ -1,7 +1,7 @@
 #pragma once
-// The string pool behind value texts: one free list per request size, fed
-// from chunks, because field values are made and dropped for every row the
-// server sends. A thread may bind itself to one pool: it then keeps free
+// The string pool behind value texts: one free list per request size (per
+// 256 bytes from 1 KiB), fed from chunks, because field values are made and
+// dropped for every row the server sends. A thread may bind itself to one pool: it then keeps free
 // blocks of its own, and makes and frees blocks there without a lock.
 
 #include <cstddef>
@@ -11,9 +11,22 @@ class CFixedPool;
 
 class CPoolAllocator {
  public:
-  static constexpr size_t kPoolCount = 1024;   // one pool per request size below this
-  static constexpr size_t kChunkBytes = 4096;  // sets the first chunk of each pool
-  static constexpr size_t kPooledLimit = 1024; // requests of this size or more bypass the pools
+  static constexpr size_t kChunkBytes = 4096;    // sets the first chunk of each pool
+  static constexpr size_t kFineLimit = 1024;     // one pool per 4 bytes of request below this
+  static constexpr size_t kCoarseStep = 256;     // and per 256 bytes from there
+  static constexpr size_t kPooledLimit = 8192;   // requests of this size or more bypass the pools
+  static constexpr size_t kSizeClasses = kFineLimit / 4 + (kPooledLimit - kFineLimit) / kCoarseStep + 1;
+
+  // The pool a request goes to (size a multiple of 4 below kPooledLimit), and
+  // the block size of that pool.
+  static constexpr size_t SizeClassOf(size_t size) {
+    return size < kFineLimit ? size / 4
+                             : kFineLimit / 4 + (size - kFineLimit + kCoarseStep - 1) / kCoarseStep;
+  }
+  static constexpr size_t ClassBytes(size_t sizeClass) {
+    return sizeClass < kFineLimit / 4 ? sizeClass * 4
+                                      : kFineLimit + (sizeClass - kFineLimit / 4) * kCoarseStep;
+  }
 
   CPoolAllocator();
   // Gives every chunk back; blocks still in use become invalid (see Release).
@@ -48,15 +61,15 @@ class CPoolAllocator {
   friend class CFixedPool;
   friend struct CThreadBlocks;
 
-  // Under the lock: a block of the size's pool (size a multiple of 4 below
-  // kPooledLimit), counted as in use; null when the heap is exhausted.
-  unsigned char* TakeLocked(size_t size);
+  // Under the lock: a block of the class's pool, counted as in use; null when
+  // the heap is exhausted.
+  unsigned char* TakeLocked(size_t sizeClass);
   // Under the lock: the owner is deleted by the caller when this answers true.
   bool GiveLocked(unsigned char* block);
   bool IsUnusedLocked() const { return m_released && m_blocksInUse == 0 && m_boundThreads == 0; }
 
   mutable std::mutex m_lock;  // texts may be dropped on another thread than the owner's
-  CFixedPool* m_pools[kPoolCount] = {};
+  CFixedPool* m_pools[kSizeClasses] = {};
   size_t m_blocksInUse = 0;
   size_t m_boundThreads = 0;
   bool m_released = false;

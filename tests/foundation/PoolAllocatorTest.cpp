@@ -1,5 +1,6 @@
 #include "foundation/PoolAllocator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -19,11 +20,31 @@ TEST(PoolAllocator, SizesRoundUpToTheirPool) {
   EXPECT_EQ(pool.Allocate(8), five);
 }
 
+// From 1 KiB on, requests share a pool per 256 bytes, so a large text is
+// made and dropped without the heap too.
+TEST(PoolAllocator, LargerSizesShareCoarserPools) {
+  const struct {
+    size_t first, second;
+    bool samePool;
+  } cases[] = {{1020, 1024, false}, {1024, 1025, false}, {1025, 1280, true}, {1280, 1281, false},
+               {1281, 1536, true},  {2000, 2048, true},  {7937, 8188, true}};
+  for (const auto& c : cases) {
+    CPoolAllocator pool;
+    void* first = pool.Allocate(c.first);
+    ASSERT_NE(first, nullptr);
+    CPoolAllocator::Free(first);
+    void* second = pool.Allocate(c.second);
+    EXPECT_EQ(second == first, c.samePool) << c.first << " " << c.second;
+    EXPECT_EQ(pool.GetBlocksInUse(), 1u);
+    CPoolAllocator::Free(second);
+  }
+}
+
 TEST(PoolAllocator, LargeRequestsGoToTheHeap) {
   CPoolAllocator pool;
-  void* pooled = pool.Allocate(1020);
+  void* pooled = pool.Allocate(CPoolAllocator::kPooledLimit - 4);
   EXPECT_EQ(pool.GetBlocksInUse(), 1u);
-  for (size_t size : {1021u, 1024u, 100000u}) {
+  for (size_t size : {CPoolAllocator::kPooledLimit - 3, CPoolAllocator::kPooledLimit, size_t{100000}}) {
     auto* large = static_cast<char*>(pool.Allocate(size));
     ASSERT_NE(large, nullptr);
     std::memset(large, 'x', size);
@@ -45,9 +66,9 @@ TEST(PoolAllocator, ZeroBytesGiveNullAndFreeingNullIsHarmless) {
 // Blocks across several growing chunks never overlap: each keeps its own
 // pattern while all the others are written.
 TEST(PoolAllocator, BlocksOfGrowingChunksAreDistinct) {
-  for (size_t size : {4u, 100u, 1020u}) {
+  for (size_t size : {4u, 100u, 1020u, 1100u, 8000u}) {
     CPoolAllocator pool;
-    const size_t count = CPoolAllocator::kChunkBytes / size * 7 + 3;
+    const size_t count = std::max<size_t>(1, CPoolAllocator::kChunkBytes / size) * 7 + 3;
     std::vector<unsigned char*> blocks;
     for (size_t i = 0; i < count; ++i) {
       auto* block = static_cast<unsigned char*>(pool.Allocate(size));
@@ -68,9 +89,11 @@ TEST(PoolAllocator, ReleasedPoolStaysUntilItsLastBlockIsFreed) {
   auto* pool = new CPoolAllocator;
   auto* block = static_cast<char*>(pool->Allocate(10));
   void* large = pool->Allocate(5000);
+  void* fromHeap = pool->Allocate(100000);
   CPoolAllocator::Release(pool);
   std::strcpy(block, "still ok");
   EXPECT_STREQ(block, "still ok");
+  CPoolAllocator::Free(fromHeap);
   CPoolAllocator::Free(large);
   CPoolAllocator::Free(block);  // deletes the pool
   CPoolAllocator::Release(new CPoolAllocator);  // unused: deleted at once
@@ -103,7 +126,7 @@ TEST(PoolAllocator, BlocksCrossBetweenBoundThreads) {
   std::vector<void*> blocks;
   std::thread maker([&] {
     CPoolAllocator::BindThread(pool);
-    for (int i = 0; i < 5000; ++i) blocks.push_back(pool->Allocate(8 + 4 * (i % 3)));
+    for (int i = 0; i < 5000; ++i) blocks.push_back(pool->Allocate(i % 3 == 2 ? 3000 : 8 + 4 * (i % 3)));
   });
   maker.join();
   EXPECT_EQ(pool->GetBlocksInUse(), 5000u);
