@@ -1,8 +1,9 @@
 #pragma once
 // The string pool behind value texts: one free list per request size (per
 // 256 bytes from 1 KiB), fed from chunks, because field values are made and
-// dropped for every row the server sends. A thread may bind itself to one pool: it then keeps free
-// blocks of its own, and makes and frees blocks there without a lock.
+// dropped for every row the server sends. A thread may bind itself to one
+// pool: it then keeps free blocks of its own, and makes and frees blocks
+// there without a lock.
 
 #include <cstddef>
 #include <mutex>
