@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "foundation/Exception.h"
 #include "tabledb/RepresentationListener.h"
@@ -116,22 +117,39 @@ inline bool CRepresentationEntries::Less(const CSlot& a, const CSlot& b) const {
   return PlainLess(a, b);
 }
 
-size_t CRepresentationEntries::LowerBound(const std::vector<CSlot>& slots, const CSlot& slot) const {
+size_t CRepresentationEntries::LowerBound(const CSlot* slots, size_t count, const CSlot& slot) const {
   // Slots of one order are all of one kind: a slot without detail is never
   // equal in order to one with detail.
   if (slot.detail == 0)
-    return BranchlessLowerBound(slots.data(), slots.size(), slot,
-                                [](const CSlot& a, const CSlot& b) { return PlainLess(a, b); });
-  return BranchlessLowerBound(slots.data(), slots.size(), slot,
-                              [this](const CSlot& a, const CSlot& b) { return Less(a, b); });
+    return BranchlessLowerBound(slots, count, slot, [](const CSlot& a, const CSlot& b) { return PlainLess(a, b); });
+  return BranchlessLowerBound(slots, count, slot, [this](const CSlot& a, const CSlot& b) { return Less(a, b); });
+}
+
+size_t CRepresentationEntries::FindBlock(const CSlot& slot) const {
+  // By the blocks' last orders alone, plain numbers whose comparison is
+  // short; whole last slots are compared only along the blocks whose last
+  // order is this one's.
+  const uint64_t* orders = m_lastOrders.data();
+  const size_t count = m_lastOrders.size();
+  const size_t first = BranchlessLowerBound(orders, count, slot.order, std::less<uint64_t>());
+  if (first == count || orders[first] != slot.order) return first;
+  const size_t end =
+      first + BranchlessLowerBound(orders + first, count - first, slot.order, std::less_equal<uint64_t>());
+  return first + LowerBound(m_lasts.data() + first, end - first, slot);
 }
 
 CRepresentationEntries::CPlace CRepresentationEntries::Find(const CSlot& slot) const {
   // The first block whose last slot is not before this one; past the end,
   // the last block, where a slot after all others goes.
-  size_t block = LowerBound(m_lasts, slot);
+  size_t block = FindBlock(slot);
   if (block == m_blocks.size()) --block;
-  return {block, LowerBound(m_blocks[block], slot)};
+  const std::vector<CSlot>& slots = m_blocks[block];
+  return {block, LowerBound(slots.data(), slots.size(), slot)};
+}
+
+void CRepresentationEntries::SetLast(size_t block) {
+  m_lasts[block] = m_blocks[block].back();
+  m_lastOrders[block] = m_lasts[block].order;
 }
 
 void CRepresentationEntries::FenwickAdd(size_t block, int32_t delta) {
@@ -140,7 +158,11 @@ void CRepresentationEntries::FenwickAdd(size_t block, int32_t delta) {
 
 void CRepresentationEntries::RebuildBlockIndex() {
   m_lasts.clear();
-  for (const std::vector<CSlot>& block : m_blocks) m_lasts.push_back(block.back());
+  m_lastOrders.clear();
+  for (const std::vector<CSlot>& block : m_blocks) {
+    m_lasts.push_back(block.back());
+    m_lastOrders.push_back(block.back().order);
+  }
   RebuildFenwick();
 }
 
@@ -168,6 +190,7 @@ size_t CRepresentationEntries::AddSlot(const CSlot& slot) {
   if (m_blocks.empty()) {
     m_blocks.push_back({slot});
     m_lasts.assign(1, slot);
+    m_lastOrders.assign(1, slot.order);
     RebuildFenwick();
     return 0;
   }
@@ -179,12 +202,13 @@ size_t CRepresentationEntries::AddSlot(const CSlot& slot) {
     std::vector<CSlot> upper(slots.begin() + kBlockMax / 2, slots.end());
     slots.resize(kBlockMax / 2);
     // Only the two halves' last slots change; the other blocks are not read.
-    m_lasts[place.block] = slots.back();
+    SetLast(place.block);
     m_lasts.insert(m_lasts.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, upper.back());
+    m_lastOrders.insert(m_lastOrders.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, upper.back().order);
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, std::move(upper));
     RebuildFenwick();
   } else {
-    m_lasts[place.block] = slots.back();
+    SetLast(place.block);
     FenwickAdd(place.block, 1);
   }
   return index;
@@ -200,9 +224,10 @@ size_t CRepresentationEntries::RemoveSlot(const CSlot& slot) {
   if (slots.empty()) {
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(place.block));
     m_lasts.erase(m_lasts.begin() + static_cast<std::ptrdiff_t>(place.block));
+    m_lastOrders.erase(m_lastOrders.begin() + static_cast<std::ptrdiff_t>(place.block));
     RebuildFenwick();
   } else {
-    m_lasts[place.block] = slots.back();
+    SetLast(place.block);
     FenwickAdd(place.block, -1);
   }
   return index;
@@ -225,6 +250,7 @@ void CRepresentationEntries::RebuildOrder() {
 void CRepresentationEntries::Clear() {
   m_blocks.clear();
   m_lasts.clear();
+  m_lastOrders.clear();
   m_fenwick.clear();
   m_byId.Clear();
 }

@@ -108,13 +108,17 @@ class CRepresentationEntries {
   bool LessInDetail(const CSlot& a, const CSlot& b) const;
 
   // The ordered slots: blocks of at most kBlockMax, each block's last slot
-  // kept apart for the search, and the block sizes summed in a Fenwick tree
-  // for indices.
-  size_t LowerBound(const std::vector<CSlot>& slots, const CSlot& slot) const;
+  // (and its order) kept apart for the search, and the block sizes summed in
+  // a Fenwick tree for indices.
+  size_t LowerBound(const CSlot* slots, size_t count, const CSlot& slot) const;
+  // The first block whose last slot is not before this one.
+  size_t FindBlock(const CSlot& slot) const;
   CPlace Find(const CSlot& slot) const;
   size_t AddSlot(const CSlot& slot);
   size_t RemoveSlot(const CSlot& slot);
   size_t IndexOfPlace(const CPlace& place) const;
+  // After the block's last slot changed.
+  void SetLast(size_t block);
   void RebuildBlockIndex();
   void RebuildFenwick();
   void FenwickAdd(size_t block, int32_t delta);
@@ -130,6 +134,7 @@ class CRepresentationEntries {
   bool m_exactTies = false;
   std::vector<std::vector<CSlot>> m_blocks;
   std::vector<CSlot> m_lasts;
+  std::vector<uint64_t> m_lastOrders;
   std::vector<int32_t> m_fenwick;
 };
 

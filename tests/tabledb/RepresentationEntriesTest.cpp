@@ -186,4 +186,9 @@ TEST(RepresentationEntries, RunsOfOneOrderOverManyBlocksMatchAPlainOrderedSet) {
     const std::string text = "t" + std::to_string(draw % 7);
     return std::make_pair(CValue(text.c_str()), text);
   });
+  // Texts in a number column order after every number, all in the highest order.
+  ExpectRandomChangesMatchAPlainOrderedSet(VT_R8, 9, 20000, 3000, 5, [](uint32_t draw) {
+    const std::string text = "t" + std::to_string(draw % 7);
+    return std::make_pair(CValue(text.c_str()), text);
+  });
 }
