@@ -166,6 +166,17 @@ bool CPoolAllocator::GiveLocked(unsigned char* block) {
 }
 
 void* CPoolAllocator::Allocate(size_t size) {
+  // The usual case first, kept short: a text of a pooled size made by a
+  // thread that holds free blocks of that size.
+  if (size - 1 < kPooledLimit - 4) {
+    const size_t sizeClass = SizeClassOf((size + 3) & ~size_t{3});
+    CThreadBlocks& mine = t_blocks;
+    if (mine.allocator == this && mine.counts[sizeClass] != 0) return mine.Pop(sizeClass) + kHeaderBytes;
+  }
+  return AllocateSlowly(size);
+}
+
+void* CPoolAllocator::AllocateSlowly(size_t size) {
   if (size > SIZE_MAX - kHeaderBytes - 3) return nullptr;
   size = (size + 3) & ~size_t{3};
   if (size >= kPooledLimit) {
@@ -197,8 +208,24 @@ void* CPoolAllocator::Allocate(size_t size) {
 
 void CPoolAllocator::Free(void* data) {
   if (data == nullptr) return;
+  // The usual case first, kept short: a pooled block kept by a thread bound
+  // to its allocator, which has room for it.
   unsigned char* block = static_cast<unsigned char*>(data) - kHeaderBytes;
   const uintptr_t header = ReadHeader(block);
+  if (header != kHeapBlock) {
+    auto* pool = reinterpret_cast<CFixedPool*>(header);
+    CThreadBlocks& mine = t_blocks;
+    const size_t sizeClass = pool->SizeClass();
+    if (mine.allocator == pool->Owner() && mine.counts[sizeClass] < kThreadKeep) {
+      mine.pools[sizeClass] = pool;
+      mine.Push(sizeClass, block);
+      return;
+    }
+  }
+  FreeSlowly(block, header);
+}
+
+void CPoolAllocator::FreeSlowly(unsigned char* block, uintptr_t header) {
   if (header == kHeapBlock) {
     std::free(block);
     return;

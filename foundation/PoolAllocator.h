@@ -6,6 +6,7 @@
 // there without a lock.
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 class CFixedPool;
@@ -61,6 +62,10 @@ class CPoolAllocator {
  private:
   friend class CFixedPool;
   friend struct CThreadBlocks;
+
+  // Every case the short paths of Allocate and Free leave.
+  [[gnu::noinline]] void* AllocateSlowly(size_t size);
+  [[gnu::noinline]] static void FreeSlowly(unsigned char* block, uintptr_t header);
 
   // Under the lock: a block of the class's pool, counted as in use; null when
   // the heap is exhausted.
