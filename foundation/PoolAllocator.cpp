@@ -208,42 +208,30 @@ void* CPoolAllocator::AllocateSlowly(size_t size) {
 
 void CPoolAllocator::Free(void* data) {
   if (data == nullptr) return;
-  // The usual case first, kept short: a pooled block kept by a thread bound
-  // to its allocator, which has room for it.
   unsigned char* block = static_cast<unsigned char*>(data) - kHeaderBytes;
   const uintptr_t header = ReadHeader(block);
-  if (header != kHeapBlock) {
-    auto* pool = reinterpret_cast<CFixedPool*>(header);
-    CThreadBlocks& mine = t_blocks;
-    const size_t sizeClass = pool->SizeClass();
-    if (mine.allocator == pool->Owner() && mine.counts[sizeClass] < kThreadKeep) {
-      mine.pools[sizeClass] = pool;
-      mine.Push(sizeClass, block);
-      return;
-    }
-  }
-  FreeSlowly(block, header);
-}
-
-void CPoolAllocator::FreeSlowly(unsigned char* block, uintptr_t header) {
   if (header == kHeapBlock) {
     std::free(block);
     return;
   }
   auto* pool = reinterpret_cast<CFixedPool*>(header);
-  CPoolAllocator* owner = pool->Owner();
   CThreadBlocks& mine = t_blocks;
-  if (mine.allocator == owner) {
-    // Kept by this thread; a bound thread holds its allocator, so it stays.
-    const size_t sizeClass = pool->SizeClass();
-    mine.pools[sizeClass] = pool;
-    mine.Push(sizeClass, block);
-    if (mine.counts[sizeClass] > kThreadKeep) {
-      std::lock_guard<std::mutex> guard(owner->m_lock);
-      mine.GiveBackLocked(sizeClass, kThreadKeep / 2);
-    }
-    return;
-  }
+  if (mine.allocator != pool->Owner()) return GiveToOwner(block, pool->Owner());
+  // The usual case, kept short: kept by this thread, which holds its
+  // allocator, so the allocator stays.
+  const size_t sizeClass = pool->SizeClass();
+  mine.pools[sizeClass] = pool;
+  mine.Push(sizeClass, block);
+  if (mine.counts[sizeClass] > kThreadKeep) GiveBackKept(sizeClass);
+}
+
+void CPoolAllocator::GiveBackKept(size_t sizeClass) {
+  CThreadBlocks& mine = t_blocks;
+  std::lock_guard<std::mutex> guard(mine.allocator->m_lock);
+  mine.GiveBackLocked(sizeClass, kThreadKeep / 2);
+}
+
+void CPoolAllocator::GiveToOwner(unsigned char* block, CPoolAllocator* owner) {
   bool last;
   {
     std::lock_guard<std::mutex> guard(owner->m_lock);

@@ -6,7 +6,6 @@
 // there without a lock.
 
 #include <cstddef>
-#include <cstdint>
 #include <mutex>
 
 class CFixedPool;
@@ -63,9 +62,12 @@ class CPoolAllocator {
   friend class CFixedPool;
   friend struct CThreadBlocks;
 
-  // Every case the short paths of Allocate and Free leave.
+  // The cases the short paths of Allocate and Free leave: a request the
+  // thread's own blocks cannot serve; a thread keeping more blocks of a size
+  // than it may; a block freed by a thread not bound to its allocator.
   [[gnu::noinline]] void* AllocateSlowly(size_t size);
-  [[gnu::noinline]] static void FreeSlowly(unsigned char* block, uintptr_t header);
+  [[gnu::noinline]] static void GiveBackKept(size_t sizeClass);
+  [[gnu::noinline]] static void GiveToOwner(unsigned char* block, CPoolAllocator* owner);
 
   // Under the lock: a block of the class's pool, counted as in use; null when
   // the heap is exhausted.
