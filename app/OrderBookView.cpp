@@ -132,7 +132,9 @@ std::unique_ptr<CConfigNode> COrderBookView::SaveState() {
   CConfigNode* columns = node->AddNewChild(kColumnsNode);
   for (int column = 1; column < COrderBookLayout::kColumnCount; ++column) {
     const int width = m_grid ? m_grid->GetColSize(column) : kColumns[column].width;
-    columns->AddNewChild("c" + std::to_string(column))->SetAttributeLong(kWidthAttribute, width);
+    std::string name(1, 'c');
+    name += std::to_string(column);
+    columns->AddNewChild(name)->SetAttributeLong(kWidthAttribute, width);
   }
   return node;
 }

@@ -39,7 +39,7 @@ std::unique_ptr<CConfigNode> WriteTableNode(const CListViewSettings& settings) {
   columns->SetAttributeLong(kOrderAttribute, settings.ascending);
   columns->SetAttributeLong(kVisibleAttribute, static_cast<int32_t>(settings.visibleColumns.size()));
   for (const auto& [id, width] : settings.columnWidths) {
-    // Appended, not added: GCC 12 warns falsely of an overlap on char* + string in Release.
+    // Appended, not added: GCC 12 warns falsely of an overlap on text + string in Release.
     std::string name(kColumnPrefix);
     name += Platform::FormatInt32(id);
     CConfigNode* column = columns->AddNewChild(name);

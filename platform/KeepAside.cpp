@@ -32,7 +32,10 @@ int KeepAside(const std::string& path, std::string& keptAs) {
   if (::lstat(path.c_str(), &status) != 0) return errno;
   for (int copy = 0; copy < kMaxCopies; ++copy) {
     std::string candidate = path + kSuffix;
-    if (copy > 0) candidate += "." + std::to_string(copy);
+    if (copy > 0) {
+      candidate += '.';
+      candidate += std::to_string(copy);
+    }
     const int error = RenameNoReplace(path, candidate);
     if (error == EEXIST) continue;
     if (error == 0) keptAs = std::move(candidate);

@@ -74,7 +74,7 @@ TEST_F(CatalogDownload, AFaultAtAnyFileCallLeavesTheWholeOldOrTheWholeNewFile) {
   KvTest::ForEachFileCallFault(
       [&] {
         KvTest::WriteFile(CatalogFile(), KvTest::kCatalog);
-        const_cast<std::vector<KvTest::ShownBox>&>(m_boxes.Shown()).clear();
+        m_boxes.ClearShown();
       },
       [&] {
         Send(parts);
@@ -85,7 +85,9 @@ TEST_F(CatalogDownload, AFaultAtAnyFileCallLeavesTheWholeOldOrTheWholeNewFile) {
             << run.what;
         EXPECT_EQ(m_controller.GetCatalog().GetVersion(), "261212.01") << run.what;
         ASSERT_EQ(m_boxes.Shown().size(), run.replaced ? 0u : 1u) << run.what;
-        if (!run.replaced) EXPECT_NE(m_boxes.Shown()[0].text.find(L"zid_catalog.xml"), std::wstring::npos);
+        if (!run.replaced) {
+          EXPECT_NE(m_boxes.Shown()[0].text.find(L"zid_catalog.xml"), std::wstring::npos) << run.what;
+        }
         EXPECT_FALSE(std::filesystem::exists(CatalogFile().string() + ".new")) << run.what;
       },
       false, SampleCatalogXml().size() / 3 + 1);
@@ -118,7 +120,7 @@ TEST_F(CatalogDownload, RecordsNeedBothNumberAndText) {
     Deliver(CatalogClosingFrame());
     EXPECT_EQ(m_boxes.Shown().size(), c.parts == 0 ? 0u : 1u) << c.frame;
     ExpectOldCatalogKept();
-    const_cast<std::vector<KvTest::ShownBox>&>(m_boxes.Shown()).clear();
+    m_boxes.ClearShown();
   }
 }
 

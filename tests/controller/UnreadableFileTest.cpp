@@ -4,7 +4,6 @@
 
 #include "controller/UnreadableFile.h"
 
-
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -56,11 +55,11 @@ struct Breakage {
   bool unreadable;  // a whole file the program may not read
 };
 const Breakage kBreakages[] = {
-    {"truncated", [](const fs::path& p, const std::string& good) { WriteFile(p, good.substr(0, good.size() / 2)); }},
+    {"truncated", [](const fs::path& p, const std::string& good) { WriteFile(p, good.substr(0, good.size() / 2)); }, false},
     {"cut before its last byte",
-     [](const fs::path& p, const std::string& good) { WriteFile(p, good.substr(0, good.size() - 2)); }},
-    {"garbage", [](const fs::path& p, const std::string&) { WriteFile(p, std::string("\x00\xFF<<not xml", 11)); }},
-    {"empty", [](const fs::path& p, const std::string&) { WriteFile(p, ""); }},
+     [](const fs::path& p, const std::string& good) { WriteFile(p, good.substr(0, good.size() - 2)); }, false},
+    {"garbage", [](const fs::path& p, const std::string&) { WriteFile(p, std::string("\x00\xFF<<not xml", 11)); }, false},
+    {"empty", [](const fs::path& p, const std::string&) { WriteFile(p, ""); }, false},
     {"mode 000",
      [](const fs::path& p, const std::string& good) {
        WriteFile(p, good);

@@ -31,7 +31,11 @@ std::string JoinFields(const std::vector<WireField>& fields) {
 }
 
 std::string RowFrame(int type, const std::string& table, const WireRow& row) {
-  std::string out = std::string{kFS} + std::to_string(type) + kGS + table + kUS;
+  std::string out(1, kFS);
+  out += std::to_string(type);
+  out += kGS;
+  out += table;
+  out += kUS;
   const auto key = row.find(0);
   if (key != row.end()) out += key->second;
   for (const auto& [number, value] : row) out += kRS + std::to_string(number) + kUS + value;

@@ -26,6 +26,8 @@ class CScriptedMessageBoxes : public Platform::IMessageBoxes {
   int Show(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) override;
 
   const std::vector<ShownBox>& Shown() const { return m_shown; }
+  // Forgets the boxes shown so far, for a test that runs its case again.
+  void ClearShown() { m_shown.clear(); }
   // Runs while a box is "open", before it is answered: the place for what a
   // real box's nested event loop does meanwhile (the main frame's timers).
   void SetWhileOpen(std::function<void()> whileOpen) { m_whileOpen = std::move(whileOpen); }
