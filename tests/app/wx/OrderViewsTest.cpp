@@ -255,12 +255,7 @@ TEST_F(OrderViews, TheBookStaysAtItsLeftEdgeAndItsCaptionsShowTheirStart) {
     grid->GetViewStart(&x, &y);
     return x;
   };
-  const auto cells = [&] {
-    std::wstring text;
-    for (int row = 0; row < grid->GetNumberRows(); ++row)
-      for (int col = 0; col < grid->GetNumberCols(); ++col) text += grid->GetCellValue(row, col).ToStdWstring() + L"|";
-    return text;
-  };
+  const auto cells = [&] { return KvTest::GridText(*grid); };
   EXPECT_EQ(leftmost(), 0) << "open";
 
   const std::wstring before = cells();

@@ -28,6 +28,8 @@
 
 namespace {
 
+using KvTest::GridText;
+
 // Ends each instrument picker that opens with its market's first instrument
 // chosen, from inside the picker's own loop; counts the pickers it ended.
 class CPickerScript : public wxModalDialogHook {
@@ -77,14 +79,6 @@ class ProgramViews : public ::testing::Test {
   CAppController m_controller;
   CTradingApp m_app{m_controller};
 };
-
-// Any cell of the grid's rows, as one text.
-std::wstring GridText(wxGrid& grid) {
-  std::wstring text;
-  for (int row = 0; row < grid.GetNumberRows(); ++row)
-    for (int col = 0; col < grid.GetNumberCols(); ++col) text += grid.GetCellValue(row, col).ToStdWstring() + L"|";
-  return text;
-}
 
 TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());

@@ -61,6 +61,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using KvTest::GridText;
 using KvTest::Wire;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -161,13 +162,6 @@ std::vector<std::wstring> ColumnTexts(wxGrid& grid, int column) {
   std::vector<std::wstring> texts;
   for (int row = 0; row < grid.GetNumberRows(); ++row) texts.push_back(grid.GetCellValue(row, column).ToStdWstring());
   return texts;
-}
-
-std::wstring GridText(wxGrid& grid) {
-  std::wstring text;
-  for (int row = 0; row < grid.GetNumberRows(); ++row)
-    for (int col = 0; col < grid.GetNumberCols(); ++col) text += grid.GetCellValue(row, col).ToStdWstring() + L"|";
-  return text;
 }
 
 // The display column of a table view that shows the base acronym; -1 when none.

@@ -84,6 +84,13 @@ void SaveScreenshot(wxWindow* window, const std::string& name) {
 
 void SaveBitmapScreenshot(const wxBitmap& bitmap, const std::string& name) { SaveBitmap(bitmap, name); }
 
+std::wstring GridText(const wxGrid& grid) {
+  std::wstring text;
+  for (int row = 0; row < grid.GetNumberRows(); ++row)
+    for (int col = 0; col < grid.GetNumberCols(); ++col) text += grid.GetCellValue(row, col).ToStdWstring() + L"|";
+  return text;
+}
+
 void SaveScreenScreenshot(wxWindow* window, const std::string& name) {
   window->Refresh();
   window->Update();

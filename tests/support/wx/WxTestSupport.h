@@ -8,6 +8,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
+#include <wx/grid.h>
 #include <wx/window.h>
 
 namespace KvTest {
@@ -36,5 +37,9 @@ void SaveScreenshot(wxWindow* window, const std::string& name);
 void SaveScreenScreenshot(wxWindow* window, const std::string& name);
 // A picture made by the test itself, as build/screenshots/<name>.png.
 void SaveBitmapScreenshot(const wxBitmap& bitmap, const std::string& name);
+
+// Every cell of the grid's rows, row by row, as one text: a change anywhere
+// in the grid changes it.
+std::wstring GridText(const wxGrid& grid);
 
 }  // namespace KvTest
