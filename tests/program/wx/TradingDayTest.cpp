@@ -424,7 +424,7 @@ class TradingDay : public ::testing::Test {
       if (picker.FindWindow(Platform::ToWxId(IDC_PICKER_SELECT_ALL))->IsEnabled()) {
         // The list of all instruments: the next market, all of it.
         wxChoice* markets = picker.GetMarketCombo();
-        const wchar_t* text = m_addMarkets[m_pickerMarket++ % std::size(m_addMarkets)];
+        const wchar_t* text = kAddMarkets[m_pickerMarket++ % std::size(kAddMarkets)];
         markets->SetSelection(markets->FindString(text, true));
         picker.OnMarketChange();
         Click(&picker, IDC_PICKER_SELECT_ALL);
@@ -484,7 +484,7 @@ class TradingDay : public ::testing::Test {
   Clock::time_point m_progressStart;
   std::vector<std::wstring> m_progressTexts;
   std::wstring m_loginUser;
-  static constexpr const wchar_t* m_addMarkets[] = {L"Акции", L"Фьючерсы"};
+  static constexpr const wchar_t* kAddMarkets[] = {L"Акции", L"Фьючерсы"};
   size_t m_pickerMarket = 0;
   int m_pickerItem = 0;
   std::wstring m_picked;
