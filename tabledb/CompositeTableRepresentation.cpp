@@ -20,7 +20,6 @@ const wchar_t kNotConnected[] = L"Not Connected";
 const wchar_t kTableNotConnected[] = L"Table is not connected";
 constexpr uint32_t kNoRow = UINT32_MAX;
 constexpr uint32_t kVisibleColumns = UINT32_MAX;
-constexpr uint32_t kKeyColumn = 0;
 constexpr uint32_t kTableNameColumn = 1;
 constexpr int64_t kNoKey = -1;
 
