@@ -23,6 +23,10 @@ void LogAssert(const wxString& file, int line, const wxString& function, const w
                function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
 }
 
+}  // namespace
+
+// Outside the unnamed namespace: wxIMPLEMENT_APP defines wxGetApp() for it,
+// which nothing here calls and which would otherwise be an unused local function.
 class CTerminalApp : public wxApp {
  public:
   bool OnInit() override {
@@ -57,7 +61,5 @@ class CTerminalApp : public wxApp {
   std::unique_ptr<Platform::CModalDialogStack> m_modalDialogs;
   CTradingApp m_app;
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP(CTerminalApp);
