@@ -9,9 +9,8 @@
 
 namespace {
 
-// Buttons in the template's order "v", "<", ">", "x"; bitmaps 217-220 and,
-// pressed, 221-224 in the same order.
-const int kButtonIds[4] = {IDC_CAPTION_CHOOSE, IDC_CAPTION_PREVIOUS, IDC_CAPTION_NEXT, IDC_CAPTION_CLOSE};
+// Buttons come in the template's order "v", "<", ">", "x"; bitmaps 217-220
+// and, pressed, 221-224 in the same order.
 constexpr int kButtonSize = 20;
 
 }  // namespace

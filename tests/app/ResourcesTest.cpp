@@ -24,7 +24,7 @@ std::string Items(const CMenuPopup& popup) {
     }
     text += std::to_string(item.id) + ":";
     for (const wchar_t* c = item.text; *c; ++c) {
-      char buffer[8];
+      char buffer[16];  // room for any wide character's hex digits
       std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(*c));
       text += *c < 0x80 ? std::string(1, static_cast<char>(*c)) : std::string("\\u") + buffer;
     }
