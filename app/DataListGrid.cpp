@@ -9,6 +9,7 @@
 #include "app/ColumnsDlg.h"
 #include "app/FilterDlg.h"
 #include "app/GuardedHandler.h"
+#include "platform/wx/TextMetrics.h"
 #include "platform/wx/WxIds.h"
 
 namespace {
@@ -262,7 +263,7 @@ void CDataListGrid::SetHeaderImage(int32_t column, int32_t image) {
 int32_t CDataListGrid::GetAverageCharWidth() const {
   wxClientDC dc(const_cast<CDataListGrid*>(this));
   dc.SetFont(GetDefaultCellFont());
-  return dc.GetCharWidth();
+  return Platform::AverageCharWidth(dc);
 }
 
 int32_t CDataListGrid::GetTextWidth(const std::wstring& text) const {

@@ -8,6 +8,8 @@
 #include <wx/fontenum.h>
 #include <wx/graphics.h>
 
+#include "platform/wx/TextMetrics.h"
+
 namespace {
 
 wxPenStyle PenStyle(int style) { return style == PS_DASH ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID; }
@@ -76,7 +78,7 @@ int CWxCanvas::SetBkMode(int mode) {
 
 TEXTMETRICW CWxCanvas::GetTextMetrics() {
   const wxFontMetrics metrics = m_dc.GetFontMetrics();
-  return TEXTMETRICW{metrics.height, metrics.ascent, metrics.descent, metrics.averageWidth};
+  return TEXTMETRICW{metrics.height, metrics.ascent, metrics.descent, Platform::AverageCharWidth(m_dc)};
 }
 
 SIZE CWxCanvas::GetTextExtent(const std::wstring& text) {
