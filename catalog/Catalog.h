@@ -51,6 +51,8 @@ class CCatalog {
   // Adds the acronyms and tables of a document (CKvMetaResourceParser), then
   // checks and ranks the whole.
   void AddFromResource(const char* buffer, size_t length);
+  // Neither post-processes what it adds: the added structures keep file
+  // order, unsorted, so a look-up by field number finds none of their fields.
   // Both keep the catalog as it was when they fail: an object of a refused
   // document would hang in it unchecked.
 
