@@ -126,6 +126,7 @@ void CCatalog::Extend(const std::function<void()>& parse) {
   std::vector<const CCatalogObject*> ranked = m_ranked;
   try {
     parse();
+    PostProcess(count);
     CheckCatalog();
     Rank();
   } catch (...) {

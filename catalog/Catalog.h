@@ -51,10 +51,10 @@ class CCatalog {
   // Adds the acronyms and tables of a document (CKvMetaResourceParser), then
   // checks and ranks the whole.
   void AddFromResource(const char* buffer, size_t length);
-  // Neither post-processes what it adds: the added structures keep file
-  // order, unsorted, so a look-up by field number finds none of their fields.
-  // Both keep the catalog as it was when they fail: an object of a refused
-  // document would hang in it unchecked.
+  // Both sort and check the structures they add, as a load does, so that a
+  // look-up by field number finds the added fields; both keep the catalog as
+  // it was when they fail: an object of a refused document would hang in it
+  // unchecked.
 
   // A new empty object of the kind a section holds ("acronyms",
   // "dictionaries", "blocks", "markets", "tables", "transactions"); null for
@@ -68,8 +68,9 @@ class CCatalog {
   void AddMarketsDictionary();
 
   // Sorts and checks the structures and records the sourced dictionaries
-  // that tables and transactions link to as their dependencies.
-  void PostProcess();
+  // that tables and transactions link to as their dependencies; of the
+  // objects from the given position on.
+  void PostProcess(size_t first = 0);
   // Checks every link between objects; the first fault throws.
   void CheckCatalog() const;
   // Orders the tables so that each comes after the tables its dictionaries

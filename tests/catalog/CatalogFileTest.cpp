@@ -262,7 +262,7 @@ const std::string kExtra = R"(<catalog name="Extra">
  <tables>
   <POSITIONS type="17">
    <dependencies><SECURITIES/></dependencies>
-   <struct><ID num="0"/><QTY num="1"/></struct>
+   <struct><QTY num="1"/><ID num="0"/></struct>
   </POSITIONS>
   <LIMITS type="17"><struct><ID num="0"/></struct></LIMITS>
  </tables>
@@ -300,6 +300,10 @@ TEST_F(CatalogFile, BufferResourceAddsToWhatIsLoadedAndRanksTheUnion) {
   const auto& kinds = static_cast<const KvMeta::CDictionary&>(*m_catalog.FindObject("KINDS"));
   EXPECT_EQ(kinds.GetEntryName(0), "One");
   EXPECT_EQ(Indexed(m_catalog, KvMeta::KindTable, 17), (std::vector<std::string>{"POSITIONS", "LIMITS"}));
+  // The added structure is sorted as a loaded one is: its fields are found by number.
+  const auto& positions = static_cast<const KvMeta::CTableDef&>(*m_catalog.FindObject("POSITIONS"));
+  EXPECT_EQ(positions.GetStructure().GetFieldIndexByNum(0), 0);
+  EXPECT_EQ(positions.GetStructure().GetFieldIndexByNum(1), 1);
 }
 
 TEST_F(CatalogFile, BufferResourceNeedsNoVersionAndKeepsTheCatalogs) {
@@ -330,8 +334,9 @@ const ResourceFault kResourceFaults[] = {
     {R"(id="1" name)", R"(id="x" name)", L"KINDS: Invalid id value, must be integer"},
     {"LIMITS", "Limits", L"Limits: table name must be in capital letters"},
     {R"(<QTY fieldtype="9"/>)", R"(<QTY fieldtype="9" linked="NOPE"/>)",
-     L"QTY: acronym is linked to unknown dictionary"},
+     L"POSITIONS: Linked field points to unknown dictionary"},
     {"<SECURITIES/>", "<POSITIONS/>", L": dependency cycle found"},
+    {R"(<QTY num="1"/>)", R"(<QTY num="0"/>)", L"POSITIONS: field numbers in structure should be different"},
 };
 
 // A refused document leaves nothing of itself behind: the same objects,

@@ -143,8 +143,10 @@ const KvTest::Mutation kFaults[] = {
      L"STRIKE: \"type\" attribute is not allowed here, use \"fieldtype\" instead."},
     {"GREEKS", "QUOTES_PSOP", L"KvMeta::CCatalog::AddObject", L"QUOTES_PSOP: Duplicate catalog object found"},
     {"GREEKS", "Greeks", L"KvMeta::CCatalog::CheckCatalog", L"Greeks: table name must be in capital letters"},
-    {R"(<STRIKE fieldtype="5"/>)", R"(<STRIKE fieldtype="5" linked="NOPE"/>)", L"KvMeta::CCatalog::CheckCatalog",
-     L"STRIKE: acronym is linked to unknown dictionary"},
+    {R"(<STRIKE fieldtype="5"/>)", R"(<STRIKE fieldtype="5" linked="NOPE"/>)", L"KvMeta::CCatalog::PostProcess",
+     L"GREEKS: Linked field points to unknown dictionary"},
+    {R"(<STRIKE num="1" title)", R"(<STRIKE num="0" title)", L"KvMeta::CStructure::SortFields",
+     L"GREEKS: field numbers in structure should be different"},
 };
 
 TEST_F(ResourceParser, RefusedResourceLeavesTheCatalogAsItWas) {
