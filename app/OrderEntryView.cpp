@@ -3,12 +3,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/DateEdit.h"
 #include "app/FormBuilder.h"
 #include "app/GuardedHandler.h"
 #include "app/Keypad.h"
@@ -111,10 +111,8 @@ void COrderEntryView::Pull() {
       const int selection = choice->GetSelection();
       control.selection = selection;
       control.text = selection >= 0 ? choice->GetString(selection).ToStdWstring() : std::wstring();
-    } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(window)) {
-      const wxDateTime value = date->GetValue();
-      if (value.IsValid())
-        m_form.SetExpiry({value.GetDay(), static_cast<int>(value.GetMonth()) + 1, value.GetYear()});
+    } else if (auto* date = dynamic_cast<CDateEdit*>(window)) {
+      m_form.SetExpiry(date->GetDate());
     }
   }
 }
@@ -146,11 +144,8 @@ void COrderEntryView::Push() {
         for (const std::wstring& item : control.items) choice->Append(wxString(item));
       }
       if (choice->GetSelection() != control.selection) choice->SetSelection(control.selection);
-    } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(window)) {
-      const CFormDate expiry = m_form.GetExpiry();
-      const wxDateTime value(static_cast<wxDateTime::wxDateTime_t>(expiry.day),
-                             static_cast<wxDateTime::Month>(expiry.month - 1), expiry.year);
-      if (value.IsValid() && !date->GetValue().IsSameDate(value)) date->SetValue(value);
+    } else if (auto* date = dynamic_cast<CDateEdit*>(window)) {
+      date->SetDate(m_form.GetExpiry());
     }
   }
   m_window->GetForm()->Layout();
