@@ -1,7 +1,5 @@
 #include "app/DateEdit.h"
 
-#include <wx/sizer.h>
-
 #include "app/GuardedHandler.h"
 
 namespace {
@@ -19,45 +17,28 @@ PartRange RangeOf(DateField::EPart part) {
 
 }  // namespace
 
-CDateEdit::CDateEdit(wxWindow* parent, wxWindowID id) : wxPanel(parent, id) {
-  m_text = new wxTextCtrl(this, wxID_ANY, wxString(DateField::Text(m_date)));
-  m_arrows = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-  // The arrows only step the date; their own value stays put.
-  m_arrows->SetRange(-1, 1);
-  m_arrows->SetValue(0);
-  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-  sizer->Add(m_text, 1, wxALIGN_CENTER_VERTICAL);
-  sizer->Add(m_arrows, 0, wxEXPAND | wxLEFT, 2);
-  SetSizer(sizer);
-
-  m_text->Bind(wxEVT_KEY_DOWN, &CDateEdit::OnKey, this);
-  m_text->Bind(wxEVT_KILL_FOCUS, &CDateEdit::OnLeave, this);
-  m_arrows->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& event) {
-    event.Veto();
-    RunGuarded(this, [&] { StepPart(1); });
-  });
-  m_arrows->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& event) {
-    event.Veto();
-    RunGuarded(this, [&] { StepPart(-1); });
-  });
+CDateEdit::CDateEdit(wxWindow* parent, wxWindowID id) : wxTextCtrl(parent, id) {
+  ChangeValue(wxString(DateField::Text(m_date)));
+  Bind(wxEVT_KEY_DOWN, &CDateEdit::OnKey, this);
+  Bind(wxEVT_KILL_FOCUS, &CDateEdit::OnLeave, this);
 }
 
 void CDateEdit::SetDate(const CFormDate& date) {
   const std::wstring text = DateField::Text(date);
   if (text.empty()) return;
   m_date = date;
-  if (m_text->GetValue() != text) m_text->ChangeValue(wxString(text));
+  if (GetValue() != text) ChangeValue(wxString(text));
 }
 
 void CDateEdit::StepPart(int delta) {
-  const DateField::EPart part = DateField::PartAt(m_text->GetInsertionPoint());
+  const DateField::EPart part = DateField::PartAt(GetInsertionPoint());
   SetDate(DateField::Step(GetDate(), part, delta));
   const PartRange range = RangeOf(part);
-  m_text->SetSelection(range.from, range.to);
+  SetSelection(range.from, range.to);
 }
 
 CFormDate CDateEdit::GetDate() const {
-  const auto typed = DateField::Parse(m_text->GetValue().ToStdWstring());
+  const auto typed = DateField::Parse(GetValue().ToStdWstring());
   return typed ? *typed : m_date;
 }
 

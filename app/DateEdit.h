@@ -1,15 +1,13 @@
 #pragma once
 // A date field the program writes itself: the text day.month.year, typed into
-// or stepped a part at a time with the arrow keys or the arrows beside it.
-// The platform's date picker writes the process locale's order and names.
+// (the keypad too) or stepped a part at a time with the Up and Down keys. The
+// platform's date picker writes the process locale's order and month names.
 
-#include <wx/panel.h>
-#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include "app/DateField.h"
 
-class CDateEdit : public wxPanel {
+class CDateEdit : public wxTextCtrl {
  public:
   CDateEdit(wxWindow* parent, wxWindowID id);
 
@@ -17,9 +15,6 @@ class CDateEdit : public wxPanel {
   // keypad types into the field without telling it).
   CFormDate GetDate() const;
   void SetDate(const CFormDate& date);
-
-  wxTextCtrl* GetText() const { return m_text; }
-  wxSpinButton* GetArrows() const { return m_arrows; }
 
   // Moves the part of the date the caret stands in, and selects that part.
   void StepPart(int delta);
@@ -29,6 +24,4 @@ class CDateEdit : public wxPanel {
   void OnLeave(wxFocusEvent& event);
 
   CFormDate m_date;  // the last whole date
-  wxTextCtrl* m_text;
-  wxSpinButton* m_arrows;
 };

@@ -101,7 +101,9 @@ void COrderEntryView::Pull() {
   for (const auto& [id, state] : m_form.GetControls()) {
     wxWindow* window = m_window->GetItem(id);
     CFormControl& control = m_form.Control(id);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
+    if (auto* date = dynamic_cast<CDateEdit*>(window)) {
+      m_form.SetExpiry(date->GetDate());
+    } else if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
       control.text = edit->GetValue().ToStdWstring();
     } else if (auto* check = dynamic_cast<wxCheckBox*>(window)) {
       control.checked = check->GetValue();
@@ -111,8 +113,6 @@ void COrderEntryView::Pull() {
       const int selection = choice->GetSelection();
       control.selection = selection;
       control.text = selection >= 0 ? choice->GetString(selection).ToStdWstring() : std::wstring();
-    } else if (auto* date = dynamic_cast<CDateEdit*>(window)) {
-      m_form.SetExpiry(date->GetDate());
     }
   }
 }
@@ -130,7 +130,9 @@ void COrderEntryView::Push() {
     if (window == nullptr) continue;
     if (window->IsThisEnabled() != control.enabled) window->Enable(control.enabled);
     const wxString text(control.text);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
+    if (auto* date = dynamic_cast<CDateEdit*>(window)) {
+      date->SetDate(m_form.GetExpiry());
+    } else if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
       if (edit->GetValue() != text) edit->ChangeValue(text);
     } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
       if (label->GetLabel() != text) label->SetLabel(text);
@@ -144,8 +146,6 @@ void COrderEntryView::Push() {
         for (const std::wstring& item : control.items) choice->Append(wxString(item));
       }
       if (choice->GetSelection() != control.selection) choice->SetSelection(control.selection);
-    } else if (auto* date = dynamic_cast<CDateEdit*>(window)) {
-      date->SetDate(m_form.GetExpiry());
     }
   }
   m_window->GetForm()->Layout();
