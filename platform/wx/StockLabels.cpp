@@ -13,9 +13,7 @@ void Label(wxButton* button, const wchar_t* text) {
 }  // namespace
 
 void LabelStockButtons(wxStdDialogButtonSizer& buttons) {
-  wxButton* affirmative = buttons.GetAffirmativeButton();
-  if (affirmative != nullptr) Label(affirmative, affirmative->GetId() == wxID_YES ? kYesLabel : kOkLabel);
-  Label(buttons.GetNegativeButton(), kNoLabel);
+  Label(buttons.GetAffirmativeButton(), kOkLabel);
   Label(buttons.GetCancelButton(), kCancelLabel);
 }
 

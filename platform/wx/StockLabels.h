@@ -13,7 +13,7 @@ constexpr const wchar_t* kCancelLabel = L"Отмена";
 constexpr const wchar_t* kYesLabel = L"Да";
 constexpr const wchar_t* kNoLabel = L"Нет";
 
-// Labels the OK, Cancel, Yes and No buttons the sizer holds.
+// Labels the OK and Cancel buttons the sizer holds.
 void LabelStockButtons(wxStdDialogButtonSizer& buttons);
 // Labels every button a message box can have.
 void LabelStockButtons(wxMessageDialog& box);
