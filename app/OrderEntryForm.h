@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DateField.h"
 #include "controller/Consumer.h"
 #include "controller/SessionLists.h"
 #include "foundation/Value.h"
@@ -36,14 +37,6 @@ struct CFormControl {
   // A drop-down list's items and selection (-1: none).
   std::vector<std::wstring> items;
   int selection = -1;
-};
-
-// A calendar date of the expiry picker, local time.
-struct CFormDate {
-  int day = 1;
-  int month = 1;
-  int year = 2000;
-  bool operator==(const CFormDate&) const = default;
 };
 
 class COrderEntryForm : public CConsumer {
@@ -85,6 +78,7 @@ class COrderEntryForm : public CConsumer {
   const std::wstring& GetText(int id) const { return Control(id).text; }
   // A list's selected text; empty without a selection.
   std::wstring GetSelectedText(int id) const;
+  // The expiry picker's date.
   CFormDate GetExpiry() const { return m_expiry; }
 
   // What the user does; each runs the control's handler as the form would.

@@ -1,6 +1,9 @@
 // The order form and the order book as widgets, against the trading server:
 // the controller drained between wx events as the main frame's timer does.
 
+#include <clocale>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,6 +16,7 @@
 #include <wx/uiaction.h>
 
 #include "app/ColumnHeaderRenderer.h"
+#include "app/DateEdit.h"
 #include "app/FormBuilder.h"
 #include "app/OrderBookView.h"
 #include "app/OrderEntryView.h"
@@ -346,6 +350,93 @@ TEST_F(OrderViews, ABookIsRetargetedByItsNodeAndKeepsItsWidthsForTheNextBook) {
   copy->GetGrid()->Destroy();
   EXPECT_FALSE(copy->IsSubscribed());
   COrderBookView::SharedWidths().clear();
+}
+
+
+// The expiry date reads day.month.year whatever the process locale: the
+// platform's date picker wrote the locale's order, and month first under most.
+TEST_F(OrderViews, TheExpiryDateReadsDayMonthYearUnderAnyLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "ru_RU.UTF-8"}) {
+    // scripts/install-deps generates the Russian one for the tests.
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    COrderEntryView* view = OpenForm();
+    ASSERT_NE(view, nullptr);
+    auto* date = Item<CDateEdit>(*view, IDC_ORDER_EXPIRY);
+    ASSERT_NE(date, nullptr);
+    view->GetForm().SetExpiry({13, 12, 2026});
+    view->Push();
+    EXPECT_EQ(date->GetValue(), wxString(L"13.12.2026")) << locale;
+    view->GetForm().SetExpiry({5, 3, 2027});
+    view->Push();
+    EXPECT_EQ(date->GetValue(), wxString(L"05.03.2027")) << locale;
+  }
+  std::setlocale(LC_ALL, before.c_str());
+}
+
+// A date typed into the field (the keypad types without telling it) goes out
+// as the server reads it: day, month and year without leading zeros.
+TEST_F(OrderViews, ATypedExpiryDateGoesOutAsTheServerReadsIt) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  wxCheckBox* conditional = Item<wxCheckBox>(*view, IDC_ORDER_CONDITIONAL);
+  conditional->SetValue(true);
+  Command(conditional, wxEVT_CHECKBOX);
+  Choose(*view, IDC_ORDER_KIND, L"Алерт");
+  Choose(*view, IDC_CONDITION_INSTRUMENT, L"Сбербанк");
+  Item<wxTextCtrl>(*view, IDC_CONDITION_PRICE)->ChangeValue("245");
+  auto* date = Item<CDateEdit>(*view, IDC_ORDER_EXPIRY);
+  ASSERT_NE(date, nullptr);
+  EXPECT_FALSE(date->IsEnabled());
+  wxCheckBox* expires = Item<wxCheckBox>(*view, IDC_ORDER_EXPIRES);
+  expires->SetValue(true);
+  Command(expires, wxEVT_CHECKBOX);
+  EXPECT_TRUE(date->IsEnabled());
+  date->ChangeValue("05.03.2027");
+  KvTest::SaveScreenshot(view->GetWindow(), "order_form_expiry");
+
+  Command(Item<wxButton>(*view, IDC_OK), wxEVT_BUTTON);
+  EXPECT_TRUE(m_server.Peer().WaitForFrame(
+      Wire("|500^kv`user.user.kv`1^1^2^STOPLOSS_EQBR`~3`EQBR~4`SBER~6`3~8`2~10`245~11`5.3.2027~18`L01-00000F00"
+           "~19`IVANOV|"),
+      KvTest::kMustHappenMs));
+}
+
+// Up and Down turn the part of the date the caret stands in; a date typed
+// only in part gives way to the last whole one.
+TEST_F(OrderViews, TheExpiryDateStepsAPartAtATime) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  auto* date = Item<CDateEdit>(*view, IDC_ORDER_EXPIRY);
+  ASSERT_NE(date, nullptr);
+  date->SetDate({31, 1, 2026});
+  auto press = [&](int key, long caret) {
+    date->SetInsertionPoint(caret);
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = key;
+    down.SetEventObject(date);
+    date->ProcessWindowEvent(down);
+  };
+  press(WXK_UP, 4);
+  EXPECT_EQ(date->GetValue(), "28.02.2026");
+  long from = 0, to = 0;
+  date->GetSelection(&from, &to);
+  EXPECT_EQ(from, 3);
+  EXPECT_EQ(to, 5);
+  press(WXK_DOWN, 0);
+  EXPECT_EQ(date->GetValue(), "27.02.2026");
+  press(WXK_UP, 8);
+  EXPECT_EQ(date->GetValue(), "27.02.2027");
+  press(WXK_DOWN, 1);
+  EXPECT_EQ(date->GetValue(), "26.02.2027");
+  EXPECT_EQ(date->GetDate(), (CFormDate{26, 2, 2027}));
+
+  date->ChangeValue("1.3.");
+  EXPECT_EQ(date->GetDate(), (CFormDate{26, 2, 2027}));
+  wxFocusEvent leave(wxEVT_KILL_FOCUS, date->GetId());
+  leave.SetEventObject(date);
+  date->ProcessWindowEvent(leave);
+  EXPECT_EQ(date->GetValue(), "26.02.2027");
 }
 
 }  // namespace
