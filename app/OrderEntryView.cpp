@@ -31,6 +31,15 @@ std::vector<std::wstring> ItemsOf(const wxChoice& choice) {
 
 COrderEntryView::COrderEntryView(CAppController& controller, ICaptionBarCommands* windows)
     : m_windows(windows), m_form(controller) {
+  FollowForm();
+}
+
+COrderEntryView::COrderEntryView(IOrderEntryHost& host, ICaptionBarCommands* windows)
+    : m_windows(windows), m_form(host) {
+  FollowForm();
+}
+
+void COrderEntryView::FollowForm() {
   m_form.SetChangedHandler([this] {
     if (m_window) RunGuarded(m_window.get(), [this] { Push(); });
   });

@@ -1,5 +1,6 @@
 // The order form and the order book as widgets, against the trading server:
 // the controller drained between wx events as the main frame's timer does.
+// The form's widgets following its rules need no server: a fake host serves.
 
 #include <clocale>
 #include <string>
@@ -25,6 +26,7 @@
 #include "controller/OrderBookFeed.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/WxWindows.h"
+#include "tests/app/OrderEntryFakes.h"
 #include "tests/app/TradingSessionFixture.h"
 #include "tests/support/wx/WxTestSupport.h"
 
@@ -41,6 +43,27 @@ class CCountingWindows : public ICaptionBarCommands {
   void CloseWindow() override { ++m_closed; }
   int m_closed = 0;
 };
+
+template <typename T>
+T* Item(COrderEntryView& view, int id) {
+  return dynamic_cast<T*>(view.GetWindow()->GetItem(id));
+}
+
+void Command(wxWindow* control, wxEventType type) {
+  wxCommandEvent event(type, control->GetId());
+  event.SetEventObject(control);
+  if (auto* check = dynamic_cast<wxCheckBox*>(control)) event.SetInt(check->GetValue());
+  control->ProcessWindowEvent(event);
+}
+
+void Choose(COrderEntryView& view, int id, const wchar_t* text) {
+  wxChoice* choice = Item<wxChoice>(view, id);
+  ASSERT_NE(choice, nullptr);
+  const int index = choice->FindString(text, true);
+  ASSERT_GE(index, 0) << text;
+  choice->SetSelection(index);
+  Command(choice, wxEVT_CHOICE);
+}
 
 class OrderViews : public KvTest::TradingSession {
  protected:
@@ -69,24 +92,6 @@ class OrderViews : public KvTest::TradingSession {
       m_controller.ProcessEvents(50);
       return done();
     });
-  }
-  template <typename T>
-  T* Item(COrderEntryView& view, int id) {
-    return dynamic_cast<T*>(view.GetWindow()->GetItem(id));
-  }
-  void Command(wxWindow* control, wxEventType type) {
-    wxCommandEvent event(type, control->GetId());
-    event.SetEventObject(control);
-    if (auto* check = dynamic_cast<wxCheckBox*>(control)) event.SetInt(check->GetValue());
-    control->ProcessWindowEvent(event);
-  }
-  void Choose(COrderEntryView& view, int id, const wchar_t* text) {
-    wxChoice* choice = Item<wxChoice>(view, id);
-    ASSERT_NE(choice, nullptr);
-    const int index = choice->FindString(text, true);
-    ASSERT_GE(index, 0) << text;
-    choice->SetSelection(index);
-    Command(choice, wxEVT_CHOICE);
   }
   // The form over the whole client window, as the workspace places it.
   COrderEntryView* OpenForm() {
@@ -138,9 +143,31 @@ TEST_F(OrderViews, ARefusedSendKeepsTheFormAndWhatWasTyped) {
   EXPECT_EQ(Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->GetValue(), "250.5");
 }
 
-TEST_F(OrderViews, TheConditionalControlsFollowTheCheckAndTheKind) {
-  COrderEntryView* view = OpenForm();
-  ASSERT_NE(view, nullptr);
+// The form's widgets over a fake host: they follow the form's rules.
+class OrderFormWidgets : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    m_frame->SetClientSize(240, 400);
+    m_frame->Show();
+    const wxSize size = m_frame->GetClientSize();
+    m_view = std::make_unique<COrderEntryView>(m_host, nullptr);
+    m_view->Create(nullptr, Platform::ToHwnd(m_frame), RECT{0, 0, size.x, size.y});
+    KvTest::PumpFor(50);
+  }
+  void TearDown() override {
+    m_view.reset();
+    KvTest::DestroyAllTopLevels();
+  }
+
+  KvTest::CScriptedMessageBoxes m_boxes;
+  KvTest::CFakeOrderEntryHost m_host;
+  wxFrame* m_frame = nullptr;
+  std::unique_ptr<COrderEntryView> m_view;
+};
+
+TEST_F(OrderFormWidgets, TheConditionalControlsFollowTheCheckAndTheKind) {
+  COrderEntryView* view = m_view.get();
   wxCheckBox* conditional = Item<wxCheckBox>(*view, IDC_ORDER_CONDITIONAL);
   conditional->SetValue(true);
   Command(conditional, wxEVT_CHECKBOX);
@@ -165,7 +192,7 @@ TEST_F(OrderViews, TheConditionalControlsFollowTheCheckAndTheKind) {
 
   // Wider than tall: the form scrolls.
   m_frame->SetClientSize(320, 240);
-  view->GetWindow()->SetSize(m_client->GetClientSize());
+  view->GetWindow()->SetSize(m_frame->GetClientSize());
   EXPECT_TRUE(KvTest::PumpUntil([&] { return view->GetWindow()->GetScroll().IsOn(); }));
   KvTest::SaveScreenshot(view->GetWindow(), "order_form_landscape");
 }
