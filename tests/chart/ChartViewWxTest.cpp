@@ -42,7 +42,7 @@ std::string Minute(int minute) {
 class ChartViewWx : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!KvTest::WxAppRunning()) GTEST_SKIP() << "no display: run under xvfb-run";
+    if (!KvTest::WxAppRunning()) GTEST_SKIP() << KvTest::kNoDisplay;
     m_frame = new wxFrame(nullptr, wxID_ANY, "graph", wxDefaultPosition, wxSize(640, 400));
     m_view = m_controller.MakeView();
     const wxSize client = m_frame->GetClientSize();
