@@ -83,6 +83,10 @@ int ExpectTextsShown(CBufferedListCtrl& grid, const std::map<int, int>& chars, c
   const int end = std::min(grid.GetNumberRows(), top + grid.GetCountPerPage() + 1);
   for (int r = top; r < end; ++r) {
     for (int c = 0; c < grid.GetNumberCols(); ++c) {
+      // What follows holds for the texts the list's own renderer draws.
+      wxGridCellRenderer* renderer = grid.GetCellRenderer(r, c);
+      EXPECT_NE(dynamic_cast<CListCellRenderer*>(renderer), nullptr) << what << " cell " << r << "," << c;
+      renderer->DecRef();
       const wxString text = grid.GetCellValue(r, c);
       const wxString shown = grid.GetShownText(r, c);
       const int width = CListCellRenderer::TextArea(grid.CellToRect(r, c)).width;
@@ -338,7 +342,7 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
   const std::string gazprom = KvTest::GetSampleMarket().instruments[1].name;
   const std::map<std::string, std::string> conditional = {
       {"I_RID", "7"},          {"I_DATE", date},         {"I_TIME", time},        {"TRADEBOARD", "EQBR"},
-      {"I_NAME", gazprom},     {"I_SHORTNAME", "GAZP"},  {"I_DIRECTION", "2"},    {"I_ORDER_TRADEBOARD", "EQBR"},
+      {"I_NAME", gazprom},     {"I_SHORTNAME", "GAZP"},  {"I_DIRECTION", "4"},    {"I_ORDER_TRADEBOARD", "EQBR"},
       {"I_ORDER_NAME", gazprom}, {"I_ORDER_SHORTNAME", "GAZP"}, {"I_PRICE", "160.55"}, {"I_PRICESIZE", "1000000"},
       {"I_ACCOUNT", "L01-00000F00"}, {"I_BROKERREF", "IVANOV"}, {"I_CLIENT_NAME", "1001"}};
   std::map<std::string, std::string> stop = conditional;
