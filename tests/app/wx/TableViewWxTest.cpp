@@ -211,7 +211,8 @@ TEST_F(TableViewWxTest, HeaderClickSortsAndMarksTheHeader) {
 }
 
 // Numbers stand right under right-aligned captions, texts left under left
-// ones, and a sort mark leaves the caption where it was.
+// ones, and a sort mark leaves the caption where it was, whole: a column
+// sized from its caption has room for the mark.
 TEST_F(TableViewWxTest, HeadersAlignAsTheirColumns) {
   CDataListGrid& grid = OpenQuotes();
   std::set<int> alignments;
@@ -229,6 +230,8 @@ TEST_F(TableViewWxTest, HeadersAlignAsTheirColumns) {
   grid.ProcessWindowEvent(click);
   ASSERT_EQ(grid.GetListColumns()[rightColumn].image, 1);
   EXPECT_EQ(ColumnHeaderAlignment(grid, rightColumn), wxALIGN_RIGHT);
+  ASSERT_LE(grid.GetColLabelValue(rightColumn).length(), CDataListCtrl::kCaptionWidthChars);
+  EXPECT_EQ(ColumnShownCaption(grid, rightColumn), grid.GetColLabelValue(rightColumn));
   grid.Refresh();
   KvTest::SaveScreenshot(m_frame, "quotes_view_headers");
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
 #include <wx/modalhook.h>
+#include <wx/uiaction.h>
 
 #include "app/ColumnHeaderRenderer.h"
 #include "app/InstrumentPickerDlg.h"
@@ -377,6 +378,15 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
     KvTest::PumpFor(100);
     const int cut = ExpectTextsShown(*book->GetGrid(), {}, "order book at " + size);
     std::printf("order book at %s: %d of the texts cut\n", size.c_str(), cut);
+    // The book's rows walk with the keys as a table view's do.
+    CBufferedListCtrl& bookGrid = *book->GetGrid();
+    bookGrid.GetGridWindow()->SetFocus();
+    KvTest::PumpUntil([&] { return bookGrid.HasFocus(); }, 1000);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_END);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return bookGrid.GetCurrentRow() == bookGrid.GetNumberRows() - 1; }, 1000));
+    keys.Char(WXK_UP);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return bookGrid.GetCurrentRow() == bookGrid.GetNumberRows() - 2; }, 1000));
     KvTest::SaveScreenshot(frame->GetChildView(), "list_orderbook_" + size);
   }
 
