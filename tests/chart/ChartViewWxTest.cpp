@@ -1,7 +1,8 @@
 // The "graph" view in a shown frame, fed through the controller: a history
 // reply paints candles and volume bars where the layout puts them, the zoom
-// buttons are the bitmap buttons, and the view and its window may go in
-// either order.
+// buttons are the bitmap buttons, the view and its window may go in either
+// order, and at a handheld's and a desktop's size its price markers and
+// labels stay inside the window, apart and whole.
 
 #include "chart/ChartView.h"
 
