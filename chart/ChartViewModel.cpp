@@ -80,6 +80,9 @@ void CChartViewModel::RestoreState(const CConfigNode& node) {
     m_subscribed = true;
   }
   BuildChart();
+  // A chart opened on line would show three decimals whatever the price step
+  // until the connection came back; the step known now sets them at once.
+  if (const std::optional<double> step = m_services.FindPriceStep(m_market, m_shortName)) SetMarkerDecimals(*step);
 
   const auto today = static_cast<uint32_t>(m_clock.GetDayStart(m_clock.Now()));
   CChartSeriesData* series = m_chart->FindSeries(m_seriesId);
@@ -145,18 +148,17 @@ void CChartViewModel::Refresh() {
     RequestHistoryFrom(end, 0);
   }
   m_services.EnableUpdates();
-  SetMarkerDecimals();
+  SetMarkerDecimals(m_services.FindPriceStep(m_market, m_shortName).value_or(0));
   m_chart->Relayout();
   Repaint();
 }
 
-void CChartViewModel::SetMarkerDecimals() {
-  const std::optional<double> step = m_services.FindPriceStep(m_market, m_shortName);
+void CChartViewModel::SetMarkerDecimals(double priceStep) {
   CChartPane* upper = m_chart->GetPane(0);
   if (upper == nullptr || upper->GetRenderers().empty()) return;
   CChartSeriesRenderer& renderer = *upper->GetRenderers().begin()->second;
   CChartRendererStyle style = renderer.GetStyle();
-  style.markerDecimals = PriceStepDecimals(step.value_or(0));
+  style.markerDecimals = PriceStepDecimals(priceStep);
   renderer.SetStyle(style);
 }
 

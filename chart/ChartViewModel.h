@@ -79,7 +79,8 @@ class CChartViewModel {
   void Release();
   void BuildChart();
   void RequestHistoryFrom(uint32_t from, uint32_t previousStart);
-  void SetMarkerDecimals();
+  // The price marker shows the decimals of the instrument's price step.
+  void SetMarkerDecimals(double priceStep);
   void Repaint();
   // Local date and time texts to UTC seconds; nothing for a malformed text.
   std::optional<uint32_t> ParseTradeTime(const std::string& time, const std::string& date);

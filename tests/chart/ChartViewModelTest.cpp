@@ -275,6 +275,25 @@ TEST(ChartViewModel, RefreshAsksForTheRestOfTodayAndSetsMarkerDecimals) {
   EXPECT_EQ(yesterday.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle().markerDecimals, 0);
 }
 
+TEST(ChartViewModel, OpeningOnLineTakesMarkerDecimalsFromAKnownPriceStep) {
+  // No instrument row yet (opened before the first connection): the view's
+  // three decimals stand until the instrument is known.
+  struct Case { std::optional<double> step; int decimals; };
+  const Case cases[] = {{0.01, 2}, {0.5, 1}, {10.0, 0}, {std::nullopt, 3}};
+  for (const auto& c : cases) {
+    ViewFixture f;
+    f.services.priceStep = c.step;
+    f.Open();
+    EXPECT_EQ(f.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle().markerDecimals, c.decimals)
+        << c.step.value_or(-1);
+    f.model->GetChart()->AppendPoint(f.model->GetSeriesId(), At(kDay1, 10, 0, 0), {160.51f, 7});
+    f.model->GetChart()->Relayout();
+    const auto& markers = f.model->GetChart()->GetPane(0)->GetAxis(CChartValueAxis::kRight)->GetMarkers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers.front().decimals, c.decimals);
+  }
+}
+
 TEST(ChartViewModel, PriceStepDecimalsAreCountedExactly) {
   struct Case { double step; int decimals; };
   const Case cases[] = {{0.01, 2}, {0.25, 2}, {0.005, 3}, {0.1, 1}, {0.0001, 4}, {0.3, 1},
