@@ -5,6 +5,7 @@
 // layers above use the names and never the numbers.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace KvComm2 {
@@ -109,7 +110,8 @@ inline constexpr std::array<char, 12> kWireText = [] {
   int digits = 0;
   for (int rest = N; rest != 0 || digits == 0; rest /= 10) ++digits;
   int value = N;
-  for (int i = digits - 1; i >= 0; --i, value /= 10) text[static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+  for (int i = digits - 1; i >= 0; --i, value /= 10)
+    text[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
   return text;
 }();
 
