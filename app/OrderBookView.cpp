@@ -8,6 +8,7 @@
 #include "app/ColumnHeaderRenderer.h"
 #include "app/GuardedHandler.h"
 #include "app/OrderEntryView.h"
+#include "catalog/Catalog.h"
 #include "comm/Protocol.h"
 #include "controller/AppController.h"
 #include "controller/ControllerDataSource.h"
@@ -26,7 +27,7 @@ constexpr const auto& kMarketAttribute = WorkspaceAttribute::kMarket;
 constexpr const auto& kInstrumentAttribute = WorkspaceAttribute::kShortName;
 constexpr char kColumnsNode[] = "columns";
 constexpr char kWidthAttribute[] = "len";
-constexpr char kMarketsLookup[] = "markets";
+constexpr const char* kMarketsLookup = KvMeta::CCatalog::kMarketsDictionary;
 // Catalog types of a market's order-book and instruments tables.
 constexpr int32_t kBookTableType = KvComm2::TableType::kOrderBook;
 constexpr int32_t kInstrumentsTableType = KvComm2::TableType::kInstruments;

@@ -28,7 +28,7 @@ constexpr int kControlIds[] = {
     IDC_ORDER_PRICE_LABEL, IDC_ORDER_PRICE, IDC_ORDER_QUANTITY_LABEL, IDC_ORDER_QUANTITY, IDC_ORDER_BUY,
     IDC_ORDER_SELL, IDC_OK};
 
-constexpr char kMarketsLookup[] = "markets";
+constexpr const char* kMarketsLookup = KvMeta::CCatalog::kMarketsDictionary;
 constexpr char kOrdersPrefix[] = "ORDERS";
 constexpr char kTakeProfitPrefix[] = "TAKEPROFIT";
 // Catalog kinds and types of the targets.

@@ -11,7 +11,6 @@
 namespace KvMeta {
 
 namespace {
-const char kMarketsDictionary[] = "markets";
 
 const wchar_t kLoadWhere[] = L"KvMeta::CCatalog::LoadFile";
 

@@ -47,7 +47,7 @@ class CAppController : public CBaseController, public IViewFactory {
   static constexpr uint32_t kQueueLimit = 16;
   static constexpr const wchar_t* kCatalogFileName = L"zid_catalog.xml";
   static constexpr const wchar_t* kWorkspaceFileName = L"zid_wrksp.xml";
-  static constexpr const char* kWorkspaceProduct = "KvZID";
+  static constexpr const char* kWorkspaceProduct = CProgramConfig::kProductName;
   // The market whose instruments come from message 224.
   static constexpr const wchar_t* kSpecialMarket = L"FEV";
   // The market the market combo preselects.
