@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kMarketsLookup[] = "markets";
+constexpr const char* kMarketsLookup = KvMeta::CCatalog::kMarketsDictionary;
 
 class CAppOrderEntryHost : public IOrderEntryHost {
  public:

@@ -1,5 +1,6 @@
 #include "app/ColourRules.h"
 
+#include "comm/Protocol.h"
 #include "foundation/Value.h"
 #include "tabledb/BaseTableRepresentation.h"
 #include "tabledb/Table.h"
@@ -9,7 +10,8 @@ namespace {
 constexpr char kCreateOrOpen[] = "I_CREATE_OR_OPEN";
 constexpr char kOrderCondition[] = "I_ORDER_CONDITION";
 constexpr const char* kPriceAcronyms[3] = {"I_BID", "I_ASK", "I_LAST"};
-constexpr int32_t kMarginTableType = 16;
+using namespace KvComm2::OrderState;
+using namespace KvComm2::TableType;
 
 // A missing acronym makes the rule inactive for that column; the look-up
 // may throw for it.
@@ -86,7 +88,8 @@ uint32_t COrderStateCellHighlighter::OnCustomDraw(KvDb2::CBaseTableRepresentatio
         return kDrawNotifySubItems;
       case kDrawItemPrePaint:
         switch (RowValue(representation, draw, m_column)) {
-          case 13: case 14: case 15: case 16: case 20: case 26: case 30:
+          case kActive: case kExecuted: case kPartlyExecuted: case kWithdrawn: case kAwaitingCondition:
+          case kSuspended: case kUnderReview:
             return kDrawNotifySubItems;
           default:
             return kDrawDefault;
@@ -95,11 +98,12 @@ uint32_t COrderStateCellHighlighter::OnCustomDraw(KvDb2::CBaseTableRepresentatio
         if (representation.GetBaseColumnIndex(static_cast<uint32_t>(draw.subItem)) != m_column)
           return DefaultBackground(draw);
         switch (RowValue(representation, draw, m_column)) {
-          case 13: case 20: case 26: draw.background = kColourStrongRed; return kDrawNewColours;
-          case 14: draw.background = kColourStrongGreen; return kDrawNewColours;
-          case 15: draw.background = kColourPaleYellow; return kDrawNewColours;
-          case 16: draw.background = kColourLightGrey; return kDrawNewColours;
-          case 30: draw.background = kColourLightBlue; return kDrawNewColours;
+          case kActive: case kAwaitingCondition: case kSuspended:
+            draw.background = kColourStrongRed; return kDrawNewColours;
+          case kExecuted: draw.background = kColourStrongGreen; return kDrawNewColours;
+          case kPartlyExecuted: draw.background = kColourPaleYellow; return kDrawNewColours;
+          case kWithdrawn: draw.background = kColourLightGrey; return kDrawNewColours;
+          case kUnderReview: draw.background = kColourLightBlue; return kDrawNewColours;
           default: return DefaultBackground(draw);
         }
       }
@@ -122,10 +126,10 @@ uint32_t COrderStateRowHighlighter::OnCustomDraw(KvDb2::CBaseTableRepresentation
     if (draw.stage == kDrawPrePaint) return kDrawNotifySubItems;
     if (draw.stage != kDrawItemPrePaint) return kDrawDefault;
     switch (RowValue(representation, draw, m_column)) {
-      case 16: draw.background = kColourLightGrey; return kDrawNewColours;
-      case 20: draw.background = kColourStrongRed; return kDrawNewColours;
-      case 21: draw.background = kColourStrongGreen; return kDrawNewColours;
-      case 22: draw.background = kColourPaleYellow; return kDrawNewColours;
+      case kWithdrawn: draw.background = kColourLightGrey; return kDrawNewColours;
+      case kAwaitingCondition: draw.background = kColourStrongRed; return kDrawNewColours;
+      case kConditionMet: draw.background = kColourStrongGreen; return kDrawNewColours;
+      case kAwaitingExecution: draw.background = kColourPaleYellow; return kDrawNewColours;
       default: return kDrawDefault;
     }
   } catch (...) {
@@ -174,12 +178,12 @@ uint32_t CPriceChangeHighlighter::OnCustomDraw(KvDb2::CBaseTableRepresentation& 
 std::unique_ptr<CRowHighlighter> MakeRowHighlighter(int32_t compositeKind, int32_t tableType) {
   switch (compositeKind) {
     case 0:
-      if (tableType == kMarginTableType) return std::make_unique<CMarginHighlighter>();
+      if (tableType == kMargin) return std::make_unique<CMarginHighlighter>();
       return nullptr;
-    case 1: return std::make_unique<CPriceChangeHighlighter>();
-    case 10: return std::make_unique<CPositionHighlighter>();
-    case 11: case 12: return std::make_unique<COrderStateCellHighlighter>();
-    case 14: case 15: return std::make_unique<COrderStateRowHighlighter>();
+    case kQuotes: return std::make_unique<CPriceChangeHighlighter>();
+    case kPortfolio: return std::make_unique<CPositionHighlighter>();
+    case kOrders: case kTrades: return std::make_unique<COrderStateCellHighlighter>();
+    case kStopLosses: case kTakeProfits: return std::make_unique<COrderStateRowHighlighter>();
     default: return nullptr;
   }
 }

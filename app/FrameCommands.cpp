@@ -5,17 +5,12 @@
 
 #include "app/WindowManager.h"
 #include "app/res/Resource.h"
+#include "comm/Protocol.h"
+#include "controller/WorkspaceNames.h"
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
-
-namespace {
-
-// The catalog table type of the margin view.
-constexpr int32_t kMarginTableType = 16;
-
-}  // namespace
 
 bool CFrameCommands::OnCommand(int command) {
   switch (command) {
@@ -105,7 +100,7 @@ void CFrameCommands::OnViewCommand(int command) {
     }
     case ID_MARGIN: {
       std::vector<std::string> tables;
-      m_controller.GetTablesOfType(kMarginTableType, tables);
+      m_controller.GetTablesOfType(KvComm2::TableType::kMargin, tables);
       if (tables.empty() && manager->FindByCommand(command) == nullptr) {
         MessageBoxW(m_owner, kNoMarginTable, kAttentionCaption, MB_ICONEXCLAMATION);
         return;
@@ -139,11 +134,12 @@ void CFrameCommands::ChooseInstrument() {
   CInstrument instrument;
   if (!m_dialogs.PickInstrument(market, instrument)) return;
   std::unique_ptr<CConfigNode> chosen = CAppController::MakeInstrumentNode(id, market, instrument);
-  const std::string newMarket = chosen->GetAttribute("market");
-  const std::string newName = chosen->GetAttribute("shortname");
-  if (newMarket != node->GetAttribute("market") || newName != node->GetAttribute("shortname")) {
-    node->SetAttribute("market", std::string_view(newMarket));
-    node->SetAttribute("shortname", std::string_view(newName));
+  const std::string newMarket = chosen->GetAttribute(WorkspaceAttribute::kMarket);
+  const std::string newName = chosen->GetAttribute(WorkspaceAttribute::kShortName);
+  if (newMarket != node->GetAttribute(WorkspaceAttribute::kMarket) ||
+      newName != node->GetAttribute(WorkspaceAttribute::kShortName)) {
+    node->SetAttribute(WorkspaceAttribute::kMarket, std::string_view(newMarket));
+    node->SetAttribute(WorkspaceAttribute::kShortName, std::string_view(newName));
     view->RestoreState(node.get());
   }
   // The caption shows the view's instrument.

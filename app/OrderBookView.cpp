@@ -11,6 +11,8 @@
 #include "app/GuardedHandler.h"
 #include "app/ListCellRenderer.h"
 #include "app/OrderEntryView.h"
+#include "catalog/Catalog.h"
+#include "comm/Protocol.h"
 #include "controller/AppController.h"
 #include "controller/ControllerDataSource.h"
 #include "controller/Instrument.h"
@@ -24,14 +26,14 @@
 
 namespace {
 
-constexpr char kMarketAttribute[] = "market";
-constexpr char kInstrumentAttribute[] = "shortname";
+constexpr const auto& kMarketAttribute = WorkspaceAttribute::kMarket;
+constexpr const auto& kInstrumentAttribute = WorkspaceAttribute::kShortName;
 constexpr char kColumnsNode[] = "columns";
 constexpr char kWidthAttribute[] = "len";
-constexpr char kMarketsLookup[] = "markets";
+constexpr const char* kMarketsLookup = KvMeta::CCatalog::kMarketsDictionary;
 // Catalog types of a market's order-book and instruments tables.
-constexpr int32_t kBookTableType = 3;
-constexpr int32_t kInstrumentsTableType = 4;
+constexpr int32_t kBookTableType = KvComm2::TableType::kOrderBook;
+constexpr int32_t kInstrumentsTableType = KvComm2::TableType::kInstruments;
 constexpr int kSecondSide = 1;
 constexpr int kDefaultWidth = 80;
 

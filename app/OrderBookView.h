@@ -16,6 +16,7 @@
 #include "app/BufferedListCtrl.h"
 #include "app/OrderBookLayout.h"
 #include "controller/KeyedSubscriptions.h"
+#include "controller/WorkspaceNames.h"
 #include "controller/WorkspaceView.h"
 
 class CAppController;
@@ -23,7 +24,7 @@ class COrderBookFeed;
 
 class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
  public:
-  static constexpr const char* kNodeName = "orderbook";
+  static constexpr const char* kNodeName = WorkspaceNode::kOrderBook;
 
   COrderBookView(CAppController& controller, COrderBookFeed* feed);
   ~COrderBookView() override;

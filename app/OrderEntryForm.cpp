@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/res/Resource.h"
+#include "comm/Protocol.h"
 #include "controller/ComboSink.h"
 #include "controller/WindowTextSource.h"
 #include "foundation/Exception.h"
@@ -33,15 +34,15 @@ constexpr int32_t kNewOrderType = 1;
 constexpr int32_t kWithdrawType = 2;
 constexpr int32_t kWithdrawSystemType = 4;
 constexpr int32_t kWithdrawNegotiatedType = 6;
-constexpr int32_t kStopLossTableType = 14;
-constexpr int32_t kTakeProfitTableType = 15;
+constexpr int32_t kStopLossTableType = KvComm2::TableType::kStopLosses;
+constexpr int32_t kTakeProfitTableType = KvComm2::TableType::kTakeProfits;
 // Field values of the conditional tables and of the orders.
 constexpr int32_t kDirectionBuy = 3;
 constexpr int32_t kDirectionSell = 4;
 constexpr int32_t kSystemStopLoss = 1;
 constexpr int32_t kSystemAlert = 2;
 constexpr int32_t kRemainderExecution = 35;
-constexpr int32_t kConditionWithdrawn = 16;
+constexpr int32_t kConditionWithdrawn = KvComm2::OrderState::kWithdrawn;
 constexpr int32_t kSystemWithdrawBySystem = 25;
 constexpr int32_t kNegotiatedOrderType = 54;
 // The account list's text is read up to this many characters.

@@ -14,12 +14,13 @@
 #include "app/Keypad.h"
 #include "app/res/Resource.h"
 #include "controller/AppController.h"
+#include "controller/WorkspaceNames.h"
 #include "platform/wx/WxIds.h"
 #include "platform/wx/WxWindows.h"
 
 namespace {
 
-constexpr char kNodeName[] = "order";
+constexpr const auto& kNodeName = WorkspaceNode::kOrderEntry;
 
 std::vector<std::wstring> ItemsOf(const wxChoice& choice) {
   std::vector<std::wstring> items;

@@ -5,6 +5,9 @@
 
 #include "app/OrderForm.h"
 #include "app/TableViewHost.h"
+#include "comm/Protocol.h"
+#include "controller/ViewCommands.h"
+#include "controller/WorkspaceNames.h"
 #include "foundation/ConfigNode.h"
 #include "tabledb/BaseTableRepresentation.h"
 #include "tabledb/Row.h"
@@ -13,10 +16,11 @@ namespace {
 
 constexpr char kOrderCondition[] = "I_ORDER_CONDITION";
 // States in which an order can still be withdrawn, and edited.
-constexpr uint32_t kWithdrawable[] = {12, 13, 15, 20, 22, 26, 30, 132};
-constexpr uint32_t kEditable[] = {12, 13, 15, 20, 22, 132};
-constexpr int kOrderBookCommand = 32780;
-constexpr int kChartCommand = 32781;
+using namespace KvComm2::OrderState;
+constexpr uint32_t kWithdrawable[] = {kRegistering,      kActive,     kPartlyExecuted, kAwaitingCondition,
+                                      kAwaitingExecution, kSuspended, kUnderReview,    kAwaitingActivation};
+constexpr uint32_t kEditable[] = {kRegistering,       kActive, kPartlyExecuted, kAwaitingCondition,
+                                  kAwaitingExecution, kAwaitingActivation};
 
 bool HasRow(KvDb2::CBaseTableRepresentation& representation, int32_t row) {
   return row >= 0 && static_cast<uint32_t>(row) < representation.GetRowCount();
@@ -71,10 +75,10 @@ void CInstrumentViewAction::Execute(KvDb2::CBaseTableRepresentation& representat
   IWindowManager* manager = m_host.GetWindowManager();
   if (manager == nullptr || !HasRow(representation, row)) return;
   const bool book = m_kind == EKind::kOrderBook;
-  CConfigNode node(book ? "orderbook" : "graph");
-  node.SetAttribute("market", std::string_view(FieldText(representation, row, "TRADEBOARD")));
+  CConfigNode node(book ? WorkspaceNode::kOrderBook : WorkspaceNode::kChart);
+  node.SetAttribute(WorkspaceAttribute::kMarket, std::string_view(FieldText(representation, row, "TRADEBOARD")));
   // Order-book and trade rows carry the instrument's I_NAME.
-  node.SetAttribute("shortname", std::string_view(FieldText(representation, row, "I_NAME")));
+  node.SetAttribute(WorkspaceAttribute::kShortName, std::string_view(FieldText(representation, row, "I_NAME")));
   if (!book) node.SetAttribute("seccode", std::string_view(FieldText(representation, row, "I_SHORTNAME")));
   const int command = book ? kOrderBookCommand : kChartCommand;
   if (IWorkspaceView* open = manager->FindByCommand(command)) {

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "controller/WorkspaceNames.h"
 #include "platform/NumberText.h"
 
 namespace {
 
-constexpr char kNodeName[] = "table";
-constexpr char kTableAttribute[] = "table";
-constexpr char kCompositeAttribute[] = "composite";
-constexpr char kColumnsName[] = "columns";
 constexpr char kCountAttribute[] = "count";
 constexpr char kSortAttribute[] = "sort";
 constexpr char kOrderAttribute[] = "order";
@@ -28,12 +25,12 @@ constexpr int32_t kMaxVisible = 4096;
 }  // namespace
 
 std::unique_ptr<CConfigNode> WriteTableNode(const CListViewSettings& settings) {
-  auto node = std::make_unique<CConfigNode>(kNodeName);
+  auto node = std::make_unique<CConfigNode>(WorkspaceNode::kTable);
   if (settings.compositeKind != 0)
-    node->SetAttributeLong(kCompositeAttribute, settings.compositeKind);
+    node->SetAttributeLong(WorkspaceAttribute::kComposite, settings.compositeKind);
   else
-    node->SetAttribute(kTableAttribute, std::string_view(settings.tableName));
-  CConfigNode* columns = node->AddNewChild(kColumnsName);
+    node->SetAttribute(WorkspaceAttribute::kTable, std::string_view(settings.tableName));
+  CConfigNode* columns = node->AddNewChild(kTableColumnsNode);
   columns->SetAttributeLong(kCountAttribute, static_cast<int32_t>(settings.columnWidths.size()));
   columns->SetAttributeLong(kSortAttribute, settings.sortColumn);
   columns->SetAttributeLong(kOrderAttribute, settings.ascending);

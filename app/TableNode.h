@@ -7,6 +7,9 @@
 #include "app/ListViewSettings.h"
 #include "foundation/ConfigNode.h"
 
+// The child that holds the columns.
+constexpr char kTableColumnsNode[] = "columns";
+
 // The node of the settings.
 std::unique_ptr<CConfigNode> WriteTableNode(const CListViewSettings& settings);
 // The "columns" child into the settings: sort, order, visible columns,

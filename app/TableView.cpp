@@ -6,6 +6,8 @@
 #include "app/DataListGrid.h"
 #include "app/TableActions.h"
 #include "app/TableNode.h"
+#include "comm/Protocol.h"
+#include "controller/WorkspaceNames.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/WxWindows.h"
 #include "tabledb/CompositeTableRepresentation.h"
@@ -13,10 +15,7 @@
 
 namespace {
 
-constexpr char kTableAttribute[] = "table";
-constexpr char kCompositeAttribute[] = "composite";
-constexpr char kColumnsName[] = "columns";
-constexpr int32_t kMarginTableType = 16;
+using namespace KvComm2::TableType;
 constexpr const wchar_t* kMarginCaption = L"Маржа";
 
 struct KindCaption {
@@ -24,8 +23,8 @@ struct KindCaption {
   const wchar_t* caption;
 };
 constexpr KindCaption kCaptions[] = {
-    {1, L"Котировки"}, {10, L"Портфель"},    {11, L"Заявки"},     {12, L"Сделки"},
-    {14, L"Стоплоссы"}, {15, L"Тейкпрофиты"},
+    {kQuotes, L"Котировки"},     {kPortfolio, L"Портфель"},     {kOrders, L"Заявки"},
+    {kTrades, L"Сделки"},        {kStopLosses, L"Стоплоссы"},   {kTakeProfits, L"Тейкпрофиты"},
 };
 
 constexpr const wchar_t* kPlaceCaption = L"Выставить";
@@ -76,18 +75,18 @@ void CTableView::BuildComposite(int32_t kind, CListViewSettings& settings) {
   KvDb2::CCompositeTableRepresentation::BuildColumns(*source, names, settings.composite, visible);
   // Quotes read the keyed copies, which keep every price's last change for
   // the colours.
-  if (kind == 1 || kind == 2)
+  if (kind == kQuotes || kind == kNameKeyed)
     for (KvDb2::CCompositeTableMap& table : settings.composite.tables) table.name += "*";
 }
 
 void CTableView::AddActions(int32_t kind) {
   using Change = COrderChangeAction::EKind;
   using Instrument = CInstrumentViewAction::EKind;
-  if (kind == 11 || kind == 14 || kind == 15) {
+  if (kind == kOrders || kind == kStopLosses || kind == kTakeProfits) {
     m_list.AddAction(kPlaceCaption, std::make_unique<CPlaceOrderAction>(m_host));
     m_list.AddAction(kWithdrawCaption, std::make_unique<COrderChangeAction>(m_host, Change::kWithdraw));
     m_list.AddAction(kEditCaption, std::make_unique<COrderChangeAction>(m_host, Change::kEdit));
-  } else if (kind == 1) {
+  } else if (kind == kQuotes) {
     m_list.AddAction(kOrderBookCaption, std::make_unique<CInstrumentViewAction>(m_host, Instrument::kOrderBook));
     m_list.AddAction(kChartCaption, std::make_unique<CInstrumentViewAction>(m_host, Instrument::kChart));
   }
@@ -101,19 +100,19 @@ bool CTableView::RestoreState(CConfigNode* node) {
   KvDb2::CDataSource* source = m_host.GetDataSource();
   int32_t kind = 0;
   m_tableType = -1;
-  if (node->HasAttribute(kTableAttribute)) {
-    settings.tableName = node->GetAttribute(kTableAttribute);
+  if (node->HasAttribute(WorkspaceAttribute::kTable)) {
+    settings.tableName = node->GetAttribute(WorkspaceAttribute::kTable);
     m_tableCaption.clear();
     if (!m_host.FindTable(settings.tableName, m_tableType, m_tableCaption)) m_tableType = -1;
     representation = std::make_unique<KvDb2::CTableRepresentation>(source, settings.tableName, nullptr, &m_adapter);
-  } else if (node->HasAttribute(kCompositeAttribute)) {
-    kind = node->GetAttributeLong(kCompositeAttribute, 0);
+  } else if (node->HasAttribute(WorkspaceAttribute::kComposite)) {
+    kind = node->GetAttributeLong(WorkspaceAttribute::kComposite, 0);
     BuildComposite(kind, settings);
     representation =
         std::make_unique<KvDb2::CCompositeTableRepresentation>(source, settings.composite, nullptr, &m_adapter);
   }
   settings.visibleColumns = {CListViewSettings::kCatalogColumns};
-  if (const CConfigNode* columns = node->FindChild(kColumnsName)) ReadTableColumns(*columns, settings);
+  if (const CConfigNode* columns = node->FindChild(kTableColumnsNode)) ReadTableColumns(*columns, settings);
   m_list.ClearActions();
   m_list.SetSource(settings, std::move(representation), MakeRowHighlighter(kind, m_tableType));
   AddActions(kind);
@@ -138,7 +137,7 @@ void CTableView::GetCaption(std::wstring& caption) {
   caption.clear();
   const CListViewSettings& settings = m_list.GetSettings();
   if (settings.compositeKind == 0) {
-    if (m_tableType == kMarginTableType) {
+    if (m_tableType == kMargin) {
       caption = kMarginCaption;
       return;
     }

@@ -12,6 +12,7 @@
 
 #include "app/DataListCtrl.h"
 #include "app/TableViewHost.h"
+#include "comm/Protocol.h"
 #include "controller/WorkspaceView.h"
 #include "tabledb/LookupProvider.h"
 
@@ -20,7 +21,7 @@ class CDataListGrid;
 
 class CTableView : public IWorkspaceView {
  public:
-  static constexpr int32_t kQuotesKind = 1;
+  static constexpr int32_t kQuotesKind = KvComm2::TableType::kQuotes;
 
   explicit CTableView(ITableViewHost& host);
   // Over the program's controller, with a host of its own.

@@ -3,14 +3,15 @@
 #include <exception>
 
 #include "app/WindowManager.h"
+#include "controller/ViewCommands.h"
 #include "foundation/Exception.h"
 #include "platform/Window.h"
 
 namespace {
 
-constexpr int kQuotesCommand = 32779;
-constexpr int kOrderBookCommand = 32780;
-constexpr int kChartCommand = 32781;
+constexpr char kNodeName[] = "workspace";
+constexpr char kIdAttribute[] = "id";
+constexpr char kActiveAttribute[] = "active";
 
 }  // namespace
 
@@ -32,7 +33,7 @@ IWorkspaceView* CWorkspace::AddView(CConfigNode* node) {
   if (m_captionBar) rect.top += m_captionBar->GetHeight();
   view->Create(node, m_manager->GetFactory()->GetMainWindow(), rect);
   IWorkspaceView* added = view.get();
-  m_entries.push_back({std::move(view), node->GetAttributeLong("id", 0)});
+  m_entries.push_back({std::move(view), node->GetAttributeLong(kIdAttribute, 0)});
   ActivateAt(GetViewCount() - 1);
   return added;
 }
@@ -112,12 +113,12 @@ IWorkspaceView* CWorkspace::FindByCommand(int id) const {
 }
 
 std::unique_ptr<CConfigNode> CWorkspace::SaveState() {
-  auto node = CConfigNode::Create("workspace");
+  auto node = CConfigNode::Create(kNodeName);
   for (int i = 0; i < GetViewCount(); ++i) {
     std::unique_ptr<CConfigNode> child = m_entries[i].view->SaveState();
     if (!child) continue;
-    child->SetAttributeLong("id", m_entries[i].id);
-    if (i == m_active) child->SetAttributeLong("active", 1);
+    child->SetAttributeLong(kIdAttribute, m_entries[i].id);
+    if (i == m_active) child->SetAttributeLong(kActiveAttribute, 1);
     node->AddChild(std::move(child));
   }
   return node;
@@ -128,7 +129,7 @@ bool CWorkspace::RestoreState(CConfigNode* node) {
   IWorkspaceView* active = nullptr;
   for (int i = 0; i < node->GetChildCount(); ++i) {
     CConfigNode* child = node->GetChild(i);
-    if (!child->HasAttribute("id")) continue;
+    if (!child->HasAttribute(kIdAttribute)) continue;
     // One view that cannot be made or created costs that view only.
     IWorkspaceView* view = nullptr;
     try {
@@ -136,7 +137,7 @@ bool CWorkspace::RestoreState(CConfigNode* node) {
     } catch (const Win32::CException&) {
     } catch (const std::exception&) {
     }
-    if (view != nullptr && child->GetAttributeLong("active", 0) != 0) active = view;
+    if (view != nullptr && child->GetAttributeLong(kActiveAttribute, 0) != 0) active = view;
   }
   if (active != nullptr) Activate(active);
   return true;

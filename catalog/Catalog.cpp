@@ -15,7 +15,6 @@
 namespace KvMeta {
 
 namespace {
-const char kMarketsDictionary[] = "markets";
 
 const wchar_t kLoadWhere[] = L"KvMeta::CCatalog::LoadFile";
 const wchar_t kBufferResourceWhere[] = L"KvMeta::CCatalog::LoadBufferResource";

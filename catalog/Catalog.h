@@ -20,6 +20,9 @@ class CKvMetaParser;
 
 class CCatalog {
  public:
+  // The id of the dictionary of markets, which the look-ups find it by.
+  static constexpr const char* kMarketsDictionary = "markets";
+
   CCatalog();
   CCatalog(const CCatalog&) = delete;
   CCatalog& operator=(const CCatalog&) = delete;

@@ -12,6 +12,7 @@
 
 #include "chart/ChartCtrl.h"
 #include "chart/ChartViewServices.h"
+#include "controller/WorkspaceNames.h"
 
 class CConfigNode;
 
@@ -20,9 +21,9 @@ int PriceStepDecimals(double step);
 
 class CChartViewModel {
  public:
-  static constexpr char kNodeName[] = "graph";
-  static constexpr char kMarketAttribute[] = "market";
-  static constexpr char kShortNameAttribute[] = "shortname";
+  static constexpr const auto& kNodeName = WorkspaceNode::kChart;
+  static constexpr const auto& kMarketAttribute = WorkspaceAttribute::kMarket;
+  static constexpr const auto& kShortNameAttribute = WorkspaceAttribute::kShortName;
   static constexpr char kPriceField[] = "I_LAST";
   static constexpr char kVolumeField[] = "I_LASTVOLLOT";
   static constexpr uint32_t kHistoryFields = CHistoryRequest::kLast | CHistoryRequest::kVolume |

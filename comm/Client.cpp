@@ -8,6 +8,7 @@
 #include "foundation/Exception.h"
 #include "comm/MessageBuilder.h"
 #include "comm/MessageReader.h"
+#include "comm/Protocol.h"
 #include "comm/ProxyHandshake.h"
 #include "comm/TcpInputStream.h"
 #include "platform/CodePage1251.h"
@@ -17,20 +18,26 @@
 namespace KvComm2 {
 namespace {
 
-constexpr int kPingType = 100;
-constexpr int kPingCode = 50;
-constexpr int kStatusType = 200;
-constexpr int kLoginAccepted = 1;
-constexpr int kLoginRefused = 2;
+using StatusCode::kLoginAccepted;
+using StatusCode::kLoginRefused;
 // A request that cannot be handed to the network within this long means the
 // server has stopped reading; the connection is then dropped.
 constexpr DWORD kSendDeadlineMs = 5000;
 
-constexpr char kCompressionRequest[] = "\x1C" "100\x1D" "1000\x1C";
-constexpr char kCompressionRequestMode2[] = "\x1C" "100\x1D" "1000\x1F" "2\x1F" "0\x1F" "0\x1C";
+// FS "100" GS code: the head of every request of the terminal.
+CMessageBuilder RequestHead(int code, size_t capacity = 16) {
+  CMessageBuilder message(capacity);
+  message.AppendFSInt(MessageType::kRequest).AppendGSInt(code);
+  return message;
+}
+
+// FS "100" GS "1000" FS, and the same with the mode fields "2", "0", "0".
+const std::string kCompressionRequest = RequestHead(RequestCode::kCompression).AppendFS(nullptr).GetBytes();
+const std::string kCompressionRequestMode2 =
+    RequestHead(RequestCode::kCompression).AppendUS("2").AppendUS("0").AppendUS("0").AppendFS(nullptr).GetBytes();
 // FS "100" GS "1" US: a password login, never written to the log.
-constexpr char kLoginPrefix[] = "\x1C" "100\x1D" "1\x1F";
-constexpr size_t kLoginPrefixLength = sizeof kLoginPrefix - 1;
+const std::string kLoginPrefix = RequestHead(RequestCode::kLogin).AppendUS(nullptr).GetBytes();
+const size_t kLoginPrefixLength = kLoginPrefix.size();
 
 constexpr wchar_t kLoopWhere[] = L"KvComm2::CClient::objectThreadProc";
 constexpr wchar_t kLoopInterrupted[] = L"Client message loop interrupted by EventShutdown";
@@ -90,7 +97,7 @@ bool CClient::Write(const char* bytes, int length, bool log) {
   if (length < 0) return false;
   CScopedLock lock(m_writeLock);
   if (log) {
-    if (length > static_cast<int>(kLoginPrefixLength) && std::memcmp(bytes, kLoginPrefix, kLoginPrefixLength) == 0)
+    if (length > static_cast<int>(kLoginPrefixLength) && std::memcmp(bytes, kLoginPrefix.data(), kLoginPrefixLength) == 0)
       Log(L"\n\nOut: *login/password*");
     else
       Log(L"\n\nOut: ", bytes, static_cast<size_t>(length));
@@ -108,22 +115,22 @@ bool CClient::Write(const char* bytes, int length, bool log) {
   return result != -1;
 }
 
-bool CClient::RequestCompression() { return Write(kCompressionRequest, -1, true); }
+bool CClient::RequestCompression() { return Write(kCompressionRequest.c_str(), -1, true); }
 
-bool CClient::RequestCompressionMode2() { return Write(kCompressionRequestMode2, -1, true); }
+bool CClient::RequestCompressionMode2() { return Write(kCompressionRequestMode2.c_str(), -1, true); }
 
 bool CClient::LoginByPassword(const std::string* password) {
   const CServerSettings server = GetServerSettings();
-  CMessageBuilder message(128);
-  message.AppendFS("100").AppendGS("1").AppendUSString(Platform::WideToCp1251(server.user));
+  CMessageBuilder message = RequestHead(RequestCode::kLogin, 128);
+  message.AppendUSString(Platform::WideToCp1251(server.user));
   message.AppendUSString(password != nullptr ? *password : Platform::WideToCp1251(server.password));
   message.AppendFS(nullptr);
   return Write(message.GetData(), static_cast<int>(message.GetLength()), true);
 }
 
 bool CClient::LoginByCertificate() {
-  CMessageBuilder message(128);
-  message.AppendFS("100").AppendGS("1").AppendUSString(Platform::WideToCp1251(GetLoginSettings().identity));
+  CMessageBuilder message = RequestHead(RequestCode::kLogin, 128);
+  message.AppendUSString(Platform::WideToCp1251(GetLoginSettings().identity));
   message.AppendFS(nullptr);
   Log(L"\n\nOut: *login with certificate*");
   return Write(message.GetData(), static_cast<int>(message.GetLength()), false);
@@ -249,9 +256,9 @@ void CClient::Dispatch(CMessage& message) {
   LogMessage(L"\n\nIn: ", message);
   const int type = message.GetType();
   bool handled = false;
-  if (type == kPingType && message.GetInt(1) == kPingCode) {
+  if (type == MessageType::kRequest && message.GetInt(1) == RequestCode::kPing) {
     handled = OnPing(message);
-  } else if (type == kStatusType) {
+  } else if (type == MessageType::kStatus) {
     const int code = message.GetInt(1);
     if (code != kLoginAccepted && code != kLoginRefused) {
       OnMessage(message);
@@ -268,7 +275,8 @@ void CClient::Dispatch(CMessage& message) {
 bool CClient::OnPing(CMessage& message) {
   std::vector<char> answer;
   message.CopyTo(answer);
-  answer[1] = '2';
+  // The server's request comes back as a status: "100" becomes "200".
+  answer[1] = WireText<MessageType::kStatus>()[0];
   return Write(answer.data(), static_cast<int>(answer.size()), true);
 }
 

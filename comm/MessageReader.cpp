@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "comm/MessageBuilder.h"
+#include "comm/Protocol.h"
 #include "comm/ZlibFilterInputStream.h"
 #include "foundation/Exception.h"
 
@@ -13,9 +15,13 @@ namespace {
 constexpr wchar_t kWhere[] = L"KvComm2::CMessageReader::GetMessage";
 constexpr wchar_t kNoFS[] = L"message doesn't start with <FS>";
 constexpr wchar_t kSecondSwitch[] = L"compression switched on a second time";
-// The server's status 1000: the rest of the stream is compressed.
-constexpr char kCompressionOn[] = "\x1C" "200\x1D" "1000\x1C";
-constexpr size_t kCompressionOnLength = sizeof kCompressionOn - 1;
+// The server's status 1000, FS "200" GS "1000" FS: the rest of the stream is compressed.
+const std::string kCompressionOn = CMessageBuilder(16)
+                                       .AppendFSInt(MessageType::kStatus)
+                                       .AppendGSInt(StatusCode::kCompressionOn)
+                                       .AppendFS(nullptr)
+                                       .GetBytes();
+const size_t kCompressionOnLength = kCompressionOn.size();
 
 const char* FindFS(const char* from, const char* to) {
   return static_cast<const char*>(std::memchr(from, FS, static_cast<size_t>(to - from)));
@@ -78,7 +84,7 @@ CMessagePtr CMessageReader::GetMessage(CEvent* stopEvent, bool wait) {
   CMessagePtr message(CMessage::Create(first, length));
   if (m_counters != nullptr) m_counters->AddFromOwner(kMessageBytesReceived, static_cast<uint32_t>(length));
   m_start += length;
-  if (length == kCompressionOnLength && std::memcmp(first, kCompressionOn, length) == 0) {
+  if (length == kCompressionOnLength && std::memcmp(first, kCompressionOn.data(), length) == 0) {
     if (m_inflater) throw Win32::CException(kWhere, kSecondSwitch);
     m_inflater = std::make_unique<CZlibFilterInputStream>(&m_buffered);
     m_current = m_inflater.get();

@@ -1,5 +1,6 @@
 #include "comm/StatusCodes.h"
 
+#include "comm/Protocol.h"
 #include "platform/CodePage1251.h"
 #include "platform/NumberText.h"
 
@@ -15,8 +16,8 @@ struct StatusEntry {
 // Trailing spaces and the doubled space of 602 are the server's texts as they
 // are; 401 holds typographic quotes.
 const StatusEntry kStatusTable[] = {
-    {1, false, L"Авторизация успешна"},
-    {2, true, L"Ошибка авторизации"},
+    {StatusCode::kLoginAccepted, false, L"Авторизация успешна"},
+    {StatusCode::kLoginRefused, true, L"Ошибка авторизации"},
     {9, true, L"Имя ресурса (таблицы) неизвестно или недоступно"},
     {10, true, L"Доступ к ресурсу (таблице) закрыт"},
     {12, true, L"Ошибка в формате протокола"},
@@ -26,9 +27,9 @@ const StatusEntry kStatusTable[] = {
     {19, true, L"QMH_STATUS_LOGINLIMIT"},
     {20, true, L"QMH_STATUS_NOMORECONNECT"},
     {21, true, L"Срез по таблице недоступен"},
-    {50, false, L"QMH_STATUS_PING"},
+    {StatusCode::kPing, false, L"QMH_STATUS_PING"},
     {51, false, L"QMH_STATUS_SERVERVERSION"},
-    {52, false, L"QMH_STATUS_SERVERTIME"},
+    {StatusCode::kServerTime, false, L"QMH_STATUS_SERVERTIME"},
     {53, false, L"Опция переговорной системы"},
     {100, false, L"QMH_STATUS_SYNCSYSCONFIG"},
     {101, false, L"QMH_STATUS_SYNCSESSIONID"},
@@ -54,11 +55,11 @@ const StatusEntry kStatusTable[] = {
     {600, false, L"Сообщения для администратора при подключении клиента"},
     {601, false, L"Сообщения для администратора при отключении клиента"},
     {602, false, L"Ответ на запрос администратора на  отключение клиента"},
-    {1000, false, L"Включение протокольного сжатия"},
+    {StatusCode::kCompressionOn, false, L"Включение протокольного сжатия"},
     {1001, false, L"Отключение протокольного сжатия"},
     {2001, false, L"QMH_STATUS_PASSWORD_WARNING"},
     {2002, true, L"Срок действия пароля истек"},
-    {2003, false, L"QMH_STATUS_ENCRYPT_PASSWORD"},
+    {StatusCode::kPasswordRequest, false, L"QMH_STATUS_ENCRYPT_PASSWORD"},
 };
 
 constexpr char kUnknownCode[] = "Unknown Code: ";

@@ -1,14 +1,13 @@
 #include "comm/StatusRecord.h"
 
 #include "comm/Message.h"
+#include "comm/Protocol.h"
 #include "comm/StatusCodes.h"
 #include "platform/CodePage1251.h"
 
 namespace KvComm2 {
 namespace {
 
-constexpr int kStatusType = 200;
-constexpr int kLoginRefused = 2;
 constexpr char kNotStatus[] = " - invalid error or status message code";
 constexpr char kExtraSeparator[] = "; ";
 constexpr wchar_t kBadLoginDetail[] = L"Неверные имя или пароль пользователя";
@@ -16,7 +15,7 @@ constexpr wchar_t kBadLoginDetail[] = L"Неверные имя или паро�
 }  // namespace
 
 CStatusRecord::CStatusRecord(const CMessage& message) {
-  if (message.GetType() != kStatusType) {
+  if (message.GetType() != MessageType::kStatus) {
     m_text = std::string(message.GetText(0)) + kNotStatus;
     return;
   }
@@ -29,7 +28,7 @@ CStatusRecord::CStatusRecord(const CMessage& message) {
     if (k > 3) m_extra += kExtraSeparator;
     m_extra += message.GetText(k);
   }
-  if (m_code == kLoginRefused) m_detail = Platform::WideToCp1251(kBadLoginDetail);
+  if (m_code == StatusCode::kLoginRefused) m_detail = Platform::WideToCp1251(kBadLoginDetail);
 }
 
 CStatusRecord::CStatusRecord(const std::string& text, const std::string& detail,

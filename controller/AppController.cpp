@@ -2,6 +2,7 @@
 
 #include "comm/Message.h"
 #include "comm/MessageBuilder.h"
+#include "comm/Protocol.h"
 #include "comm/StatusRecord.h"
 #include "controller/ControllerClient.h"
 #include "controller/HistoryLoader.h"
@@ -119,7 +120,7 @@ void CAppController::OnLoginResult(const CLoginResultEvent& event) {
   // The subscriptions follow the end of the catalog reply, so that they are
   // built from the catalog the server sends now.
   KvComm2::CMessageBuilder start(16);
-  start.AppendFS("100").AppendGS("54").AppendFS(nullptr);
+  start.AppendFSInt(KvComm2::MessageType::kRequest).AppendGSInt(KvComm2::RequestCode::kSessionStart).AppendFS(nullptr);
   client->Send(start.GetBytes(), false);
   client->Send(MakeCatalogRequest(), false);
 }
@@ -143,8 +144,8 @@ void CAppController::OnInitialDataLoaded() {
   if (client == nullptr) return;
   // The special market's instruments; the server answers with message 224.
   KvComm2::CMessageBuilder request(64);
-  AppendEnvelopeHead(request, Platform::WideToCp1251(user), "1");
-  request.AppendString("124").AppendGS("FE").AppendRS("1").AppendFS(nullptr);
+  AppendEnvelopeHead(request, Platform::WideToCp1251(user), KvComm2::WireText<KvComm2::EnvelopeKind::kPlain>());
+  request.AppendInt(KvComm2::MessageType::kMarketCodesQuery).AppendGS("FE").AppendRS("1").AppendFS(nullptr);
   client->Send(request.GetBytes(), false);
 }
 

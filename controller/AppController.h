@@ -22,6 +22,7 @@
 #include "controller/ProgramConfig.h"
 #include "controller/SessionLists.h"
 #include "controller/ViewFactory.h"
+#include "controller/ViewCommands.h"
 #include "controller/ViewMaker.h"
 #include "controller/IWindowManager.h"
 
@@ -40,24 +41,13 @@ class CAppController : public CBaseController, public IViewFactory {
  public:
   // Menu commands the controller opens views for; a view bound to one is
   // found again by it.
-  enum : int {
-    kQuotesCommand = 32779,
-    kOrderBookCommand = 32780,
-    kChartCommand = 32781,
-    kPortfolioCommand = 32782,
-    kTradesCommand = 32783,
-    kOrdersCommand = 32784,
-    kStopLossesCommand = 32785,
-    kTakeProfitsCommand = 32786,
-    kMarginCommand = 32787,
-    kOrderEntryCommand = 32788,
-  };
+  using enum EViewCommand;
 
   static constexpr uint32_t kNoClientId = 0xFFFFFFFF;
   static constexpr uint32_t kQueueLimit = 16;
   static constexpr const wchar_t* kCatalogFileName = L"zid_catalog.xml";
   static constexpr const wchar_t* kWorkspaceFileName = L"zid_wrksp.xml";
-  static constexpr const char* kWorkspaceProduct = "KvZID";
+  static constexpr const char* kWorkspaceProduct = CProgramConfig::kProductName;
   // The market whose instruments come from message 224.
   static constexpr const wchar_t* kSpecialMarket = L"FEV";
   // The market the market combo preselects.

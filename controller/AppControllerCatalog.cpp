@@ -7,6 +7,7 @@
 
 #include "comm/Message.h"
 #include "comm/MessageBuilder.h"
+#include "comm/Protocol.h"
 #include "controller/AppController.h"
 #include "controller/ControllerClient.h"
 #include "controller/UnreadableFile.h"
@@ -42,7 +43,7 @@ bool ParseDecimal(const char* text, int32_t& value) {
 
 std::string CAppController::MakeCatalogRequest() const {
   KvComm2::CMessageBuilder request(64);
-  request.AppendFS("120").AppendGS("CATALOG").AppendUS("0");
+  request.AppendFSInt(KvComm2::MessageType::kHistoryQuery).AppendGS("CATALOG").AppendUS("0");
   request.AppendRS("0").AppendRS("3").AppendRS("4");
   request.AppendGS(nullptr).AppendRS("1").AppendUS("=ZID");
   request.AppendRS("2").AppendUSString("!" + GetCatalog().GetVersion());

@@ -7,7 +7,9 @@
 #include "controller/ComboSink.h"
 #include "controller/ControllerDataSource.h"
 #include "controller/WindowTextSource.h"
+#include "catalog/Catalog.h"
 #include "catalog/TableDef.h"
+#include "comm/Protocol.h"
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
 #include "tabledb/Row.h"
@@ -19,9 +21,9 @@ namespace {
 
 constexpr char kClientsTable[] = "CLIENTS";
 constexpr char kUsersTable[] = "USERS";
-constexpr char kMarketsLookup[] = "markets";
+constexpr const char* kMarketsLookup = KvMeta::CCatalog::kMarketsDictionary;
 // Catalog type of a market's instruments table.
-constexpr int32_t kInstrumentsTableType = 4;
+constexpr int32_t kInstrumentsTableType = KvComm2::TableType::kInstruments;
 // Window texts are read up to this many characters.
 constexpr size_t kMaxWindowText = 256;
 

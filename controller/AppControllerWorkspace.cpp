@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "comm/Protocol.h"
 #include "controller/AppController.h"
 #include "controller/Instrument.h"
 #include "controller/UnreadableFile.h"
+#include "controller/WorkspaceNames.h"
 #include "platform/CodePage1251.h"
 
 namespace {
@@ -21,10 +23,10 @@ struct ViewName {
   EViewKind kind;
 };
 constexpr ViewName kViewNames[] = {
-    {"table", EViewKind::kTable},
-    {"order", EViewKind::kOrderEntry},
-    {"orderbook", EViewKind::kOrderBook},
-    {"graph", EViewKind::kChart},
+    {WorkspaceNode::kTable, EViewKind::kTable},
+    {WorkspaceNode::kOrderEntry, EViewKind::kOrderEntry},
+    {WorkspaceNode::kOrderBook, EViewKind::kOrderBook},
+    {WorkspaceNode::kChart, EViewKind::kChart},
 };
 
 // The composite table view each table command opens.
@@ -33,12 +35,13 @@ struct TableCommand {
   int32_t composite;
 };
 constexpr TableCommand kTableCommands[] = {
-    {CAppController::kQuotesCommand, 1},       {CAppController::kPortfolioCommand, 10},
-    {CAppController::kOrdersCommand, 11},      {CAppController::kTradesCommand, 12},
-    {CAppController::kStopLossesCommand, 14},  {CAppController::kTakeProfitsCommand, 15},
+    {CAppController::kQuotesCommand, KvComm2::TableType::kQuotes},
+    {CAppController::kPortfolioCommand, KvComm2::TableType::kPortfolio},
+    {CAppController::kOrdersCommand, KvComm2::TableType::kOrders},
+    {CAppController::kTradesCommand, KvComm2::TableType::kTrades},
+    {CAppController::kStopLossesCommand, KvComm2::TableType::kStopLosses},
+    {CAppController::kTakeProfitsCommand, KvComm2::TableType::kTakeProfits},
 };
-// The margin view shows the first catalog table of this type.
-constexpr int32_t kMarginTableType = 16;
 
 }  // namespace
 
@@ -102,17 +105,18 @@ IWorkspaceView* CAppController::OpenView(int command, CConfigNode& node) {
 }
 
 IWorkspaceView* CAppController::OpenTableView(int command) {
-  CConfigNode node("table");
+  CConfigNode node(WorkspaceNode::kTable);
   if (command == kMarginCommand) {
+    // The margin view shows the first catalog table of its type.
     std::vector<std::string> tables;
-    GetTablesOfType(kMarginTableType, tables);
+    GetTablesOfType(KvComm2::TableType::kMargin, tables);
     if (tables.empty()) return nullptr;
-    node.SetAttribute("table", std::string_view(tables.front()));
+    node.SetAttribute(WorkspaceAttribute::kTable, std::string_view(tables.front()));
     return OpenView(command, node);
   }
   for (const TableCommand& table : kTableCommands) {
     if (table.command != command) continue;
-    node.SetAttributeLong("composite", table.composite);
+    node.SetAttributeLong(WorkspaceAttribute::kComposite, table.composite);
     // The quotes view shows the configured instruments: they are asked for
     // once, when it opens.
     if (command == kQuotesCommand && m_windowManager && m_windowManager->FindByCommand(command) == nullptr)
@@ -135,10 +139,11 @@ void CAppController::RestoreTableViews() {
 std::unique_ptr<CConfigNode> CAppController::MakeInstrumentNode(int command, const std::wstring& market,
                                                                 const CInstrument& instrument) {
   if (command != kOrderBookCommand && command != kChartCommand) return nullptr;
-  auto node = std::make_unique<CConfigNode>(command == kOrderBookCommand ? "orderbook" : "graph");
-  node->SetAttribute("market", std::string_view(Platform::WideToCp1251(market)));
+  auto node =
+      std::make_unique<CConfigNode>(command == kOrderBookCommand ? WorkspaceNode::kOrderBook : WorkspaceNode::kChart);
+  node->SetAttribute(WorkspaceAttribute::kMarket, std::string_view(Platform::WideToCp1251(market)));
   // Order-book and trade rows carry the instrument's I_NAME.
-  node->SetAttribute("shortname", std::string_view(Platform::WideToCp1251(instrument.m_name)));
+  node->SetAttribute(WorkspaceAttribute::kShortName, std::string_view(Platform::WideToCp1251(instrument.m_name)));
   return node;
 }
 
@@ -149,6 +154,6 @@ IWorkspaceView* CAppController::OpenInstrumentView(int command, const std::wstri
 }
 
 IWorkspaceView* CAppController::OpenOrderEntry() {
-  CConfigNode node("order");
+  CConfigNode node(WorkspaceNode::kOrderEntry);
   return OpenView(kOrderEntryCommand, node);
 }

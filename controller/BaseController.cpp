@@ -7,6 +7,7 @@
 #include "catalog/TableDef.h"
 #include "comm/Message.h"
 #include "comm/MessageBuilder.h"
+#include "comm/Protocol.h"
 #include "comm/StatusRecord.h"
 #include "controller/ControllerClient.h"
 #include "controller/ControllerDataSource.h"
@@ -19,35 +20,20 @@
 namespace {
 
 // Incoming message types.
-enum : int {
-  kDeleteRow = 1,
-  kInsertRow = 2,
-  kUpdateRow = 3,
-  kClearTable = 4,
-  kMergeRow = 5,
-  kStatus = 200,
-  kTableData = 201,
-  kMessage203 = 203,
-  kTableDataMore = 205,
-  kMessage220 = 220,
-  kMessage224 = 224,
-  kMessage230 = 230,
-  kEnvelope = 500,
-};
+using namespace KvComm2::MessageType;
 
 // Status codes the controller acts on.
-enum : int {
-  kInitialDataLoaded = 50,
-  kServerTime = 52,
-  kPasswordRequest = 2003,
-  kPlainPasswordRequest = 2004,
-  kLoginRequest = 2007,
-};
+using KvComm2::StatusCode::kLoginRequest;
+using KvComm2::StatusCode::kPasswordRequest;
+using KvComm2::StatusCode::kPlainPasswordRequest;
+using KvComm2::StatusCode::kServerTime;
+// The answer to the ping that follows the subscriptions: every snapshot has come.
+constexpr int kInitialDataLoaded = KvComm2::StatusCode::kPing;
 
 // Envelope fields: 4 tells how the body (field 5) travels.
 constexpr int kEnvelopeKindField = 4;
 constexpr int kEnvelopeBodyField = 5;
-constexpr int kEncryptedEnvelope = 3;
+constexpr int kEncryptedEnvelope = KvComm2::EnvelopeKind::kEncrypted;
 // An envelope inside an envelope is legal; a deep pile of them is not a
 // server's message and would otherwise recurse without bound.
 constexpr int kMaxEnvelopeDepth = 4;
@@ -382,7 +368,7 @@ void CBaseController::OnCertificateLogin(const CControllerEvent&) {
 void CBaseController::SendSessionStart() {
   // FS "100" GS "54" FS and the subscriptions, in one write.
   KvComm2::CMessageBuilder builder(1024);
-  builder.AppendFS("100").AppendGS("54").AppendFS(nullptr);
+  builder.AppendFSInt(KvComm2::MessageType::kRequest).AppendGSInt(KvComm2::RequestCode::kSessionStart).AppendFS(nullptr);
   AppendSubscriptions(builder);
   m_client->Send(builder.GetBytes(), false);
 }

@@ -7,6 +7,7 @@
 
 #include "catalog/TableDef.h"
 #include "comm/MessageBuilder.h"
+#include "comm/Protocol.h"
 #include "controller/BaseController.h"
 #include "controller/ControllerClient.h"
 #include "controller/ControllerDataSource.h"
@@ -19,12 +20,16 @@
 namespace {
 
 // The subscription code of each catalog table type below 37; 0: not subscribed.
+constexpr uint32_t kRows = KvComm2::MessageType::kSubscribe;
+constexpr uint32_t kByName = KvComm2::MessageType::kSubscribeByName;
 constexpr uint32_t kSubscriptionCodes[CBaseController::kSubscriptionTypes] = {
-    0,   105, 105, 0,   101, 101, 0,   0,   0,   101,  // 0-9
-    101, 101, 101, 101, 101, 101, 101, 101, 101, 101,  // 10-19
-    101, 0,   0,   0,   0,   101, 0,   0,   0,   101,  // 20-29
-    0,   101, 0,   0,   101, 101, 101,                // 30-36
+    0,     kByName, kByName, 0,     kRows, kRows, 0,     0,     0,     kRows,  // 0-9
+    kRows, kRows,   kRows,   kRows, kRows, kRows, kRows, kRows, kRows, kRows,  // 10-19
+    kRows, 0,       0,       0,     0,     kRows, 0,     0,     0,     kRows,  // 20-29
+    0,     kRows,   0,       0,     kRows, kRows, kRows,                      // 30-36
 };
+// FS "100" GS "50" US "00:00:00" FS: the ping after the subscriptions.
+constexpr char kPingTime[] = "00:00:00";
 
 constexpr wchar_t kTavoWhere[] = L"CreateTavoMsg";
 constexpr wchar_t kRowIsNull[] = L"Row is NULL";
@@ -64,26 +69,29 @@ void CBaseController::AppendSubscriptions(KvComm2::CMessageBuilder& builder) {
   const std::string user = GetUserName();
   ForEachSubscription([&](const KvMeta::CTableDef& table, uint32_t code) {
     if (table.IsAddressed()) {
-      AppendEnvelopeHead(builder, user, "1");
+      AppendEnvelopeHead(builder, user, KvComm2::WireText<KvComm2::EnvelopeKind::kPlain>());
       builder.AppendInt(static_cast<int32_t>(code), false);
     } else {
       builder.AppendFSInt(static_cast<int32_t>(code), false);
     }
     builder.AppendGSString(table.GetId()).AppendFS(nullptr);
   });
-  builder.AppendFS("100").AppendGS("50").AppendUS("00:00:00").AppendFS(nullptr);
+  builder.AppendFSInt(KvComm2::MessageType::kRequest).AppendGSInt(KvComm2::RequestCode::kPing);
+  builder.AppendUS(kPingTime).AppendFS(nullptr);
 }
 
 void CBaseController::FormatSubscriptions(std::string& text) {
   const std::string user = GetUserName();
   ForEachSubscription([&](const KvMeta::CTableDef& table, uint32_t code) {
     if (table.IsAddressed())
-      text += "<FS>500<GS>kv<US>" + user + "." + user + ".kv<US>1<GS>1<GS>";
+      text += "<FS>" + Platform::FormatInt32(KvComm2::MessageType::kEnvelope) + "<GS>kv<US>" + user + "." + user +
+              ".kv<US>1<GS>" + Platform::FormatInt32(KvComm2::EnvelopeKind::kPlain) + "<GS>";
     else
       text += "<FS>";
     text += Platform::FormatInt32(static_cast<int32_t>(code)) + "<GS>" + table.GetId() + "<FS>";
   });
-  text += "<FS>100<GS>50<US>00:00:00<FS>";
+  text += "<FS>" + Platform::FormatInt32(KvComm2::MessageType::kRequest) + "<GS>" +
+          Platform::FormatInt32(KvComm2::RequestCode::kPing) + "<US>" + kPingTime + "<FS>";
 }
 
 void CBaseController::CreateTavoMsg(std::string& output, const char* opcode, const std::string& tableName,

@@ -2,19 +2,20 @@
 
 #include <memory>
 
+#include "comm/Protocol.h"
 #include "controller/BaseController.h"
 #include "controller/ControllerEvent.h"
 #include "platform/CodePage1251.h"
 
 namespace {
 
-constexpr char kPlainBody[] = "1";
-constexpr char kEncryptedBody[] = "3";
+constexpr const char* kPlainBody = KvComm2::WireText<KvComm2::EnvelopeKind::kPlain>();
+constexpr const char* kEncryptedBody = KvComm2::WireText<KvComm2::EnvelopeKind::kEncrypted>();
 
 }  // namespace
 
 void AppendEnvelopeHead(KvComm2::CMessageBuilder& builder, const std::string& user, const char* kind) {
-  builder.AppendFS("500").AppendGS("kv").AppendUSString(user + "." + user + ".kv");
+  builder.AppendFSInt(KvComm2::MessageType::kEnvelope).AppendGS("kv").AppendUSString(user + "." + user + ".kv");
   builder.AppendUS("1").AppendGS(kind).AppendGS(nullptr);
 }
 

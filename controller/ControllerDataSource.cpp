@@ -1,6 +1,7 @@
 #include "controller/ControllerDataSource.h"
 
 #include "catalog/TableDef.h"
+#include "comm/Protocol.h"
 #include "controller/BaseController.h"
 #include "platform/NumberText.h"
 #include "tabledb/Column.h"
@@ -8,13 +9,15 @@
 
 namespace {
 
-constexpr char kInsertOpcode[] = "2";
-constexpr char kUpdateOpcode[] = "3";
-constexpr char kDeleteOpcode[] = "1";
+constexpr const char* kInsertOpcode = KvComm2::WireText<KvComm2::MessageType::kInsertRow>();
+constexpr const char* kUpdateOpcode = KvComm2::WireText<KvComm2::MessageType::kUpdateRow>();
+constexpr const char* kDeleteOpcode = KvComm2::WireText<KvComm2::MessageType::kDeleteRow>();
 
 // Catalog table types whose tables are keyed by instrument name.
-bool IsNameKeyedType(int32_t type) { return type == 1 || type == 2; }
-constexpr int32_t kNonStoringTableType = 3;
+bool IsNameKeyedType(int32_t type) {
+  return type == KvComm2::TableType::kQuotes || type == KvComm2::TableType::kNameKeyed;
+}
+constexpr int32_t kNonStoringTableType = KvComm2::TableType::kOrderBook;
 
 bool IsKeyFieldType(int32_t fieldType) {
   return KvDb2::IsKeyType(KvDb2::GetColumnTypeByFieldType(fieldType));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/Protocol.h"
 #include "controller/Consumer.h"
 #include "foundation/CriticalSection.h"
 #include "foundation/TimeZoneConverter.h"
@@ -117,7 +118,7 @@ class CHistoryLoader : public CConsumer {
   // Records handed to a requester in one OnData at most; a longer reply is
   // delivered in several batches.
   static constexpr size_t kBatchSize = 256;
-  static constexpr const char* kQueryType = "120";
+  static constexpr const char* kQueryType = KvComm2::WireText<KvComm2::MessageType::kHistoryQuery>();
 
   explicit CHistoryLoader(CBaseController* controller);
   // Listeners that outlive the loader are detached from it.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kRoot[] = "KvZID";
+constexpr const char* kRoot = CProgramConfig::kProductName;
 constexpr char kProgramVersion[] = "program_version";
 constexpr char kConnection[] = "Connection";
 constexpr char kHost[] = "Host";

@@ -49,6 +49,9 @@ using CInstrumentMap = std::map<std::wstring, std::map<std::wstring, std::wstrin
 class CProgramConfig {
  public:
   static constexpr const char* kFileName = "zid_config.xml";
+  // The product's name: the root of this file, and what the workspace file
+  // says it belongs to.
+  static constexpr const char* kProductName = "KvZID";
   static constexpr const wchar_t* kDefaultServerAddress = L"127.0.0.1";
   static constexpr int32_t kDefaultServerPort = 2900;
   static constexpr int32_t kDefaultProxyPort = 80;

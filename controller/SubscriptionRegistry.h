@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/Protocol.h"
 #include "controller/ProgramConfig.h"
 #include "foundation/Value.h"
 
@@ -22,13 +23,13 @@ class CBaseController;
 class CSubscriptionRegistry {
  public:
   // Message types, as sent.
-  static constexpr const char* kOpenCondition = "122";
-  static constexpr const char* kCloseCondition = "123";
-  static constexpr const char* kOpenTable = "106";
-  static constexpr const char* kCloseTable = "103";
-  static constexpr const char* kCurrentRows = "130";
+  static constexpr const char* kOpenCondition = KvComm2::WireText<KvComm2::MessageType::kOpenCondition>();
+  static constexpr const char* kCloseCondition = KvComm2::WireText<KvComm2::MessageType::kCloseCondition>();
+  static constexpr const char* kOpenTable = KvComm2::WireText<KvComm2::MessageType::kOpenTable>();
+  static constexpr const char* kCloseTable = KvComm2::WireText<KvComm2::MessageType::kCloseTable>();
+  static constexpr const char* kCurrentRows = KvComm2::WireText<KvComm2::MessageType::kCurrentRows>();
   // Catalog table type of a market's quotes table.
-  static constexpr int32_t kQuotesTableType = 1;
+  static constexpr int32_t kQuotesTableType = KvComm2::TableType::kQuotes;
 
   explicit CSubscriptionRegistry(CBaseController* controller);
   CSubscriptionRegistry(const CSubscriptionRegistry&) = delete;

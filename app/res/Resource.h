@@ -2,6 +2,8 @@
 // Resource and command ids: they keep their numbers in the logic and in the
 // workspace file (wx meets them through Platform::ToWxId).
 
+#include "controller/ViewCommands.h"
+
 // Menus, toolbars, accelerators, icons.
 constexpr int IDR_MAINFRAME = 128;
 constexpr int IDR_FILEOPEN_TOOLBAR = 212;
@@ -37,16 +39,16 @@ constexpr int IDC_STATIC = 0xFFFF;
 // Commands of menu 128 and toolbar 128.
 constexpr int ID_FILE_SETTINGS = 32771;
 constexpr int ID_FILE_CONNECT = 32772;
-constexpr int ID_QUOTES = 32779;
-constexpr int ID_ORDERBOOK = 32780;
-constexpr int ID_CHART = 32781;
-constexpr int ID_PORTFOLIO = 32782;
-constexpr int ID_TRADES = 32783;
-constexpr int ID_ORDERS = 32784;
-constexpr int ID_STOPLOSSES = 32785;
-constexpr int ID_TAKEPROFITS = 32786;
-constexpr int ID_MARGIN = 32787;
-constexpr int ID_NEW_ORDER = 32788;
+constexpr int ID_QUOTES = kQuotesCommand;
+constexpr int ID_ORDERBOOK = kOrderBookCommand;
+constexpr int ID_CHART = kChartCommand;
+constexpr int ID_PORTFOLIO = kPortfolioCommand;
+constexpr int ID_TRADES = kTradesCommand;
+constexpr int ID_ORDERS = kOrdersCommand;
+constexpr int ID_STOPLOSSES = kStopLossesCommand;
+constexpr int ID_TAKEPROFITS = kTakeProfitsCommand;
+constexpr int ID_MARGIN = kMarginCommand;
+constexpr int ID_NEW_ORDER = kOrderEntryCommand;
 constexpr int ID_TOOLBAR_UNUSED = 32798;
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
