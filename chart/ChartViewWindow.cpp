@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include <wx/log.h>
 #include <wx/settings.h>
 
 #include "app/FillBitmapButton.h"
+#include "app/GuardedHandler.h"
 #include "app/res/Bitmaps.h"
 #include "app/res/Resource.h"
-#include "foundation/Exception.h"
 
 namespace {
 
@@ -106,22 +105,16 @@ void CChartViewWindow::OnScroll(wxScrollEvent& event) {
   else if (type == wxEVT_SCROLL_THUMBTRACK) code = CChartViewModel::SB_THUMBTRACK;
   else if (type == wxEVT_SCROLL_THUMBRELEASE) code = CChartViewModel::SB_THUMBPOSITION;
   else if (type == wxEVT_SCROLL_BOTTOM) code = CChartViewModel::SB_RIGHT;
-  try {
-    m_model->OnHScroll(code, event.GetPosition());
-  } catch (const Win32::CException& error) {
-    wxLogError("CChartViewWindow::OnScroll: %s", wxString(error.GetWhat()));
-  }
+  RunGuarded(this, [&] { m_model->OnHScroll(code, event.GetPosition()); });
 }
 
 void CChartViewWindow::OnZoom(wxCommandEvent& event) {
-  try {
+  RunGuarded(this, [&] {
     switch (event.GetId()) {
       case kZoomOutId: m_model->ZoomOut(); break;
       case kZoomInId: m_model->ZoomIn(); break;
       case kShowAllId: m_model->ShowAll(); break;
       default: break;
     }
-  } catch (const Win32::CException& error) {
-    wxLogError("CChartViewWindow::OnZoom: %s", wxString(error.GetWhat()));
-  }
+  });
 }

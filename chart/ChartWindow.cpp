@@ -1,23 +1,26 @@
 #include "chart/ChartWindow.h"
 
+#include <cstdio>
 #include <exception>
 
 #include <wx/dcclient.h>
-#include <wx/log.h>
 
+#include "app/GuardedHandler.h"
 #include "foundation/Exception.h"
 
 namespace {
 
-// Nothing thrown below may escape into wx's event loop.
+// Nothing thrown while painting may escape into wx's event loop. A box from
+// inside a paint would be painted over and raised again by the next paint, so
+// the failure goes to the error output and the chart stays as it was drawn.
 template <typename Handler>
-void Guarded(const char* where, Handler&& handler) {
+void GuardedPaint(const char* where, Handler&& handler) {
   try {
     handler();
   } catch (const Win32::CException& error) {
-    wxLogError("%s: %s", where, wxString(error.GetWhat()));
+    std::fprintf(stderr, "%s: %s\n", where, wxString(error.GetWhat()).utf8_str().data());
   } catch (const std::exception& error) {
-    wxLogError("%s: %s", where, error.what());
+    std::fprintf(stderr, "%s: %s\n", where, error.what());
   }
 }
 
@@ -68,7 +71,7 @@ const wxBitmap& CChartWindow::RenderChart() {
   CWxCanvas canvas(dc);
   const RECT client{0, 0, width, height};
   if (m_chart != nullptr) {
-    Guarded("CChartWindow::RenderChart", [&] { m_chart->Paint(canvas, client); });
+    GuardedPaint("CChartWindow::RenderChart", [&] { m_chart->Paint(canvas, client); });
   } else {
     canvas.FillSolidRect(client, CChartCtrl::kBackground);
   }
@@ -114,7 +117,7 @@ void CChartWindow::DrawOverlay(wxDC& dc) {
 void CChartWindow::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   ++m_paintCount;
-  if (m_beforePaint) Guarded("CChartWindow::OnPaint", m_beforePaint);
+  if (m_beforePaint) GuardedPaint("CChartWindow::OnPaint", m_beforePaint);
   m_throttle.Painted(m_clock.Time());
   dc.DrawBitmap(RenderChart(), 0, 0);
   DrawOverlay(dc);
@@ -157,7 +160,7 @@ void CChartWindow::OnMouse(wxMouseEvent& event) {
   event.Skip();
   if (m_chart == nullptr) return;
   const POINT point{event.GetX(), event.GetY()};
-  Guarded("CChartWindow::OnMouse", [&] {
+  RunGuarded(this, [&] {
     if (event.GetEventType() == wxEVT_MOTION) m_chart->OnMouseMove(point);
     else if (event.GetEventType() == wxEVT_LEFT_DOWN) m_chart->OnLButtonDown(point);
     else m_chart->OnLButtonUp(point);
@@ -167,5 +170,5 @@ void CChartWindow::OnMouse(wxMouseEvent& event) {
 void CChartWindow::OnCaptureLost(wxMouseCaptureLostEvent&) {
   if (m_chart == nullptr) return;
   // The button-up will not come: end the drag where it is.
-  Guarded("CChartWindow::OnCaptureLost", [&] { m_chart->OnLButtonUp(POINT{}); });
+  RunGuarded(this, [&] { m_chart->OnLButtonUp(POINT{}); });
 }
