@@ -1,7 +1,10 @@
 #include "app/SettingsDlg.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 
+#include "app/DisplayPlacement.h"
 #include "app/GuardedHandler.h"
 #include "app/res/Resource.h"
 #include "app/res/Strings.h"
@@ -38,14 +41,32 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
 }
 
 void CSettingsDlg::FitToPages() {
-  // The sheet opens showing the largest page whole; it may shrink from there.
+  // The sheet opens showing the largest page whole and every tab, as far as
+  // the display allows; it may shrink from there.
   wxSize largest;
   for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
     largest.IncTo(static_cast<CScrollingForm*>(m_sheet->GetPage(i))->GetNaturalSize());
-  m_sheet->SetMinSize(m_sheet->CalcSizeFromPage(largest));
+  wxSize sheet = m_sheet->CalcSizeFromPage(largest);
+  sheet.x = std::max(sheet.x, TabsWidth());
+  m_sheet->SetMinSize(sheet);
   Fit();
+  // The notebook's own frame around a page may take more than it reckoned.
+  const wxSize page = m_sheet->GetCurrentPage() != nullptr ? m_sheet->GetCurrentPage()->GetSize() : largest;
+  const wxSize best = GetClientSize() + wxSize(std::max(0, largest.x - page.x), std::max(0, largest.y - page.y));
   m_sheet->SetMinSize(wxDefaultSize);
   SetMinSize(wxDefaultSize);
+  if (PlaceDialogOnDisplay(*this, best)) {
+    // A page taller than the display scrolls whichever way the screen stands.
+    for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+      static_cast<CScrollingForm*>(m_sheet->GetPage(i))->SetScrollInPortrait(true);
+  }
+}
+
+int CSettingsDlg::TabsWidth() const {
+  int width = 0;
+  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+    width += m_sheet->GetTextExtent(m_sheet->GetPageText(i)).x + kTabPadding;
+  return width;
 }
 
 int CSettingsDlg::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }
