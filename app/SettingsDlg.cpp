@@ -41,14 +41,12 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
 }
 
 void CSettingsDlg::FitToPages() {
-  // The sheet opens showing the largest page whole and every tab, as far as
-  // the display allows; it may shrink from there.
+  // The sheet opens showing the largest page whole, as far as the display
+  // allows; it may shrink from there.
   wxSize largest;
   for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
     largest.IncTo(static_cast<CScrollingForm*>(m_sheet->GetPage(i))->GetNaturalSize());
-  wxSize sheet = m_sheet->CalcSizeFromPage(largest);
-  sheet.x = std::max(sheet.x, TabsWidth());
-  m_sheet->SetMinSize(sheet);
+  m_sheet->SetMinSize(m_sheet->CalcSizeFromPage(largest));
   Fit();
   // The notebook's own frame around a page may take more than it reckoned.
   const wxSize page = m_sheet->GetCurrentPage() != nullptr ? m_sheet->GetCurrentPage()->GetSize() : largest;
@@ -60,13 +58,6 @@ void CSettingsDlg::FitToPages() {
     for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
       static_cast<CScrollingForm*>(m_sheet->GetPage(i))->SetScrollInPortrait(true);
   }
-}
-
-int CSettingsDlg::TabsWidth() const {
-  int width = 0;
-  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
-    width += m_sheet->GetTextExtent(m_sheet->GetPageText(i)).x + kTabPadding;
-  return width;
 }
 
 int CSettingsDlg::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }

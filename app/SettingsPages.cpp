@@ -1,7 +1,5 @@
 #include "app/SettingsPages.h"
 
-#include <algorithm>
-
 #include <wx/checkbox.h>
 
 #include "app/DisplayOrientation.h"
@@ -105,13 +103,6 @@ CSettingsSecurityDlg::CSettingsSecurityDlg(wxWindow* sheet, CProgramConfig& conf
   GetItem(IDC_BROWSE)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunGuarded(this, [this] { OnBrowse(); }); });
   GetItem(IDC_CONFIGURE)->Bind(wxEVT_BUTTON,
                                [this](wxCommandEvent&) { RunGuarded(this, [this] { OnConfigure(); }); });
-  // The page is as wide as the longest labels need, whichever type is chosen later.
-  int widest = 0;
-  for (int32_t type : {kSecurityKeyFile, kSecurityStore}) {
-    ShowType(type);
-    widest = std::max(widest, GetNaturalSize().x);
-  }
-  KeepWidthAtLeast(widest);
   OnTypeChange();
 }
 
@@ -119,10 +110,8 @@ int32_t CSettingsSecurityDlg::GetType() const {
   return IndexToType(List(IDC_SECURITY_TYPE)->GetSelection(), m_model.Working().m_type);
 }
 
-void CSettingsSecurityDlg::OnTypeChange() { ShowType(GetType()); }
-
-void CSettingsSecurityDlg::ShowType(int32_t type) {
-  const CSecurityLabels labels = SecurityLabelsOf(type);
+void CSettingsSecurityDlg::OnTypeChange() {
+  const CSecurityLabels labels = SecurityLabelsOf(GetType());
   const int labelIds[] = {IDC_KEY_STORE_LABEL, IDC_OWN_KEY_LABEL, IDC_SERVER_KEY_LABEL};
   const std::wstring* texts[] = {&labels.keyStore, &labels.ownKey, &labels.serverKey};
   for (int i = 0; i < 3; ++i) {

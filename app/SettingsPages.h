@@ -65,7 +65,7 @@ class CSettingsSecurityDlg : public CSettingsEditPage {
 
   // The type the page stands for now: the list's choice, else the stored one.
   int32_t GetType() const;
-  // Labels and controls by the type chosen.
+  // Labels and controls by type.
   void OnTypeChange();
   // "...": the key file chosen in the file-open dialog.
   void OnBrowse();
@@ -74,8 +74,6 @@ class CSettingsSecurityDlg : public CSettingsEditPage {
   void OnConfigure();
 
  private:
-  void ShowType(int32_t type);
-
   CProgramConfig& m_config;
   CSecurityPageModel m_model;
 };

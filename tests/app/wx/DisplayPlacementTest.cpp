@@ -10,6 +10,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -206,9 +207,19 @@ TEST_F(DisplayPlacementTest, TheSettingsSheetShowsEveryTabAndEveryPageWhole) {
         const std::string name = std::string("settings_") + std::to_string(page) + "_" + type.name;
         Check(sheet, name, display);
         EXPECT_EQ(VisibleTabs(*sheet->GetSheet()).size(), 4u) << name << " at " << display.name;
-        if (type.security != 0) {
+        CSettingsSecurityDlg* security = sheet->GetSecurityPage();
+        if (page == 2 && type.security == 0) {
+          // A key file chosen after the sheet opened finds the room it needs.
+          auto* types = static_cast<wxChoice*>(security->GetItem(IDC_SECURITY_TYPE));
+          types->SetSelection(kSecurityKeyFile);
+          wxCommandEvent choose(wxEVT_CHOICE, types->GetId());
+          choose.SetEventObject(types);
+          choose.SetInt(kSecurityKeyFile);
+          types->ProcessWindowEvent(choose);
+          Check(sheet, name + "_then_key_file", display);
+        }
+        if (type.security != 0 || page == 2) {
           // A key's name or a file's path needs room.
-          CSettingsSecurityDlg* security = sheet->GetSecurityPage();
           const int least = 16 * security->GetCharWidth();
           for (int id : {IDC_KEY_STORE, IDC_OWN_KEY, IDC_SERVER_KEY})
             EXPECT_GE(security->GetItem(id)->GetSize().x, least) << name << " at " << display.name;
