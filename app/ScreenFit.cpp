@@ -38,7 +38,7 @@ RECT DialogRect(const RECT& area, CFitSize best, const RECT& owner) {
 }
 
 int FormWidth(int available, int natural) {
-  return std::max(0, std::min(available, std::max(natural, natural * 3 / 2)));
+  return std::max(0, std::min(available, std::max(natural, natural * 5 / 4)));
 }
 
 }  // namespace ScreenFit

@@ -20,9 +20,9 @@ RECT FrameRect(const RECT& area);
 // area when there is none) and moved inside the area.
 RECT DialogRect(const RECT& area, CFitSize best, const RECT& owner);
 
-// The width a form takes of the width it is given: all of it up to half as
-// wide again as the form needs, so that its fields and keys keep sensible
-// sizes on a wide window; never less than it needs while there is room.
+// The width a form takes of the width it is given: all of it up to a quarter
+// more than the form needs, so that its fields and keys keep sensible sizes
+// on a wide window; never less than it needs while there is room.
 int FormWidth(int available, int natural);
 
 }  // namespace ScreenFit

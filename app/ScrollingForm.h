@@ -20,7 +20,7 @@ class CScrollingForm : public wxPanel {
   static const CDialogTemplate& TemplateOf(int templateId);
   // The size that shows the whole form.
   wxSize GetNaturalSize() const;
-  // A form that fills a wide window stretches to half as wide again as it
+  // A form that fills a wide window stretches to a quarter more than it
   // needs and no further, so its fields and keys keep sensible sizes.
   void SetReadableWidth(bool on);
 

@@ -59,15 +59,15 @@ struct WidthCase {
   int width;
 };
 const WidthCase kWidths[] = {
-    {480, 300, 450},   // a wide window: half as wide again, no more
-    {1024, 300, 450},
-    {400, 300, 400},   // narrower than that: all of it
+    {480, 300, 375},   // a wide window: a quarter more, no more
+    {1024, 300, 375},
+    {360, 300, 360},   // narrower than that: all of it
     {300, 300, 300},
     {240, 300, 240},   // narrower than the form: what there is
     {0, 300, 0},
 };
 
-TEST(ScreenFit, AFormStretchesToHalfAsWideAgainAsItNeeds) {
+TEST(ScreenFit, AFormStretchesToAQuarterMoreThanItNeeds) {
   for (const auto& c : kWidths)
     EXPECT_EQ(ScreenFit::FormWidth(c.available, c.natural), c.width) << c.available << " " << c.natural;
 }

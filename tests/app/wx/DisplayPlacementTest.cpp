@@ -10,7 +10,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -22,14 +24,18 @@
 #include "app/FilterDlg.h"
 #include "app/InstrumentPickerDlg.h"
 #include "app/InstrumentsDlg.h"
+#include "app/OrderEntryView.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsDlg.h"
+#include "app/ScreenFit.h"
 #include "app/res/Resource.h"
 #include "controller/ProgramConfig.h"
 #include "platform/CodePage1251.h"
-#include "platform/wx/DisplayArea.h"
 #include "platform/wx/TextMetrics.h"
+#include "platform/wx/WxWindows.h"
 #include "tests/app/ConnectionFakes.h"
+#include "tests/app/TradingSessionFixture.h"
+#include "tests/app/wx/StandInDisplay.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
@@ -37,18 +43,9 @@
 
 namespace {
 
-struct DisplayCase {
-  const char* name;
-  wxRect area;
-};
-const DisplayCase kDisplays[] = {{"480x640", wxRect(0, 0, 480, 640)}, {"1280x800", wxRect(0, 0, 1280, 800)}};
-
-// The display every window opens on while it lives.
-class CStandInDisplay {
- public:
-  explicit CStandInDisplay(const wxRect& area) { Platform::SetDisplayArea(area); }
-  ~CStandInDisplay() { Platform::SetDisplayArea(wxRect()); }
-};
+using KvTest::CStandInDisplay;
+using KvTest::DisplayCase;
+using KvTest::kDisplays;
 
 class CSource : public IInstrumentSource {
  public:
@@ -293,3 +290,81 @@ TEST_F(DisplayPlacementTest, TheFileOpenDialogShowsNamesWholeWhereThereIsRoom) {
     KvTest::PumpFor(20);
   }
 }
+
+namespace {
+
+class CNoWindows : public ICaptionBarCommands {
+ public:
+  void ChooseInstrument() override {}
+  void Previous() override {}
+  void Next() override {}
+  void CloseWindow() override {}
+};
+
+// The order form fills a frame placed as the terminal's frame is.
+class OrderFormOnDisplay : public KvTest::TradingSession, public testing::WithParamInterface<DisplayCase> {
+ protected:
+  void SetUp() override {
+    Platform::SetDisplayArea(GetParam().area);
+    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    PlaceFrameOnDisplay(*m_frame);
+    m_client = new wxWindow(m_frame, wxID_ANY);
+    m_frame->Show();
+    KvTest::PumpFor(50);
+    m_maker.SetMake([this](EViewKind kind, COrderBookFeed*) -> std::unique_ptr<IWorkspaceView> {
+      if (kind == EViewKind::kOrderEntry) return MakeOrderEntryView(m_controller, &m_windows);
+      return nullptr;
+    });
+    const wxSize size = m_client->GetClientSize();
+    ASSERT_TRUE(ConnectAndLoad(Platform::ToHwnd(m_client), RECT{0, 0, size.x, size.y}));
+  }
+  void TearDown() override {
+    m_controller.Shutdown();
+    KvTest::DestroyAllTopLevels();
+    Platform::SetDisplayArea(wxRect());
+  }
+  bool Pump(const std::function<bool()>& done) override {
+    return KvTest::PumpUntil([&] {
+      m_controller.ProcessEvents(50);
+      return done();
+    });
+  }
+
+  CNoWindows m_windows;
+  wxFrame* m_frame = nullptr;
+  wxWindow* m_client = nullptr;
+};
+
+}  // namespace
+
+TEST_P(OrderFormOnDisplay, FieldsAndKeysKeepSensibleSizesAndAllCanBeReached) {
+  const DisplayCase& display = GetParam();
+  EXPECT_TRUE(display.area.Contains(m_frame->GetScreenRect())) << display.name;
+  auto* view = dynamic_cast<COrderEntryView*>(m_controller.OpenOrderEntry());
+  ASSERT_NE(view, nullptr);
+  CScrollingForm* window = view->GetWindow();
+  window->SetSize(m_client->GetClientSize());
+  KvTest::PumpFor(100);
+  const std::string where = std::string("order form at ") + display.name + ": ";
+  ExpectReachable(*m_frame, where);
+  // No wider than a quarter more than it needs: a field stays a field, a key a key.
+  const int natural = window->GetNaturalSize().x;
+  EXPECT_LE(window->GetForm()->GetSize().x, natural * 5 / 4) << where;
+  for (int id = IDC_KEYPAD_FIRST; id <= IDC_KEYPAD_LAST; ++id) {
+    wxWindow* key = window->GetItem(id);
+    ASSERT_NE(key, nullptr) << id;
+    // About a dialog button's proportions, not a bar.
+    EXPECT_LE(key->GetSize().x, 4 * key->GetSize().y) << where << Describe(*key);
+  }
+  // The send button, below everything else on a short screen, is reached.
+  const wxWindow* send = window->GetItem(IDC_OK);
+  ASSERT_NE(send, nullptr);
+  EXPECT_TRUE(send->IsShown());
+  KvTest::SaveScreenScreenshot(m_frame, std::string("fit_order_form_") + display.name);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, OrderFormOnDisplay, testing::ValuesIn(kDisplays),
+                         [](const testing::TestParamInfo<DisplayCase>& info) {
+                           return info.param.area.width < 800 ? std::string("Handheld") : std::string("Desktop");
+                         });
