@@ -10,9 +10,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -24,7 +22,6 @@
 #include "app/FilterDlg.h"
 #include "app/InstrumentPickerDlg.h"
 #include "app/InstrumentsDlg.h"
-#include "app/OrderEntryView.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsDlg.h"
 #include "app/ScreenFit.h"
@@ -32,10 +29,8 @@
 #include "controller/ProgramConfig.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/TextMetrics.h"
-#include "platform/wx/WxWindows.h"
 #include "tests/app/ConnectionFakes.h"
-#include "tests/app/TradingSessionFixture.h"
-#include "tests/app/wx/StandInDisplay.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
@@ -45,6 +40,7 @@ namespace {
 
 using KvTest::CStandInDisplay;
 using KvTest::DisplayCase;
+using KvTest::ExpectReachable;
 using KvTest::kDisplays;
 
 class CSource : public IInstrumentSource {
@@ -68,61 +64,6 @@ std::vector<KvDb2::CColumn> QuoteColumns() {
   return columns;
 }
 
-std::string Describe(const wxWindow& window) {
-  std::string text = wxString(window.GetClassInfo()->GetClassName()).utf8_string();
-  const wxString label = window.GetLabel();
-  if (!label.empty()) text += " \"" + label.utf8_string() + "\"";
-  const wxRect rect = window.GetRect();
-  return text + " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) +
-         "x" + std::to_string(rect.height);
-}
-
-// A form's control: inside the form, which is no wider than its viewport and
-// either fits it or scrolls through it to the form's bottom.
-void ExpectOnForm(const CScrollingForm& body, const wxWindow& control, const std::string& where) {
-  const wxWindow& form = *body.GetForm();
-  const wxSize viewport = body.GetViewport()->GetClientSize();
-  const wxRect rect(form.ScreenToClient(control.GetScreenPosition()), control.GetSize());
-  EXPECT_GE(rect.x, 0) << where << Describe(control);
-  EXPECT_LE(rect.GetRight(), std::min(form.GetSize().x, viewport.x) - 1) << where << Describe(control);
-  EXPECT_GE(rect.y, 0) << where << Describe(control);
-  EXPECT_LE(rect.GetBottom(), form.GetSize().y - 1) << where << Describe(control);
-  if (form.GetSize().y > viewport.y) {
-    EXPECT_TRUE(body.GetScrollBar()->IsShown()) << where << Describe(control);
-  }
-}
-
-// Every shown control under `parent` lies inside its parent's client area,
-// or on a form that reaches it.
-void ExpectReachable(const wxWindow& parent, const std::string& where) {
-  const auto* body = dynamic_cast<const CScrollingForm*>(&parent);
-  for (const wxWindow* child : parent.GetChildren()) {
-    if (!child->IsShown() || child->IsTopLevel()) continue;
-    if (body != nullptr && child == body->GetViewport()) {
-      ExpectReachable(*child, where);
-      continue;
-    }
-    if (body == nullptr && parent.GetParent() != nullptr) {
-      if (const auto* owner = dynamic_cast<const CScrollingForm*>(parent.GetParent());
-          owner != nullptr && child == owner->GetForm()) {
-        std::function<void(const wxWindow&)> walk = [&](const wxWindow& window) {
-          for (const wxWindow* control : window.GetChildren()) {
-            if (!control->IsShown()) continue;
-            ExpectOnForm(*owner, *control, where);
-            walk(*control);
-          }
-        };
-        walk(*child);
-        continue;
-      }
-    }
-    const wxRect inside(wxPoint(0, 0), parent.GetClientSize());
-    const wxRect rect(parent.ScreenToClient(child->GetScreenPosition()), child->GetSize());
-    EXPECT_TRUE(inside.Contains(rect)) << where << Describe(*child) << " outside " << Describe(parent);
-    ExpectReachable(*child, where);
-  }
-}
-
 // The pages whose tabs the sheet shows within its width.
 std::set<int> VisibleTabs(wxNotebook& sheet) {
   std::set<int> tabs;
@@ -142,7 +83,7 @@ class DisplayPlacementTest : public testing::Test {
     const std::string where = name + " at " + display.name + ": ";
     dialog->Show();
     KvTest::PumpFor(150);
-    EXPECT_TRUE(display.area.Contains(dialog->GetScreenRect())) << where << Describe(*dialog);
+    EXPECT_TRUE(display.area.Contains(dialog->GetScreenRect())) << where << KvTest::Describe(*dialog);
     ExpectReachable(*dialog, where);
     KvTest::SaveScreenshot(dialog, "fit_" + name + "_" + display.name);
   }
@@ -291,80 +232,3 @@ TEST_F(DisplayPlacementTest, TheFileOpenDialogShowsNamesWholeWhereThereIsRoom) {
   }
 }
 
-namespace {
-
-class CNoWindows : public ICaptionBarCommands {
- public:
-  void ChooseInstrument() override {}
-  void Previous() override {}
-  void Next() override {}
-  void CloseWindow() override {}
-};
-
-// The order form fills a frame placed as the terminal's frame is.
-class OrderFormOnDisplay : public KvTest::TradingSession, public testing::WithParamInterface<DisplayCase> {
- protected:
-  void SetUp() override {
-    Platform::SetDisplayArea(GetParam().area);
-    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
-    PlaceFrameOnDisplay(*m_frame);
-    m_client = new wxWindow(m_frame, wxID_ANY);
-    m_frame->Show();
-    KvTest::PumpFor(50);
-    m_maker.SetMake([this](EViewKind kind, COrderBookFeed*) -> std::unique_ptr<IWorkspaceView> {
-      if (kind == EViewKind::kOrderEntry) return MakeOrderEntryView(m_controller, &m_windows);
-      return nullptr;
-    });
-    const wxSize size = m_client->GetClientSize();
-    ASSERT_TRUE(ConnectAndLoad(Platform::ToHwnd(m_client), RECT{0, 0, size.x, size.y}));
-  }
-  void TearDown() override {
-    m_controller.Shutdown();
-    KvTest::DestroyAllTopLevels();
-    Platform::SetDisplayArea(wxRect());
-  }
-  bool Pump(const std::function<bool()>& done) override {
-    return KvTest::PumpUntil([&] {
-      m_controller.ProcessEvents(50);
-      return done();
-    });
-  }
-
-  CNoWindows m_windows;
-  wxFrame* m_frame = nullptr;
-  wxWindow* m_client = nullptr;
-};
-
-}  // namespace
-
-TEST_P(OrderFormOnDisplay, FieldsAndKeysKeepSensibleSizesAndAllCanBeReached) {
-  const DisplayCase& display = GetParam();
-  EXPECT_TRUE(display.area.Contains(m_frame->GetScreenRect())) << display.name;
-  auto* view = dynamic_cast<COrderEntryView*>(m_controller.OpenOrderEntry());
-  ASSERT_NE(view, nullptr);
-  CScrollingForm* window = view->GetWindow();
-  window->SetSize(m_client->GetClientSize());
-  KvTest::PumpFor(100);
-  const std::string where = std::string("order form at ") + display.name + ": ";
-  ExpectReachable(*m_frame, where);
-  // No wider than a quarter more than it needs: a field stays a field, a key a key.
-  const int natural = window->GetNaturalSize().x;
-  EXPECT_LE(window->GetForm()->GetSize().x, natural * 5 / 4) << where;
-  for (int id = IDC_KEYPAD_FIRST; id <= IDC_KEYPAD_LAST; ++id) {
-    wxWindow* key = window->GetItem(id);
-    ASSERT_NE(key, nullptr) << id;
-    // About a dialog button's proportions, not a bar.
-    EXPECT_LE(key->GetSize().x, 4 * key->GetSize().y) << where << Describe(*key);
-  }
-  // The send button, below everything else on a short screen, is reached.
-  const wxWindow* send = window->GetItem(IDC_OK);
-  ASSERT_NE(send, nullptr);
-  EXPECT_TRUE(send->IsShown());
-  KvTest::SaveScreenScreenshot(m_frame, std::string("fit_order_form_") + display.name);
-
-}
-
-INSTANTIATE_TEST_SUITE_P(Displays, OrderFormOnDisplay, testing::ValuesIn(kDisplays),
-                         [](const testing::TestParamInfo<DisplayCase>& info) {
-                           return info.param.area.width < 800 ? std::string("Handheld") : std::string("Desktop");
-                         });

@@ -24,7 +24,7 @@
 #include "platform/wx/ModalDialogStack.h"
 #include "platform/wx/WxIds.h"
 #include "tests/app/FrameFixture.h"
-#include "tests/app/wx/StandInDisplay.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -213,9 +213,7 @@ TEST_P(MainFrameOnDisplay, TheFrameFitsTheDisplayItOpensOnAndItsViewFillsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, MainFrameOnDisplay, testing::ValuesIn(KvTest::kDisplays),
-                         [](const testing::TestParamInfo<KvTest::DisplayCase>& info) {
-                           return info.param.area.width < 800 ? std::string("Handheld") : std::string("Desktop");
-                         });
+                         KvTest::DisplayName);
 
 TEST_F(MainFrameTest, CloseAsksAndYesSavesTheWorkspace) {
   Start();

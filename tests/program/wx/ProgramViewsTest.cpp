@@ -23,7 +23,7 @@
 #include "platform/CodePage1251.h"
 #include "platform/wx/WxIds.h"
 #include "tests/app/FrameFixture.h"
-#include "tests/app/wx/StandInDisplay.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/support/wx/WxTestSupport.h"
 
@@ -269,6 +269,4 @@ TEST_P(ProgramViewsOnDisplay, TheFrameAndEveryViewLieOnTheDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ProgramViewsOnDisplay, testing::ValuesIn(KvTest::kDisplays),
-                         [](const testing::TestParamInfo<KvTest::DisplayCase>& info) {
-                           return info.param.area.width < 800 ? std::string("Handheld") : std::string("Desktop");
-                         });
+                         KvTest::DisplayName);
