@@ -57,8 +57,13 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
 
 wxSize CScrollingForm::GetNaturalSize() const {
   wxSize best = m_form->GetBestSize();
-  best.x = std::max(best.x, kMinimumWidth);
+  best.x = std::max({best.x, kMinimumWidth, m_widthAtLeast});
   return best;
+}
+
+void CScrollingForm::KeepWidthAtLeast(int width) {
+  m_widthAtLeast = width;
+  m_viewport->SetMinSize(wxSize(GetNaturalSize().x, m_viewport->GetMinSize().y));
 }
 
 void CScrollingForm::SetReadableWidth(bool on) {

@@ -20,6 +20,8 @@ class CScrollingForm : public wxPanel {
   static const CDialogTemplate& TemplateOf(int templateId);
   // The size that shows the whole form.
   wxSize GetNaturalSize() const;
+  // A form whose controls come and go keeps room for all of them.
+  void KeepWidthAtLeast(int width);
   // A form that fills a wide window stretches to a quarter more than it
   // needs and no further, so its fields and keys keep sensible sizes.
   void SetReadableWidth(bool on);
@@ -67,6 +69,7 @@ class CScrollingForm : public wxPanel {
   CLandscapeScroll m_scroll;
   bool m_scrollInPortrait = false;
   bool m_readableWidth = false;
+  int m_widthAtLeast = 0;
   int m_formLeft = 0;
   int m_formTop = 0;
 };

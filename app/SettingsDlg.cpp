@@ -41,16 +41,16 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
 }
 
 void CSettingsDlg::FitToPages() {
-  // The sheet opens showing the largest page whole, as far as the display
-  // allows; it may shrink from there.
+  // The sheet opens showing the largest page whole and every tab, as far as
+  // the display allows; it may shrink from there.
   wxSize largest;
   for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
     largest.IncTo(static_cast<CScrollingForm*>(m_sheet->GetPage(i))->GetNaturalSize());
-  m_sheet->SetMinSize(m_sheet->CalcSizeFromPage(largest));
+  wxSize sheet = m_sheet->CalcSizeFromPage(largest);
+  sheet.x = std::max(sheet.x, TabsWidth());
+  m_sheet->SetMinSize(sheet);
   Fit();
-  // The notebook's own frame around a page may take more than it reckoned.
-  const wxSize page = m_sheet->GetCurrentPage() != nullptr ? m_sheet->GetCurrentPage()->GetSize() : largest;
-  const wxSize best = GetClientSize() + wxSize(std::max(0, largest.x - page.x), std::max(0, largest.y - page.y));
+  const wxSize best = GetClientSize();
   m_sheet->SetMinSize(wxDefaultSize);
   SetMinSize(wxDefaultSize);
   if (PlaceDialogOnDisplay(*this, best)) {
@@ -58,6 +58,14 @@ void CSettingsDlg::FitToPages() {
     for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
       static_cast<CScrollingForm*>(m_sheet->GetPage(i))->SetScrollInPortrait(true);
   }
+}
+
+int CSettingsDlg::TabsWidth() const {
+  // The notebook does not count its tabs in its size: a tab is its text and padding.
+  int width = kTabPadding;
+  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+    width += m_sheet->GetTextExtent(m_sheet->GetPageText(i)).x + kTabPadding;
+  return width;
 }
 
 int CSettingsDlg::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }
