@@ -1,7 +1,8 @@
 #pragma once
-// Column headers whose captions follow their columns' alignment. wxGrid gives
-// every header one alignment; a renderer per column carries its own, and
-// ignores the grid-wide one it is handed.
+// Column headers whose captions follow their columns' alignment and end with
+// an ellipsis when they do not fit. wxGrid gives every header one alignment; a
+// renderer per column carries its own, and ignores the grid-wide one it is
+// handed.
 
 #include <vector>
 
@@ -10,15 +11,27 @@
 
 class CAlignedHeaderRenderer : public wxGridColumnHeaderRendererDefault {
  public:
+  // Room between the header's edges and its caption.
+  static constexpr int kLabelMargin = 3;
+
   explicit CAlignedHeaderRenderer(int horizAlign = wxALIGN_LEFT) : m_align(horizAlign) {}
 
   int GetAlignment() const { return m_align; }
+  // Draws the edges and leaves the caption's area in rect.
+  void DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const override;
   void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
                  int vertAlign, int textOrientation) const override;
 
+  // The caption's area inside a header of this size.
+  static wxRect LabelArea(const wxRect& header);
+  // How wide the caption may be in the label area: all of it unless the
+  // header draws something beside the caption.
+  virtual int CaptionWidth(const wxRect& area) const { return area.width; }
+  // The caption as drawn in `width`: whole, or its start and an ellipsis.
+  // `dc` carries the header's font.
+  static wxString ShownCaption(const wxDC& dc, const wxString& caption, int width);
   // A caption wider than the header is drawn from the left edge whatever the
-  // column's alignment, so that its end is cut and not its start. `dc`
-  // carries the header's font.
+  // column's alignment, so that its start and the ellipsis are in view.
   int CaptionAlignment(const wxDC& dc, const wxString& caption, int width) const;
 
  private:
@@ -40,3 +53,7 @@ class CAlignedHeaderProvider : public wxGridCellAttrProvider {
 
 // The alignment the grid draws column col's caption with.
 int ColumnHeaderAlignment(const wxGrid& grid, int col);
+// Column col's caption as the grid's header draws it at the column's width.
+wxString ColumnShownCaption(const wxGrid& grid, int col);
+// The least width of a column whose header shows the caption whole.
+int CaptionColumnWidth(const wxGrid& grid, const wxString& caption);

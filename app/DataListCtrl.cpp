@@ -192,7 +192,8 @@ void CDataListCtrl::RebuildColumns() {
       if (column.GetWidth() > 0)
         width = static_cast<int32_t>(column.GetWidth() + 1) * m_sink->GetAverageCharWidth();
       else
-        width = m_sink->GetTextWidth(caption.substr(0, kCaptionWidthChars)) + kCaptionPadding;
+        width = m_sink->GetTextWidth(caption.substr(0, kCaptionWidthChars)) + kCaptionPadding +
+                m_sink->GetHeaderMarkWidth();
     }
     CListColumn shown;
     shown.caption = caption;

@@ -42,7 +42,7 @@ class CDataListCtrl : public KvDb2::CRepresentationListener {
   static constexpr const wchar_t* kFilterText = L"Фильтр";
   static constexpr const wchar_t* kColumnsText = L"Столбцы";
   // A column without a remembered or catalog width is as wide as this many
-  // characters of its caption.
+  // characters of its caption, with room for the header's marks.
   static constexpr size_t kCaptionWidthChars = 12;
   static constexpr int32_t kCaptionPadding = 6;
 

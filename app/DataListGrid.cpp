@@ -9,17 +9,16 @@
 #include "app/ColumnsDlg.h"
 #include "app/FilterDlg.h"
 #include "app/GuardedHandler.h"
+#include "app/ListCellRenderer.h"
 #include "platform/wx/TextMetrics.h"
 #include "platform/wx/WxIds.h"
 
 namespace {
 
-wxColour ToColour(COLORREF colour) {
-  return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 constexpr int kHeaderImages = 6;
 constexpr int kMarkSize = 8;
+// The caption gives way to the marks at the header's right edge.
+constexpr int kMarkRoom = 2 * kMarkSize + 6;
 
 }  // namespace
 
@@ -48,8 +47,8 @@ class CDataListGrid::CTable : public wxGridTableBase {
     try {
       const std::vector<CCellColours>& colours = m_grid.RowColours(row);
       if (col >= 0 && static_cast<size_t>(col) < colours.size()) {
-        attr->SetTextColour(ToColour(colours[col].text));
-        attr->SetBackgroundColour(ToColour(colours[col].background));
+        attr->SetTextColour(FromColorRef(colours[col].text));
+        attr->SetBackgroundColour(FromColorRef(colours[col].background));
       }
       const bool right = col >= 0 && static_cast<size_t>(col) < m_grid.m_columns.size() &&
                          m_grid.m_columns[col].rightAligned;
@@ -69,11 +68,12 @@ class CDataListGrid::CTable : public wxGridTableBase {
 class CDataListGrid::CHeaderRenderer : public CAlignedHeaderRenderer {
  public:
   CHeaderRenderer(int image, int horizAlign) : CAlignedHeaderRenderer(horizAlign), m_image(image) {}
+  int CaptionWidth(const wxRect& area) const override {
+    return m_image != 0 ? std::max(0, area.width - kMarkRoom) : area.width;
+  }
   void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
                  int vertAlign, int textOrientation) const override {
-    wxRect text = rect;
-    if (m_image != 0) text.width = std::max(0, text.width - 2 * kMarkSize - 4);
-    CAlignedHeaderRenderer::DrawLabel(grid, dc, value, text, horizAlign, vertAlign, textOrientation);
+    CAlignedHeaderRenderer::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign, textOrientation);
     if (m_image == 0) return;
     const int sort = m_image % 3;
     const bool filtered = m_image >= 3;
@@ -128,16 +128,7 @@ CDataListGrid::CDataListGrid(wxWindow* parent, CDataListCtrl& list)
     : CBufferedListCtrl(parent), m_list(list), m_table(new CTable(*this)), m_hold(this) {
   m_table->SetAttrProvider(new CAttrProvider(*this));
   SetTable(m_table, true, wxGridSelectRows);
-  HideRowLabels();
-  EnableEditing(false);
-  DisableDragRowSize();
-  SetCellHighlightPenWidth(0);
-  SetCellHighlightROPenWidth(0);
-  SetDefaultCellBackgroundColour(ToColour(list.GetSettings().background));
-  SetDefaultRowSize(GetCharHeight() + 6, true);
-  SetColLabelSize(GetCharHeight() + 8);
-  // Whole rows scroll, so the top row is never cut.
-  SetScrollLineY(GetDefaultRowSize());
+  SetDefaultCellBackgroundColour(FromColorRef(list.GetSettings().background));
   SetGridLineColour(wxColour(0xD8, 0xD8, 0xD8));
   m_popup = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };
 
@@ -200,11 +191,6 @@ int32_t CDataListGrid::GetTopIndex() const {
   return row == wxNOT_FOUND ? 0 : row;
 }
 
-int32_t CDataListGrid::GetCountPerPage() const {
-  const int height = GetGridWindow()->GetClientSize().GetHeight();
-  return std::max(1, height / std::max(1, GetDefaultRowSize()));
-}
-
 void CDataListGrid::InvalidateRow(int32_t row) {
   if (row < 0 || static_cast<uint32_t>(row) >= m_count) return;
   if (row == m_cachedRow) m_cachedRow = -1;
@@ -228,15 +214,9 @@ void CDataListGrid::SetRedraw(bool redraw) {
   if (redraw && m_redrawOff > 0 && --m_redrawOff == 0) EndBatch();
 }
 
-void CDataListGrid::EnsureVisible(int32_t row) {
-  if (row < 0 || static_cast<uint32_t>(row) >= m_count || m_columns.empty()) return;
-  MakeCellVisible(row, std::max(0, GetFirstFullyVisibleColumn()));
-}
+void CDataListGrid::EnsureVisible(int32_t row) { ShowRow(row); }
 
-void CDataListGrid::SelectRow(int32_t row) {
-  if (row < 0 || static_cast<uint32_t>(row) >= m_count) return;
-  wxGrid::SelectRow(row);
-}
+void CDataListGrid::SelectRow(int32_t row) { SelectListRow(row); }
 
 void CDataListGrid::SetColumns(const std::vector<CListColumn>& columns) {
   const int before = static_cast<int>(m_columns.size());
@@ -271,6 +251,8 @@ int32_t CDataListGrid::GetTextWidth(const std::wstring& text) const {
   dc.SetFont(GetLabelFont());
   return dc.GetTextExtent(wxString(text)).GetWidth();
 }
+
+int32_t CDataListGrid::GetHeaderMarkWidth() const { return kMarkRoom; }
 
 bool CDataListGrid::ChooseFilter(const std::vector<CFilterChoice>& choices, std::set<std::string>& selected) {
   CFilterModel model(choices, selected);

@@ -27,7 +27,7 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   uint32_t GetItemCount() const override { return m_count; }
   void SetItemCount(uint32_t count, uint32_t flags) override;
   int32_t GetTopIndex() const override;
-  int32_t GetCountPerPage() const override;
+  int32_t GetCountPerPage() const override { return CBufferedListCtrl::GetCountPerPage(); }
   void InvalidateRow(int32_t row) override;
   void InvalidateAll() override;
   void SetRedraw(bool redraw) override;
@@ -37,6 +37,7 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   void SetHeaderImage(int32_t column, int32_t image) override;
   int32_t GetAverageCharWidth() const override;
   int32_t GetTextWidth(const std::wstring& text) const override;
+  int32_t GetHeaderMarkWidth() const override;
 
   // IListDialogs: the filter and columns dialogs.
   bool ChooseFilter(const std::vector<CFilterChoice>& choices, std::set<std::string>& selected) override;

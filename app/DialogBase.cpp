@@ -5,12 +5,29 @@
 
 #include "app/DisplayPlacement.h"
 #include "platform/wx/ModalDialogStack.h"
+#include "platform/wx/StockLabels.h"
 
 namespace {
 
 int WxResult(int result) { return result == IDOK ? wxID_OK : wxID_CANCEL; }
 
 }  // namespace
+
+void CancelOnEscape(wxDialog& dialog) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() || !dialog.IsModal()) {
+      event.Skip();
+      return;
+    }
+    // wx turns Escape into Cancel only when the dialog has a Cancel button and
+    // into OK when it has just OK; here it is the user's cancel in every dialog.
+    // The dialog's own Cancel handler runs, and wx's ends it when none does.
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    wxWindow* button = dialog.FindWindow(wxID_CANCEL);
+    cancel.SetEventObject(button != nullptr ? button : &dialog);
+    if (button == nullptr || button->IsEnabled()) dialog.ProcessWindowEvent(cancel);
+  });
+}
 
 CDialogBase::CDialogBase(int templateId, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxString(CScrollingForm::TemplateOf(templateId).caption), wxDefaultPosition,
@@ -22,12 +39,14 @@ CDialogBase::CDialogBase(int templateId, wxWindow* parent)
   if (form.buttons != EDialogButtons::None) {
     wxStdDialogButtonSizer* buttons =
         CreateStdDialogButtonSizer(form.buttons == EDialogButtons::Ok ? wxOK : wxOK | wxCANCEL);
+    Platform::LabelStockButtons(*buttons);
     if (!form.cancelText.empty() && buttons->GetCancelButton() != nullptr)
       buttons->GetCancelButton()->SetLabel(wxString(form.cancelText));
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 4);
   }
   SetSizer(sizer);
   FitToForm();
+  CancelOnEscape(*this);
 }
 
 void CDialogBase::FitToForm() {

@@ -41,3 +41,7 @@ class CDialogBase : public wxDialog {
  private:
   CScrollingForm* m_body;
 };
+
+// Escape ends the modal dialog as its Cancel would, with IDCANCEL, whether or
+// not it shows a Cancel button.
+void CancelOnEscape(wxDialog& dialog);

@@ -6,7 +6,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -16,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "app/DateEdit.h"
 #include "app/FillBitmapButton.h"
 #include "app/FormLayout.h"
 #include "app/res/Bitmaps.h"
@@ -58,8 +58,7 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       return new wxRadioButton(parent, id, text, wxDefaultPosition, wxDefaultSize,
                                (item.style & kItemGroupStart) ? wxRB_GROUP : 0);
     case EControl::Date:
-      return new wxDatePickerCtrl(parent, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+      return new CDateEdit(parent, id);
     case EControl::Key: {
       auto* key = new wxButton(parent, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
       // A tap on a key leaves the focus in the field it types into.

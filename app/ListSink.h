@@ -40,4 +40,6 @@ class IListSink {
   // Of the list's font: the average character width, and a text's width.
   virtual int32_t GetAverageCharWidth() const = 0;
   virtual int32_t GetTextWidth(const std::wstring& text) const = 0;
+  // What a header needs beside its caption for the sort and filter marks.
+  virtual int32_t GetHeaderMarkWidth() const = 0;
 };

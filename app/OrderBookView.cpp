@@ -1,12 +1,15 @@
 #include "app/OrderBookView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include <wx/settings.h>
 
+#include "app/BufferedListCtrl.h"
 #include "app/ColumnHeaderRenderer.h"
 #include "app/GuardedHandler.h"
+#include "app/ListCellRenderer.h"
 #include "app/OrderEntryView.h"
 #include "controller/AppController.h"
 #include "controller/ControllerDataSource.h"
@@ -45,15 +48,6 @@ const Column kColumns[COrderBookLayout::kColumnCount] = {
     {L"Доходность", wxALIGN_RIGHT, kDefaultWidth},
     {L"Время", wxALIGN_RIGHT, kDefaultWidth},
 };
-
-COLORREF_T ToColorRef(const wxColour& colour) {
-  return static_cast<COLORREF_T>(colour.Red()) | static_cast<COLORREF_T>(colour.Green()) << 8 |
-         static_cast<COLORREF_T>(colour.Blue()) << 16;
-}
-
-wxColour FromColorRef(COLORREF_T colour) {
-  return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 // The local date as the feed writes an entry's date.
 std::string Today() {
@@ -176,8 +170,8 @@ bool COrderBookView::RestoreState(CConfigNode* node) {
 }
 
 void COrderBookView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
-  auto* grid = new wxGrid(Platform::FromHwnd(parent), wxID_ANY, wxPoint(rect.left, rect.top),
-                          wxSize(rect.right - rect.left, rect.bottom - rect.top));
+  auto* grid = new CBufferedListCtrl(Platform::FromHwnd(parent), wxPoint(rect.left, rect.top),
+                                     wxSize(rect.right - rect.left, rect.bottom - rect.top));
   m_grid = grid;
   m_table = new CTable(*this);
   // Each caption stands where its column's values do.
@@ -185,18 +179,15 @@ void COrderBookView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
   for (const Column& column : kColumns) alignments.push_back(column.align);
   m_table->SetAttrProvider(new CAlignedHeaderProvider(alignments));
   grid->SetTable(m_table, true, wxGrid::wxGridSelectRows);
-  grid->HideRowLabels();
-  grid->EnableEditing(false);
-  grid->DisableDragRowSize();
   grid->EnableGridLines(false);
-  grid->SetCellHighlightPenWidth(0);
-  grid->SetColLabelSize(grid->GetCharHeight() + 8);
-  grid->SetDefaultRowSize(grid->GetCharHeight() + 6, true);
-  grid->SetScrollLineY(grid->GetDefaultRowSize());
   const std::map<int, int>& shared = SharedWidths();
   for (int column = 0; column < COrderBookLayout::kColumnCount; ++column) {
     const auto width = shared.find(column - 1);
-    grid->SetColSize(column, column > 0 && width != shared.end() ? width->second : kColumns[column].width);
+    // A column no one has sized is wide enough for its caption: at the
+    // font here the two volumes' captions would both read "Объем...".
+    const int natural = column > 0 ? std::max(kColumns[column].width, CaptionColumnWidth(*grid, kColumns[column].caption))
+                                   : kColumns[column].width;
+    grid->SetColSize(column, column > 0 && width != shared.end() ? width->second : natural);
   }
   grid->Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent& event) {
     event.Skip();

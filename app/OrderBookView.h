@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include <wx/grid.h>
 #include <wx/weakref.h>
 
+#include "app/BufferedListCtrl.h"
 #include "app/OrderBookLayout.h"
 #include "controller/KeyedSubscriptions.h"
 #include "controller/WorkspaceView.h"
@@ -43,7 +43,7 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   void OnDoubleTap(int row);
 
   const COrderBookLayout& GetLayout() const { return m_layout; }
-  wxGrid* GetGrid() const { return m_grid.get(); }
+  CBufferedListCtrl* GetGrid() const { return m_grid.get(); }
   bool IsSubscribed() const { return m_handle != nullptr; }
   // Decimals of the prices now; computed from the instrument's step once the
   // session's data are in.
@@ -67,7 +67,7 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   std::string m_instrument;  // I_NAME, code page 1251
   COrderBookLayout m_layout;
   int m_decimals = -1;  // -1: not yet known
-  wxWeakRef<wxGrid> m_grid;
+  wxWeakRef<CBufferedListCtrl> m_grid;
   CTable* m_table = nullptr;  // owned by the grid
 };
 

@@ -4,10 +4,7 @@
 #include <exception>
 
 #include "app/res/Resource.h"
-#include "catalog/Catalog.h"
-#include "controller/AppController.h"
 #include "controller/ComboSink.h"
-#include "controller/ControllerDataSource.h"
 #include "controller/WindowTextSource.h"
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
@@ -27,7 +24,6 @@ constexpr int kControlIds[] = {
     IDC_ORDER_PRICE_LABEL, IDC_ORDER_PRICE, IDC_ORDER_QUANTITY_LABEL, IDC_ORDER_QUANTITY, IDC_ORDER_BUY,
     IDC_ORDER_SELL, IDC_OK};
 
-constexpr char kMarketsLookup[] = "markets";
 constexpr char kOrdersPrefix[] = "ORDERS";
 constexpr char kTakeProfitPrefix[] = "TAKEPROFIT";
 // Catalog kinds and types of the targets.
@@ -126,7 +122,14 @@ void SetField(const KvDb2::CTable& table, KvDb2::CRow& row, const char* acronym,
 }  // namespace
 
 COrderEntryForm::COrderEntryForm(CAppController& controller, HWND owner)
-    : CConsumer(&controller), m_controller(controller), m_owner(owner) {
+    : COrderEntryForm(MakeAppOrderEntryHost(controller), owner) {}
+
+COrderEntryForm::COrderEntryForm(std::unique_ptr<IOrderEntryHost> host, HWND owner) : COrderEntryForm(*host, owner) {
+  m_ownHost = std::move(host);
+}
+
+COrderEntryForm::COrderEntryForm(IOrderEntryHost& host, HWND owner)
+    : CConsumer(host.GetConsumerRegistry()), m_host(host), m_owner(owner) {
   for (int id : kControlIds) m_controls[id];
   // The picker starts at today, as a date picker does.
   SYSTEMTIME now{};
@@ -280,22 +283,21 @@ bool COrderEntryForm::ClientOf(uint32_t& client) const {
 }
 
 std::wstring COrderEntryForm::MarketDisplay(const std::string& code) const {
-  const CLookupRegistry& lookups = m_controller.GetLookupRegistry();
-  return TextOf(lookups.GetText(lookups.Find(kMarketsLookup), CValue(code.c_str())));
+  return TextOf(m_host.GetMarketText(CValue(code.c_str())));
 }
 
 void COrderEntryForm::FillAccounts(const std::wstring& market) {
   uint32_t client = 0;
   if (market.empty() || !ClientOf(client)) return;
   CListSink accounts(Control(IDC_ORDER_ACCOUNT));
-  m_controller.FillAccountCombo(market, client, accounts);
+  m_host.FillAccountCombo(market, client, accounts);
 }
 
 void COrderEntryForm::OnSelChange1019() {
   const std::wstring market = MarketCode(IDC_CONDITION_MARKET);
   if (market.empty()) return;
   CListSink instruments(Control(IDC_CONDITION_INSTRUMENT));
-  m_controller.FillInstrumentCombo(market, instruments, m_conditionInstruments);
+  m_host.FillInstrumentCombo(market, instruments, m_conditionInstruments);
   if (GetKind() == kAlert) FillAccounts(market);
 }
 
@@ -303,7 +305,7 @@ void COrderEntryForm::OnSelChange1025() {
   const std::wstring market = MarketCode(IDC_ORDER_MARKET);
   if (market.empty()) return;
   CListSink instruments(Control(IDC_ORDER_INSTRUMENT));
-  m_controller.FillInstrumentCombo(market, instruments, m_orderInstruments);
+  m_host.FillInstrumentCombo(market, instruments, m_orderInstruments);
   FillAccounts(market);
 }
 
@@ -311,11 +313,11 @@ void COrderEntryForm::OnSelChange1027() { FillAccounts(MarketCode(IDC_ORDER_MARK
 
 void COrderEntryForm::FillLists() {
   CListSink conditionMarkets(Control(IDC_CONDITION_MARKET));
-  m_controller.FillMarketCombo(conditionMarkets, m_conditionMarkets);
+  m_host.FillMarketCombo(conditionMarkets, m_conditionMarkets);
   CListSink orderMarkets(Control(IDC_ORDER_MARKET));
-  m_controller.FillMarketCombo(orderMarkets, m_orderMarkets);
+  m_host.FillMarketCombo(orderMarkets, m_orderMarkets);
   CListSink clients(Control(IDC_ORDER_CLIENT));
-  m_controller.FillClientCombo(clients, m_clients);
+  m_host.FillClientCombo(clients, m_clients);
   OnKindChange();
   OnConditionalCheck();
   OnSelChange1019();
@@ -365,10 +367,7 @@ COrderEntryForm::ESendResult COrderEntryForm::Refuse(const wchar_t* text) {
 }
 
 std::string COrderEntryForm::FindTarget(int kind, int32_t type, const std::wstring& market) const {
-  std::vector<const KvMeta::CCatalogObject*> objects;
-  const std::string parent = Platform::WideToCp1251(market);
-  m_controller.GetCatalog().GetObjects(kind, type, parent.c_str(), objects);
-  return objects.empty() ? std::string() : objects.front()->GetId();
+  return m_host.FindCatalogObject(kind, type, Platform::WideToCp1251(market));
 }
 
 COrderEntryForm::ESendResult COrderEntryForm::Send() {
@@ -395,19 +394,19 @@ COrderEntryForm::ESendResult COrderEntryForm::SendPlain(const std::wstring& acco
   const std::wstring instrument = InstrumentCode(IDC_ORDER_INSTRUMENT);
   if (instrument.empty()) return Refuse(kNoInstrumentText);
   const std::string target = FindTarget(kKindTransaction, kNewOrderType, market);
-  KvDb2::CTable* table = target.empty() ? nullptr : m_controller.GetDataSource()->GetTable(target);
+  KvDb2::CTable* table = target.empty() ? nullptr : m_host.GetTable(target);
   if (table == nullptr) return Refuse(kNoTargetText);
 
   KvDb2::CRow row(*table);
-  m_controller.FillRowDefaults(target, row);
+  m_host.FillRowDefaults(target, row);
   SetField(*table, row, "I_ACCOUNT", CValue(Platform::WideToCp1251(account).c_str()));
   SetField(*table, row, "I_BUYSELL", CValue(IsBuy() ? "B" : "S"));
   SetField(*table, row, "I_SECBOARD", CValue(Platform::WideToCp1251(market).c_str()));
   SetField(*table, row, "I_BROKERREF", CValue(Platform::WideToCp1251(brokerRef).c_str()));
   CControlText price(GetText(IDC_ORDER_PRICE));
-  m_controller.WndTextToField(price, row, target, "I_PRICE", "");
+  m_host.WndTextToField(price, row, target, "I_PRICE");
   CControlText quantity(GetText(IDC_ORDER_QUANTITY));
-  m_controller.WndTextToField(quantity, row, target, "I_QUANTITY", "");
+  m_host.WndTextToField(quantity, row, target, "I_QUANTITY");
   SetField(*table, row, "I_SECCODE", CValue(Platform::WideToCp1251(instrument).c_str()));
   return Insert(*table, row);
 }
@@ -428,11 +427,11 @@ COrderEntryForm::ESendResult COrderEntryForm::SendConditional(const std::wstring
   }
   const std::string target =
       FindTarget(kKindTable, kind == kTakeProfit ? kTakeProfitTableType : kStopLossTableType, market);
-  KvDb2::CTable* table = target.empty() ? nullptr : m_controller.GetDataSource()->GetTable(target);
+  KvDb2::CTable* table = target.empty() ? nullptr : m_host.GetTable(target);
   if (table == nullptr) return Refuse(kNoTargetText);
 
   KvDb2::CRow row(*table);
-  m_controller.FillRowDefaults(target, row);
+  m_host.FillRowDefaults(target, row);
   SetField(*table, row, "I_DIRECTION", CValue(IsBuy() ? kDirectionBuy : kDirectionSell));
   SetField(*table, row, "I_ACCOUNT", CValue(Platform::WideToCp1251(account).c_str()));
   SetField(*table, row, "I_BROKERREF", CValue(Platform::WideToCp1251(brokerRef).c_str()));
@@ -446,21 +445,21 @@ COrderEntryForm::ESendResult COrderEntryForm::SendConditional(const std::wstring
   CControlText conditionPrice(GetText(IDC_CONDITION_PRICE));
   if (kind == kAlert) {
     SetField(*table, row, "I_SYSTEM", CValue(kSystemAlert));
-    m_controller.WndTextToField(conditionPrice, row, target, "I_ALERT_LEVEL", "");
+    m_host.WndTextToField(conditionPrice, row, target, "I_ALERT_LEVEL");
   } else {
     SetField(*table, row, "I_ORDER_TRADEBOARD", CValue(Platform::WideToCp1251(orderMarket).c_str()));
     SetField(*table, row, "I_ORDER_NAME", CValue(Platform::WideToCp1251(orderInstrument).c_str()));
     CControlText price(GetText(IDC_ORDER_PRICE));
-    m_controller.WndTextToField(price, row, target, "I_PRICE", "");
+    m_host.WndTextToField(price, row, target, "I_PRICE");
     CControlText quantity(GetText(IDC_ORDER_QUANTITY));
-    m_controller.WndTextToField(quantity, row, target, "I_PRICESIZE", "");
+    m_host.WndTextToField(quantity, row, target, "I_PRICESIZE");
     if (kind == kStopLoss) {
       SetField(*table, row, "I_SYSTEM", CValue(kSystemStopLoss));
-      m_controller.WndTextToField(conditionPrice, row, target, "I_MARKET_LEVEL", "");
+      m_host.WndTextToField(conditionPrice, row, target, "I_MARKET_LEVEL");
     } else {
-      m_controller.WndTextToField(conditionPrice, row, target, "I_ACTIVATION_PRICE", "");
+      m_host.WndTextToField(conditionPrice, row, target, "I_ACTIVATION_PRICE");
       CControlText pullback(GetText(IDC_PULLBACK));
-      m_controller.WndTextToField(pullback, row, target, "I_DEFLECTION", "");
+      m_host.WndTextToField(pullback, row, target, "I_DEFLECTION");
     }
     SetField(*table, row, "I_ORDER_REMAINDER_EXECUTION", CValue(kRemainderExecution));
   }
@@ -556,9 +555,8 @@ void COrderEntryForm::FillFromRow(const KvDb2::CTable& table, const KvDb2::CRow&
 bool COrderEntryForm::ActOnOrder(const KvDb2::CTable& table, const KvDb2::CRow& row) {
   if (row.GetFieldCount() == 0) return false;
   const std::string& name = table.GetName();
-  CControllerDataSource* source = m_controller.GetDataSource();
   if (!StartsWith(name, kOrdersPrefix)) {
-    KvDb2::CTable* target = source->GetTable(name);
+    KvDb2::CTable* target = m_host.GetTable(name);
     if (target == nullptr) return Refuse(kNoTargetText) == ESendResult::kSent;
     KvDb2::CRow request(*target);
     request.SetField(0, row.GetField(0));
@@ -574,10 +572,10 @@ bool COrderEntryForm::ActOnOrder(const KvDb2::CTable& table, const KvDb2::CRow& 
            FieldOf(table, row, "I_ORDER_TYPE").ToInt32() == kNegotiatedOrderType)
     type = kWithdrawNegotiatedType;
   const std::string targetName = FindTarget(kKindTransaction, type, Platform::Cp1251ToWide(market));
-  KvDb2::CTable* target = targetName.empty() ? nullptr : source->GetTable(targetName);
+  KvDb2::CTable* target = targetName.empty() ? nullptr : m_host.GetTable(targetName);
   if (target == nullptr) return Refuse(kNoTargetText) == ESendResult::kSent;
   KvDb2::CRow request(*target);
-  m_controller.FillRowDefaults(targetName, request);
+  m_host.FillRowDefaults(targetName, request);
   SetField(*target, request, "I_ORDER_NUMBER", CValue(static_cast<long long>(row.GetField(0).ToInt64())));
   SetField(*target, request, "I_ACCOUNT", FieldOf(table, row, "I_ACCOUNT"));
   SetField(*target, request, "I_SECBOARD", CValue(market.c_str()));

@@ -6,15 +6,19 @@
 // withdrawal of an order and for editing one. The view copies this state to
 // its widgets and the user's changes back; tests drive it directly.
 //
-// It follows the tables as a consumer of the controller: an edited order's
-// withdrawal arrives as a row update.
+// Everything it asks of the session goes through its host. It follows the
+// tables as a consumer of the host's registry: an edited order's withdrawal
+// arrives as a row update.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/DateField.h"
+#include "app/OrderEntryHost.h"
 #include "controller/Consumer.h"
 #include "controller/SessionLists.h"
 #include "foundation/Value.h"
@@ -38,14 +42,6 @@ struct CFormControl {
   int selection = -1;
 };
 
-// A calendar date of the expiry picker, local time.
-struct CFormDate {
-  int day = 1;
-  int month = 1;
-  int year = 2000;
-  bool operator==(const CFormDate&) const = default;
-};
-
 class COrderEntryForm : public CConsumer {
  public:
   enum EKind { kStopLoss = 0, kTakeProfit = 1, kAlert = 2 };
@@ -64,7 +60,9 @@ class COrderEntryForm : public CConsumer {
   static constexpr const wchar_t* kPriceAbove = L"Цена >";
   static constexpr const wchar_t* kKindTexts[3] = {L"Стоплосс", L"Тейкпрофит", L"Алерт"};
 
-  // Registers with the controller's consumers; `owner` owns the boxes shown.
+  // Registers with the host's consumers; `owner` owns the boxes shown.
+  explicit COrderEntryForm(IOrderEntryHost& host, HWND owner = nullptr);
+  // Over the program's controller, with a host of its own.
   explicit COrderEntryForm(CAppController& controller, HWND owner = nullptr);
   ~COrderEntryForm() override;
 
@@ -85,6 +83,7 @@ class COrderEntryForm : public CConsumer {
   const std::wstring& GetText(int id) const { return Control(id).text; }
   // A list's selected text; empty without a selection.
   std::wstring GetSelectedText(int id) const;
+  // The expiry picker's date.
   CFormDate GetExpiry() const { return m_expiry; }
 
   // What the user does; each runs the control's handler as the form would.
@@ -133,6 +132,8 @@ class COrderEntryForm : public CConsumer {
   void OnOffline() override;
 
  private:
+  COrderEntryForm(std::unique_ptr<IOrderEntryHost> host, HWND owner);
+
   bool IsConditional() const { return IsChecked(1016); }
   int GetKind() const;
   bool IsBuy() const { return IsChecked(1029); }
@@ -155,7 +156,8 @@ class COrderEntryForm : public CConsumer {
   ESendResult SendConditional(const std::wstring& account, const std::wstring& brokerRef);
   ESendResult Insert(KvDb2::CTable& table, const KvDb2::CRow& row);
 
-  CAppController& m_controller;
+  std::unique_ptr<IOrderEntryHost> m_ownHost;
+  IOrderEntryHost& m_host;
   HWND m_owner;
   std::function<void()> m_changed;
   std::map<int, CFormControl> m_controls;

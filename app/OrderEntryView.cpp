@@ -3,12 +3,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/DateEdit.h"
 #include "app/FormBuilder.h"
 #include "app/GuardedHandler.h"
 #include "app/Keypad.h"
@@ -31,6 +31,15 @@ std::vector<std::wstring> ItemsOf(const wxChoice& choice) {
 
 COrderEntryView::COrderEntryView(CAppController& controller, ICaptionBarCommands* windows)
     : m_windows(windows), m_form(controller) {
+  FollowForm();
+}
+
+COrderEntryView::COrderEntryView(IOrderEntryHost& host, ICaptionBarCommands* windows)
+    : m_windows(windows), m_form(host) {
+  FollowForm();
+}
+
+void COrderEntryView::FollowForm() {
   m_form.SetChangedHandler([this] {
     if (m_window) RunGuarded(m_window.get(), [this] { Push(); });
   });
@@ -102,7 +111,9 @@ void COrderEntryView::Pull() {
   for (const auto& [id, state] : m_form.GetControls()) {
     wxWindow* window = m_window->GetItem(id);
     CFormControl& control = m_form.Control(id);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
+    if (auto* date = dynamic_cast<CDateEdit*>(window)) {
+      m_form.SetExpiry(date->GetDate());
+    } else if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
       control.text = edit->GetValue().ToStdWstring();
     } else if (auto* check = dynamic_cast<wxCheckBox*>(window)) {
       control.checked = check->GetValue();
@@ -112,10 +123,6 @@ void COrderEntryView::Pull() {
       const int selection = choice->GetSelection();
       control.selection = selection;
       control.text = selection >= 0 ? choice->GetString(selection).ToStdWstring() : std::wstring();
-    } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(window)) {
-      const wxDateTime value = date->GetValue();
-      if (value.IsValid())
-        m_form.SetExpiry({value.GetDay(), static_cast<int>(value.GetMonth()) + 1, value.GetYear()});
     }
   }
 }
@@ -133,7 +140,9 @@ void COrderEntryView::Push() {
     if (window == nullptr) continue;
     if (window->IsThisEnabled() != control.enabled) window->Enable(control.enabled);
     const wxString text(control.text);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
+    if (auto* date = dynamic_cast<CDateEdit*>(window)) {
+      date->SetDate(m_form.GetExpiry());
+    } else if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
       if (edit->GetValue() != text) edit->ChangeValue(text);
     } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
       if (label->GetLabel() != text) label->SetLabel(text);
@@ -147,11 +156,6 @@ void COrderEntryView::Push() {
         for (const std::wstring& item : control.items) choice->Append(wxString(item));
       }
       if (choice->GetSelection() != control.selection) choice->SetSelection(control.selection);
-    } else if (auto* date = dynamic_cast<wxDatePickerCtrl*>(window)) {
-      const CFormDate expiry = m_form.GetExpiry();
-      const wxDateTime value(static_cast<wxDateTime::wxDateTime_t>(expiry.day),
-                             static_cast<wxDateTime::Month>(expiry.month - 1), expiry.year);
-      if (value.IsValid() && !date->GetValue().IsSameDate(value)) date->SetValue(value);
     }
   }
   m_window->GetForm()->Layout();

@@ -21,6 +21,8 @@ class COrderEntryView : public IWorkspaceView, public IOrderForm {
  public:
   // `windows` closes the active view once an order went out; may be null.
   COrderEntryView(CAppController& controller, ICaptionBarCommands* windows);
+  // Over the caller's host, which outlives the view.
+  COrderEntryView(IOrderEntryHost& host, ICaptionBarCommands* windows);
   ~COrderEntryView() override;
 
   std::unique_ptr<CConfigNode> SaveState() override;
@@ -48,6 +50,8 @@ class COrderEntryView : public IWorkspaceView, public IOrderForm {
   void Pull();
 
  private:
+  // The widgets follow what the form changes by itself.
+  void FollowForm();
   void BindCommand(const wxEventTypeTag<wxCommandEvent>& type, int id, void (COrderEntryForm::*rule)());
   void CloseAfterSend();
 

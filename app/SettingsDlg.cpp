@@ -4,11 +4,13 @@
 
 #include <wx/sizer.h>
 
+#include "app/DialogBase.h"
 #include "app/DisplayPlacement.h"
 #include "app/GuardedHandler.h"
 #include "app/res/Resource.h"
 #include "app/res/Strings.h"
 #include "platform/MessageBox.h"
+#include "platform/wx/StockLabels.h"
 #include "platform/wx/WxWindows.h"
 
 CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPage)
@@ -28,7 +30,9 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
 
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_sheet, 1, wxEXPAND | wxALL, 4);
-  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 4);
+  wxStdDialogButtonSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
+  Platform::LabelStockButtons(*buttons);
+  sizer->Add(buttons, 0, wxEXPAND | wxALL, 4);
   SetSizer(sizer);
   FitToPages();
 
@@ -38,6 +42,7 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
   m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CSettingsDlg::OnPageChanging, this);
   m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CSettingsDlg::OnPageChanged, this);
   Bind(wxEVT_BUTTON, &CSettingsDlg::OnOK, this, wxID_OK);
+  CancelOnEscape(*this);
 }
 
 void CSettingsDlg::FitToPages() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/WindowManager.h"
+#include "controller/IWindowManager.h"
 #include "foundation/Value.h"
 
 namespace KvDb2 {

@@ -8,7 +8,7 @@
 #include "app/CaptionBar.h"
 #include "app/Workspace.h"
 #include "controller/ViewFactory.h"
-#include "controller/WindowManager.h"
+#include "controller/IWindowManager.h"
 
 class CWindowManager : public IWindowManager, public ICaptionBarCommands {
  public:

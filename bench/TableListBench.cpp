@@ -49,6 +49,7 @@ class CCountingSink : public IListSink {
   void SetHeaderImage(int32_t, int32_t) override {}
   int32_t GetAverageCharWidth() const override { return 6; }
   int32_t GetTextWidth(const std::wstring& text) const override { return static_cast<int32_t>(text.size()) * 7; }
+  int32_t GetHeaderMarkWidth() const override { return 20; }
 
   static constexpr int32_t kPage = 20;
   uint32_t count = 0;

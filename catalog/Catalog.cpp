@@ -1,8 +1,12 @@
 #include "catalog/Catalog.h"
 
+#include "catalog/Block.h"
 #include "catalog/Dictionary.h"
 #include "catalog/KvMetaParser.h"
+#include "catalog/KvMetaResourceParser.h"
+#include "catalog/Market.h"
 #include "catalog/MetaError.h"
+#include "catalog/TableDef.h"
 #include "foundation/Exception.h"
 #include "platform/CodePage1251.h"
 #include "platform/ReadOnlyFile.h"
@@ -14,6 +18,8 @@ namespace {
 const char kMarketsDictionary[] = "markets";
 
 const wchar_t kLoadWhere[] = L"KvMeta::CCatalog::LoadFile";
+const wchar_t kBufferResourceWhere[] = L"KvMeta::CCatalog::LoadBufferResource";
+const wchar_t kAddFromResourceWhere[] = L"KvMeta::CCatalog::AddFromResource";
 
 // The file is read in pieces of this size; it is never held whole.
 constexpr size_t kChunkBytes = 4096;
@@ -24,6 +30,12 @@ void ParseOrThrow(CKvMetaParser& parser, const char* data, size_t length) {
 
 void ParseFinalOrThrow(CKvMetaParser& parser) {
   if (!parser.ParseFinal()) throw Win32::CException(kLoadWhere, parser.GetErrorText());
+}
+
+// A whole document in one piece; a malformed one fails with the given where.
+void ParseWholeOrThrow(CExpatParser& parser, const char* data, size_t length, const wchar_t* where) {
+  if (!parser.Parse(data, length) || !parser.ParseFinal())
+    throw Win32::CException(where, parser.GetErrorText());
 }
 
 bool HasParent(const CCatalogObject& object, const char* parent) {
@@ -59,10 +71,35 @@ void CCatalog::LoadFile(std::string_view path) {
 }
 
 void CCatalog::LoadFile(const char* buffer, size_t length) {
-  Load([&](CKvMetaParser& parser) {
-    ParseOrThrow(parser, buffer, length);
-    ParseFinalOrThrow(parser);
+  Load([&](CKvMetaParser& parser) { ParseWholeOrThrow(parser, buffer, length, kLoadWhere); });
+}
+
+void CCatalog::LoadBufferResource(const char* buffer, size_t length) {
+  try {
+    Extend([&] {
+      CKvMetaParser parser(*this, false);
+      ParseWholeOrThrow(parser, buffer, length, kBufferResourceWhere);
+    });
+  } catch (const Win32::CException& e) {
+    throw Win32::CException(kBufferResourceWhere, e.GetWhat());
+  }
+}
+
+void CCatalog::AddFromResource(const char* buffer, size_t length) {
+  Extend([&] {
+    CKvMetaResourceParser parser(*this);
+    ParseWholeOrThrow(parser, buffer, length, kAddFromResourceWhere);
   });
+}
+
+std::unique_ptr<CCatalogObject> CCatalog::CreateObjectForSection(std::string_view section) {
+  if (section == "acronyms") return std::make_unique<CAcronym>();
+  if (section == "dictionaries") return std::make_unique<CDictionary>();
+  if (section == "blocks") return std::make_unique<CBlock>();
+  if (section == "markets") return std::make_unique<CMarket>();
+  if (section == "tables") return std::make_unique<CTableDef>();
+  if (section == "transactions") return std::make_unique<CTransactionDef>();
+  return nullptr;
 }
 
 void CCatalog::Load(const std::function<void(CKvMetaParser&)>& parse) {
@@ -81,6 +118,35 @@ void CCatalog::Load(const std::function<void(CKvMetaParser&)>& parse) {
     Clear();
     m_version = kEmptyVersion;
     throw;
+  }
+}
+
+void CCatalog::Extend(const std::function<void()>& parse) {
+  const size_t count = m_objects.size();
+  std::vector<const CCatalogObject*> ranked = m_ranked;
+  try {
+    parse();
+    PostProcess(count);
+    CheckCatalog();
+    Rank();
+  } catch (...) {
+    DropObjectsFrom(count);
+    m_ranked = std::move(ranked);
+    throw;
+  }
+}
+
+void CCatalog::DropObjectsFrom(size_t count) {
+  while (m_objects.size() > count) {
+    const CCatalogObject& object = *m_objects.back();
+    m_byId.erase(object.GetId());
+    // Objects join their index list in load order, so the last one is at its end.
+    const auto byKind = m_index.find(object.GetKind());
+    const auto byType = byKind->second.find(object.GetType());
+    byType->second.pop_back();
+    if (byType->second.empty()) byKind->second.erase(byType);
+    if (byKind->second.empty()) m_index.erase(byKind);
+    m_objects.pop_back();
   }
 }
 

@@ -44,6 +44,23 @@ class CCatalog {
   // The same from a buffer, parsed in one piece.
   void LoadFile(const char* buffer, size_t length);
 
+  // Adds the objects of a document to those the catalog holds, without its
+  // version or the markets dictionary, then checks and ranks the whole. The
+  // where of every failure is this operation's.
+  void LoadBufferResource(const char* buffer, size_t length);
+  // Adds the acronyms and tables of a document (CKvMetaResourceParser), then
+  // checks and ranks the whole.
+  void AddFromResource(const char* buffer, size_t length);
+  // Both sort and check the structures they add, as a load does, so that a
+  // look-up by field number finds the added fields; both keep the catalog as
+  // it was when they fail: an object of a refused document would hang in it
+  // unchecked.
+
+  // A new empty object of the kind a section holds ("acronyms",
+  // "dictionaries", "blocks", "markets", "tables", "transactions"); null for
+  // any other name.
+  static std::unique_ptr<CCatalogObject> CreateObjectForSection(std::string_view section);
+
   // Registers the object; an id the catalog already holds fails.
   void AddObject(std::unique_ptr<CCatalogObject> object);
 
@@ -51,8 +68,9 @@ class CCatalog {
   void AddMarketsDictionary();
 
   // Sorts and checks the structures and records the sourced dictionaries
-  // that tables and transactions link to as their dependencies.
-  void PostProcess();
+  // that tables and transactions link to as their dependencies; of the
+  // objects from the given position on.
+  void PostProcess(size_t first = 0);
   // Checks every link between objects; the first fault throws.
   void CheckCatalog() const;
   // Orders the tables so that each comes after the tables its dictionaries
@@ -75,6 +93,11 @@ class CCatalog {
   friend class CKvMetaParser;
   // Clears, parses, then finishes the catalog; any failure empties it.
   void Load(const std::function<void(CKvMetaParser&)>& parse);
+  // Parses into what the catalog holds, then checks and ranks; any failure
+  // removes what was added and restores the ranked order.
+  void Extend(const std::function<void()>& parse);
+  // Forgets the objects from this load-order position on.
+  void DropObjectsFrom(size_t count);
 
   std::string m_version = kEmptyVersion;
   std::string m_name;

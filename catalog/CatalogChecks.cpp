@@ -100,8 +100,9 @@ bool CompareObjectsForRank(const CCatalogObject& a, const CCatalogObject& b) {
   return GetTablePriority(a.GetType()) < GetTablePriority(b.GetType());
 }
 
-void CCatalog::PostProcess() {
-  for (const auto& object : m_objects) {
+void CCatalog::PostProcess(size_t first) {
+  for (size_t i = first; i < m_objects.size(); ++i) {
+    const auto& object = m_objects[i];
     if (!IsTableOrTransaction(*object)) continue;
     auto& table = static_cast<CTableDef&>(*object);
     try {

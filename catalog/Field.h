@@ -20,8 +20,12 @@ class CField : public CAcronym {
   // "name", the acronym attributes with "fieldtype" optional, "num"
   // (mandatory), "base" and "default". The id stays the acronym's.
   void LoadAttributes(std::string_view tag, const CAttributes& attributes);
+  // The same but "num": the field takes the number given.
+  void LoadNumbered(const CAttributes& attributes, int32_t num);
 
  private:
+  void LoadFieldAttributes(const CAttributes& attributes, bool numGiven);
+
   int32_t m_num = -1;
   std::string m_base;
   bool m_hasDefault = false;

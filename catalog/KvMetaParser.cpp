@@ -1,8 +1,5 @@
 #include "catalog/KvMetaParser.h"
 
-#include <memory>
-
-#include "catalog/Block.h"
 #include "catalog/Catalog.h"
 #include "catalog/Dictionary.h"
 #include "catalog/Market.h"
@@ -21,11 +18,26 @@ bool IsStructured(const std::string& section) {
   return section == "tables" || section == "transactions";
 }
 
-template <typename T>
-std::unique_ptr<CCatalogObject> Loaded(const std::string& tag, const CAttributes& attributes) {
-  auto object = std::make_unique<T>();
-  object->LoadAttributes(tag, attributes);
-  return object;
+// Each kind reads its own attributes; blocks only the common ones.
+void LoadObject(CCatalogObject& object, const std::string& tag, const CAttributes& attributes) {
+  switch (object.GetKind()) {
+    case KindAcronym:
+      static_cast<CAcronym&>(object).Load(tag, attributes);
+      break;
+    case KindDictionary:
+      static_cast<CDictionary&>(object).LoadAttributes(tag, attributes);
+      break;
+    case KindMarket:
+      static_cast<CMarket&>(object).LoadAttributes(tag, attributes);
+      break;
+    case KindTable:
+    case KindTransaction:
+      static_cast<CTableDef&>(object).LoadAttributes(tag, attributes);
+      break;
+    default:
+      object.LoadAttributes(tag, attributes);
+      break;
+  }
 }
 
 }  // namespace
@@ -41,10 +53,15 @@ void CKvMetaParser::OnStartElement(const wchar_t* wideName, const wchar_t** wide
   for (const wchar_t** a = wideAttributes; a[0] != nullptr && a[1] != nullptr; a += 2)
     attributes[Platform::WideToCp1251(a[0])] = Platform::WideToCp1251(a[1]);
 
-  const size_t depth = m_elements.size();
-  if (depth == 0) {
+  if (m_elements.empty())
     StartRoot(name, attributes);
-  } else if (depth == 2) {
+  else
+    StartInner(m_elements.size(), name, attributes);
+  m_elements.push_back(name);
+}
+
+void CKvMetaParser::StartInner(size_t depth, const std::string& name, const CAttributes& attributes) {
+  if (depth == 2) {
     StartObject(m_elements[1], name, attributes);
   } else if (depth == 3 && m_elements[1] == "dictionaries" && name == "entry" && m_current) {
     auto& dictionary = static_cast<CDictionary&>(*m_current);
@@ -53,14 +70,16 @@ void CKvMetaParser::OnStartElement(const wchar_t* wideName, const wchar_t** wide
     dictionary.LoadEntryFromAttributes(attributes);
   } else if (depth == 4 && m_current != nullptr) {
     const std::string& list = m_elements[3];
-    if (IsStructured(m_elements[1]) && list == "dependencies")
+    if (IsStructured(m_elements[1]) && list == "dependencies") {
       m_current->GetDependencies().Add(name);
-    else if (IsStructured(m_elements[1]) && list == "struct")
-      StartField(name, attributes);
-    else if (list == "parents")
+    } else if (IsStructured(m_elements[1]) && list == "struct") {
+      std::unique_ptr<CField> field = NewField(name);
+      field->LoadAttributes(name, attributes);
+      AddField(std::move(field));
+    } else if (list == "parents") {
       m_current->GetParents().Add(name);
+    }
   }
-  m_elements.push_back(name);
 }
 
 void CKvMetaParser::OnEndElement(const wchar_t* /*name*/) {
@@ -83,35 +102,22 @@ void CKvMetaParser::StartRoot(const std::string& name, const CAttributes& attrib
 void CKvMetaParser::StartObject(const std::string& section, const std::string& tag,
                                 const CAttributes& attributes) {
   m_current = nullptr;
-  std::unique_ptr<CCatalogObject> object;
-  if (section == "acronyms") {
-    auto acronym = std::make_unique<CAcronym>();
-    acronym->Load(tag, attributes);
-    object = std::move(acronym);
-  } else if (section == "dictionaries") {
-    object = Loaded<CDictionary>(tag, attributes);
-  } else if (section == "blocks") {
-    object = Loaded<CBlock>(tag, attributes);
-  } else if (section == "markets") {
-    object = Loaded<CMarket>(tag, attributes);
-  } else if (section == "tables") {
-    object = Loaded<CTableDef>(tag, attributes);
-  } else if (section == "transactions") {
-    object = Loaded<CTransactionDef>(tag, attributes);
-  } else {
-    return;
-  }
+  std::unique_ptr<CCatalogObject> object = CCatalog::CreateObjectForSection(section);
+  if (object == nullptr) return;
+  LoadObject(*object, tag, attributes);
   CCatalogObject* added = object.get();
   m_catalog.AddObject(std::move(object));
   m_current = added;
 }
 
-void CKvMetaParser::StartField(const std::string& acronymId, const CAttributes& attributes) {
+std::unique_ptr<CField> CKvMetaParser::NewField(const std::string& acronymId) const {
   const auto* acronym = static_cast<const CAcronym*>(m_catalog.FindObject(acronymId, KindAcronym));
   if (acronym == nullptr)
     ThrowObjectError(kWhere, *m_current, L"Acronym not found: " + Platform::Cp1251ToWide(acronymId));
-  auto field = std::make_unique<CField>(*acronym);
-  field->LoadAttributes(acronymId, attributes);
+  return std::make_unique<CField>(*acronym);
+}
+
+void CKvMetaParser::AddField(std::unique_ptr<CField> field) {
   static_cast<CTableDef&>(*m_current).GetStructure().AddField(std::move(field));
 }
 

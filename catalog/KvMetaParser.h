@@ -3,6 +3,7 @@
 // at depth 1, objects at depth 2, their entries, structure, dependencies and
 // parents below. Unknown elements and all text are ignored.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace KvMeta {
 
 class CCatalog;
 class CCatalogObject;
+class CField;
 
 class CKvMetaParser : public CExpatParser {
  public:
@@ -22,18 +24,30 @@ class CKvMetaParser : public CExpatParser {
   ~CKvMetaParser() override;
 
  protected:
-  void OnStartElement(const wchar_t* name, const wchar_t** attributes) override;
-  void OnEndElement(const wchar_t* name) override;
-  void HandleCharacterData(const wchar_t* text, size_t length) override;
+  // Checks the root, hands every element below it to StartInner, and keeps
+  // the stack of open elements.
+  void OnStartElement(const wchar_t* name, const wchar_t** attributes) final;
+  void OnEndElement(const wchar_t* name) final;
+  void HandleCharacterData(const wchar_t* text, size_t length) final;
 
- private:
-  void StartRoot(const std::string& name, const CAttributes& attributes);
+  // An element below the root; `depth` is the number of elements open above it.
+  virtual void StartInner(size_t depth, const std::string& name, const CAttributes& attributes);
+
+  // Adds the object of a section element and makes it the current one; an
+  // element of any other section leaves no current object.
   void StartObject(const std::string& section, const std::string& tag, const CAttributes& attributes);
-  void StartField(const std::string& acronym, const CAttributes& attributes);
+  // A new field of the current table: a copy of the acronym of that id.
+  std::unique_ptr<CField> NewField(const std::string& acronymId) const;
+  // Appends the field to the current table's structure.
+  void AddField(std::unique_ptr<CField> field);
 
   CCatalog& m_catalog;
   std::vector<std::string> m_elements;  // the open elements, root first
   CCatalogObject* m_current = nullptr;  // the object open at depth 2
+
+ private:
+  void StartRoot(const std::string& name, const CAttributes& attributes);
+
   bool m_versionRequired;
 };
 

@@ -298,9 +298,14 @@ void CChartTimeAxis::BuildDayLabels(const Day& day, int charWidth) {
   // Start at the first step inside what is shown rather than walking the whole day.
   const int64_t from = std::max<int64_t>({first, int64_t{m_firstVisible}, int64_t{day.spanStart}});
   int64_t t = first + (from > first ? (from - first + step - 1) / step * step : 0);
+  // A label is read whole or not shown: none runs past the window's edges,
+  // which lie beyond the axis by the value axes' margins.
+  const int windowLeft = m_rect.left - (m_owner != nullptr ? m_owner->GetLeftMargin() : 0);
+  const int windowRight = m_rect.right + (m_owner != nullptr ? m_owner->GetRightMargin() : 0);
   for (; t <= last; t += step) {
     const int x = TimeToX(static_cast<uint32_t>(t));
     if (x - xStart < labelWidth / 2 || xEnd - x < labelWidth / 2) continue;
+    if (x - labelWidth / 2 < windowLeft || x + labelWidth / 2 > windowRight) continue;
     if (!Clock().ToLocal(t, local)) continue;
     if (step < 60) {
       std::swprintf(text, std::size(text), L"%2.2d:%2.2d:%2.2d", local.tm_hour, local.tm_min, local.tm_sec);

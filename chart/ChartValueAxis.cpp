@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/NumberText.h"
 #include "platform/Utf8.h"
@@ -103,16 +104,22 @@ void CChartValueAxis::BuildTicks() {
   }
 }
 
-void CChartValueAxis::DrawLabel(ICanvas& canvas, int y, int labelHeight, const std::wstring& text,
-                                const COLORREF* fill) {
+RECT CChartValueAxis::LabelBox(int y, int labelHeight) const {
+  const bool left = m_side == kLeft;
+  const int lineX = left ? m_rect.right - 1 : m_rect.left;
+  y = std::clamp(y, m_rect.top + labelHeight / 2, std::max(m_rect.top + labelHeight / 2, m_rect.bottom - labelHeight / 2));
+  return left ? RECT{m_rect.left, y - labelHeight / 2, lineX - m_labelGap - 1, y + labelHeight / 2}
+              : RECT{lineX + m_labelGap + 1, y - labelHeight / 2, m_rect.right, y + labelHeight / 2};
+}
+
+void CChartValueAxis::DrawTick(ICanvas& canvas, int y) {
   const bool left = m_side == kLeft;
   const int lineX = left ? m_rect.right - 1 : m_rect.left;
   canvas.Line({lineX, y}, {left ? lineX - m_labelGap : lineX + m_labelGap, y});
-  y = std::clamp(y, m_rect.top + labelHeight / 2, std::max(m_rect.top + labelHeight / 2, m_rect.bottom - labelHeight / 2));
-  const RECT box = left ? RECT{m_rect.left, y - labelHeight / 2, lineX - m_labelGap - 1, y + labelHeight / 2}
-                        : RECT{lineX + m_labelGap + 1, y - labelHeight / 2, m_rect.right, y + labelHeight / 2};
-  if (fill != nullptr) canvas.Rectangle(box);
-  canvas.DrawText(text, box, (left ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CChartValueAxis::DrawLabelText(ICanvas& canvas, const RECT& box, const std::wstring& text) {
+  canvas.DrawText(text, box, (m_side == kLeft ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
 }
 
 bool CChartValueAxis::Draw(ICanvas& canvas) {
@@ -120,17 +127,39 @@ bool CChartValueAxis::Draw(ICanvas& canvas) {
   const int lineX = m_side == kLeft ? m_rect.right - 1 : m_rect.left;
   canvas.Line({lineX, m_rect.top}, {lineX, m_rect.bottom});
   const int labelHeight = canvas.GetTextExtent(L"1.0").cy;
-  for (const auto& [y, value] : m_ticks) DrawLabel(canvas, y, labelHeight, Format(value, m_decimals), nullptr);
 
+  struct ShownMarker {
+    const CChartPriceMarker* marker;
+    int y;
+    RECT box;
+  };
+  std::vector<ShownMarker> shown;
   for (const auto& marker : m_markers) {
     const int y = ValueToY(marker.value);
     if (y <= m_rect.top || y >= m_rect.bottom) continue;
-    CSelectPen pen(canvas, CPen{PS_SOLID, 1, marker.colour});
-    CSelectBrush brush(canvas, CBrush{marker.colour});
-    const int brightness =
-        (30 * GetRValue(marker.colour) + 59 * GetGValue(marker.colour) + 11 * GetBValue(marker.colour)) / 100;
+    shown.push_back({&marker, y, LabelBox(y, labelHeight)});
+  }
+  // A marker's box would hide the tick label under it: the label is left
+  // out, its tick stays.
+  const auto underMarker = [&shown](const RECT& box) {
+    return std::any_of(shown.begin(), shown.end(),
+                       [&box](const ShownMarker& s) { return box.top < s.box.bottom && s.box.top < box.bottom; });
+  };
+  for (const auto& [y, value] : m_ticks) {
+    DrawTick(canvas, y);
+    const RECT box = LabelBox(y, labelHeight);
+    if (!underMarker(box)) DrawLabelText(canvas, box, Format(value, m_decimals));
+  }
+
+  for (const ShownMarker& s : shown) {
+    const COLORREF colour = s.marker->colour;
+    CSelectPen pen(canvas, CPen{PS_SOLID, 1, colour});
+    CSelectBrush brush(canvas, CBrush{colour});
+    const int brightness = (30 * GetRValue(colour) + 59 * GetGValue(colour) + 11 * GetBValue(colour)) / 100;
     const COLORREF oldText = canvas.SetTextColor(brightness >= 128 ? 0 : 0xFFFFFF);
-    DrawLabel(canvas, y, labelHeight, Format(marker.value, marker.decimals), &marker.colour);
+    DrawTick(canvas, s.y);
+    canvas.Rectangle(s.box);
+    DrawLabelText(canvas, s.box, Format(s.marker->value, s.marker->decimals));
     canvas.SetTextColor(oldText);
   }
   canvas.SelectClipRect(nullptr);

@@ -52,8 +52,10 @@ class CChartValueAxis : public CChartElement {
 
  private:
   std::wstring Format(double value, int decimals) const;
-  // The tick, the label box at y and the text in it.
-  void DrawLabel(ICanvas& canvas, int y, int labelHeight, const std::wstring& text, const COLORREF* fill);
+  // The box of a label at y, kept inside the axis.
+  RECT LabelBox(int y, int labelHeight) const;
+  void DrawTick(ICanvas& canvas, int y);
+  void DrawLabelText(ICanvas& canvas, const RECT& box, const std::wstring& text);
 
   double m_min = 0;
   double m_max = 0;

@@ -80,6 +80,9 @@ void CChartViewModel::RestoreState(const CConfigNode& node) {
     m_subscribed = true;
   }
   BuildChart();
+  // A chart opened on line would show three decimals whatever the price step
+  // until the connection came back; the step known now sets them at once.
+  if (const std::optional<double> step = m_services.FindPriceStep(m_market, m_shortName)) SetMarkerDecimals(*step);
 
   const auto today = static_cast<uint32_t>(m_clock.GetDayStart(m_clock.Now()));
   CChartSeriesData* series = m_chart->FindSeries(m_seriesId);
@@ -114,14 +117,15 @@ void CChartViewModel::BuildChart() {
 }
 
 void CChartViewModel::RequestHistoryFrom(uint32_t from, uint32_t previousStart) {
-  CChartHistoryRequest request;
-  request.kind = 0;
-  request.instrument = m_shortName;
-  request.table = m_services.FindTable(m_market, IChartViewServices::kHistoryTable);
-  request.fieldFlags = kHistoryFields;
-  request.fromTime = from;
-  request.requesterValue = previousStart;
-  request.requesterText = Platform::WideToCp1251(m_seriesId);
+  CHistoryRequest request;
+  request.m_kind = CHistoryRequest::kBars;
+  request.m_instrument = m_shortName;
+  request.m_table = m_services.FindTable(m_market, IChartViewServices::kHistoryTable);
+  request.m_fields = kHistoryFields;
+  request.m_fromTime = from;
+  // The requester's own: the window start before the query (0 for now) and the series id.
+  request.m_userValue = previousStart;
+  request.m_userText = Platform::WideToCp1251(m_seriesId);
   m_services.RequestHistory(request);
 }
 
@@ -144,18 +148,17 @@ void CChartViewModel::Refresh() {
     RequestHistoryFrom(end, 0);
   }
   m_services.EnableUpdates();
-  SetMarkerDecimals();
+  SetMarkerDecimals(m_services.FindPriceStep(m_market, m_shortName).value_or(0));
   m_chart->Relayout();
   Repaint();
 }
 
-void CChartViewModel::SetMarkerDecimals() {
-  const std::optional<double> step = m_services.FindPriceStep(m_market, m_shortName);
+void CChartViewModel::SetMarkerDecimals(double priceStep) {
   CChartPane* upper = m_chart->GetPane(0);
   if (upper == nullptr || upper->GetRenderers().empty()) return;
   CChartSeriesRenderer& renderer = *upper->GetRenderers().begin()->second;
   CChartRendererStyle style = renderer.GetStyle();
-  style.markerDecimals = PriceStepDecimals(step.value_or(0));
+  style.markerDecimals = PriceStepDecimals(priceStep);
   renderer.SetStyle(style);
 }
 
@@ -196,29 +199,28 @@ void CChartViewModel::OnRowData(const std::string& table, const IChartTradeRow& 
   Repaint();
 }
 
-void CChartViewModel::OnHistoryData(const CChartHistoryRequest& request, const CChartHistoryBar* bars,
-                                    size_t count) {
+void CChartViewModel::OnHistoryData(const CHistoryRequest& request, const CHistoryBar* bars, size_t count) {
   // A late reply for an instrument this view no longer shows is not ours to keep.
-  if (!m_chart || bars == nullptr || request.requesterText != Platform::WideToCp1251(m_seriesId)) return;
+  if (!m_chart || bars == nullptr || request.m_userText != Platform::WideToCp1251(m_seriesId)) return;
   m_pending.insert(m_pending.end(), bars, bars + count);
 }
 
-void CChartViewModel::OnHistoryComplete(const CChartHistoryRequest& request) {
+void CChartViewModel::OnHistoryComplete(const CHistoryRequest& request) {
   if (!m_chart) return;
-  CChartSeriesData* series = m_chart->FindSeries(Platform::Cp1251ToWide(request.requesterText));
+  CChartSeriesData* series = m_chart->FindSeries(Platform::Cp1251ToWide(request.m_userText));
   if (series == nullptr) {
     m_pending.clear();
     return;
   }
   std::stable_sort(m_pending.begin(), m_pending.end(),
-                   [](const CChartHistoryBar& a, const CChartHistoryBar& b) { return a.time < b.time; });
+                   [](const CHistoryBar& a, const CHistoryBar& b) { return a.m_time < b.m_time; });
   // Four points a bar, so that the minute accumulators rebuild its open,
   // extremes, close and full volume; zero volumes count as missing.
   std::vector<uint32_t> times;
   std::vector<std::vector<float>> values(2);
   times.reserve(m_pending.size() * 4);
-  for (const CChartHistoryBar& bar : m_pending) {
-    const double prices[] = {bar.open, bar.maximum, bar.minimum, bar.last};
+  for (const CHistoryBar& bar : m_pending) {
+    const double prices[] = {bar.m_open, bar.m_max, bar.m_min, bar.m_last};
     // A bar the server garbled is left out rather than refusing the whole reply.
     if (!std::all_of(std::begin(prices), std::end(prices), [](double price) {
           return std::isfinite(static_cast<float>(price));
@@ -226,9 +228,9 @@ void CChartViewModel::OnHistoryComplete(const CChartHistoryRequest& request) {
       continue;
     }
     for (int i = 0; i < 4; ++i) {
-      times.push_back(bar.time);
+      times.push_back(bar.m_time);
       values[0].push_back(static_cast<float>(prices[i]));
-      values[1].push_back(i == 3 ? static_cast<float>(bar.volume) : 0.0f);
+      values[1].push_back(i == 3 ? static_cast<float>(bar.m_volume) : 0.0f);
     }
   }
   m_pending.clear();

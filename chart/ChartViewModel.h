@@ -25,8 +25,8 @@ class CChartViewModel {
   static constexpr char kShortNameAttribute[] = "shortname";
   static constexpr char kPriceField[] = "I_LAST";
   static constexpr char kVolumeField[] = "I_LASTVOLLOT";
-  // last, volume, open, maximum, minimum
-  static constexpr uint32_t kHistoryFields = 0x004 | 0x008 | 0x010 | 0x040 | 0x080;
+  static constexpr uint32_t kHistoryFields = CHistoryRequest::kLast | CHistoryRequest::kVolume |
+                                            CHistoryRequest::kOpen | CHistoryRequest::kMax | CHistoryRequest::kMin;
   static constexpr int kSplitterHeight = 3;
 
   // Scroll-bar codes, as the scroll bar reports them.
@@ -58,8 +58,8 @@ class CChartViewModel {
   void Refresh();
   // The connection went down: the server dropped the subscriptions with it.
   void OnOffline() { m_subscribed = false; }
-  void OnHistoryData(const CChartHistoryRequest& request, const CChartHistoryBar* bars, size_t count);
-  void OnHistoryComplete(const CChartHistoryRequest& request);
+  void OnHistoryData(const CHistoryRequest& request, const CHistoryBar* bars, size_t count);
+  void OnHistoryComplete(const CHistoryRequest& request);
 
   void ZoomOut();
   void ZoomIn();
@@ -79,7 +79,8 @@ class CChartViewModel {
   void Release();
   void BuildChart();
   void RequestHistoryFrom(uint32_t from, uint32_t previousStart);
-  void SetMarkerDecimals();
+  // The price marker shows the decimals of the instrument's price step.
+  void SetMarkerDecimals(double priceStep);
   void Repaint();
   // Local date and time texts to UTC seconds; nothing for a malformed text.
   std::optional<uint32_t> ParseTradeTime(const std::string& time, const std::string& date);
@@ -94,7 +95,7 @@ class CChartViewModel {
   std::wstring m_seriesId;
   bool m_subscribed = false;
   bool m_thumbTracking = false;
-  std::vector<CChartHistoryBar> m_pending;
+  std::vector<CHistoryBar> m_pending;
   // Keys of the live trades taken: a trade table that keeps no rows reports
   // a trade sent again (after a reconnection, or changed) as a new one.
   std::set<uint64_t> m_takenTrades;

@@ -9,28 +9,7 @@
 #include <optional>
 #include <string>
 
-// What the view fills of a history query for bars.
-struct CChartHistoryRequest {
-  uint32_t kind = 0;  // 0: bars
-  std::string instrument;
-  std::string table;
-  uint32_t fieldFlags = 0;
-  uint32_t fromTime = 0;  // UTC seconds; 0: no time condition
-  // The requester's own: the window start before the query (0 for now) and the series id.
-  uint32_t requesterValue = 0;
-  std::string requesterText;
-};
-
-// One bar record of a history reply.
-struct CChartHistoryBar {
-  uint32_t key;
-  uint32_t time;
-  double last;
-  double open;
-  double maximum;
-  double minimum;
-  uint32_t volume;
-};
+#include "controller/HistoryLoader.h"
 
 // One trade row as the view reads it: texts and numbers by column name.
 class IChartTradeRow {
@@ -62,8 +41,8 @@ class IChartViewServices {
   virtual void FollowTable(const std::string& table) = 0;
   virtual void UnfollowTables() = 0;
   virtual void EnableUpdates() = 0;
-  // The query's id; 0 when refused.
-  virtual uint32_t RequestHistory(const CChartHistoryRequest& request) = 0;
+  // A query for bars of the history loader; its id, 0 when refused.
+  virtual uint32_t RequestHistory(const CHistoryRequest& request) = 0;
   // Every query of this view.
   virtual void CancelHistory() = 0;
   // "I_MINSTEP" of the instrument row whose "I_NAME" is the short name.

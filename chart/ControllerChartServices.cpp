@@ -48,18 +48,6 @@ class CTableTradeRow : public IChartTradeRow {
   const KvDb2::CRow& m_row;
 };
 
-CChartHistoryRequest ToChartRequest(const CHistoryRequest& request) {
-  CChartHistoryRequest chart;
-  chart.kind = request.m_kind;
-  chart.instrument = request.m_instrument;
-  chart.table = request.m_table;
-  chart.fieldFlags = request.m_fields;
-  chart.fromTime = request.m_fromTime;
-  chart.requesterValue = request.m_userValue;
-  chart.requesterText = request.m_userText;
-  return chart;
-}
-
 }  // namespace
 
 CControllerChartServices::CControllerChartServices(CBaseController& controller, CHistoryLoader* loader,
@@ -114,16 +102,8 @@ void CControllerChartServices::UnfollowTables() { m_consumer.UnsubscribeAll(); }
 
 void CControllerChartServices::EnableUpdates() { m_consumer.Enable(); }
 
-uint32_t CControllerChartServices::RequestHistory(const CChartHistoryRequest& chart) {
-  CHistoryRequest request;
-  request.m_kind = chart.kind;
-  request.m_instrument = chart.instrument;
-  request.m_table = chart.table;
-  request.m_fields = chart.fieldFlags;
-  request.m_fromTime = chart.fromTime;
-  request.m_userValue = chart.requesterValue;
-  request.m_userText = chart.requesterText;
-  return m_requester.RequestHistory(std::move(request));
+uint32_t CControllerChartServices::RequestHistory(const CHistoryRequest& request) {
+  return m_requester.RequestHistory(request);
 }
 
 void CControllerChartServices::CancelHistory() { m_requester.Cancel(0); }
@@ -176,15 +156,9 @@ void CControllerChartServices::CTradeConsumer::OnOffline() {
 
 void CControllerChartServices::CBarRequester::OnData(const CHistoryRequest& request, const CHistoryReply& reply) {
   if (m_owner.m_model == nullptr || reply.m_bars == nullptr) return;
-  std::vector<CChartHistoryBar> bars;
-  bars.reserve(reply.m_count);
-  for (uint32_t i = 0; i < reply.m_count; ++i) {
-    const CHistoryBar& bar = reply.m_bars[i];
-    bars.push_back({bar.m_key, bar.m_time, bar.m_last, bar.m_open, bar.m_max, bar.m_min, bar.m_volume});
-  }
-  m_owner.m_model->OnHistoryData(ToChartRequest(request), bars.data(), bars.size());
+  m_owner.m_model->OnHistoryData(request, reply.m_bars, reply.m_count);
 }
 
 void CControllerChartServices::CBarRequester::OnComplete(const CHistoryRequest& request) {
-  if (m_owner.m_model != nullptr) m_owner.m_model->OnHistoryComplete(ToChartRequest(request));
+  if (m_owner.m_model != nullptr) m_owner.m_model->OnHistoryComplete(request);
 }

@@ -43,7 +43,7 @@ class CControllerChartServices : public IChartViewServices {
   void FollowTable(const std::string& table) override;
   void UnfollowTables() override;
   void EnableUpdates() override;
-  uint32_t RequestHistory(const CChartHistoryRequest& request) override;
+  uint32_t RequestHistory(const CHistoryRequest& request) override;
   void CancelHistory() override;
   std::optional<double> FindPriceStep(const std::string& market, const std::string& shortName) override;
   std::wstring FindMarketName(const std::string& market) override;

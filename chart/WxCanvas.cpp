@@ -14,6 +14,11 @@ namespace {
 
 wxPenStyle PenStyle(int style) { return style == PS_DASH ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID; }
 
+// Below this height GTK's grey text smoothing leaves a decimal point, a colon
+// or a minus a faint smudge or nothing ("161 1" for 161.1); measured with the
+// fonts at hand, 12 pixels draws them in near-black pixels at a regular weight.
+constexpr LONG kLegiblePixels = 12;
+
 }  // namespace
 
 CWxCanvas::CWxCanvas(wxDC& dc) : m_dc(dc) {
@@ -36,7 +41,7 @@ wxFont CWxCanvas::MakeFont(const LOGFONTW& font) {
   static const bool tahoma = wxFontEnumerator::IsValidFacename("Tahoma");
   wxString face(font.lfFaceName);
   if (face.IsSameAs("Tahoma", false) && !tahoma) face.clear();
-  wxFontInfo info(wxSize(0, std::max<LONG>(1, std::abs(font.lfHeight))));
+  wxFontInfo info(wxSize(0, std::max(kLegiblePixels, std::abs(font.lfHeight))));
   info.Family(wxFONTFAMILY_SWISS).Weight(font.lfWeight > 0 ? static_cast<int>(font.lfWeight) : wxFONTWEIGHT_NORMAL);
   if (!face.empty()) info.FaceName(face);
   return wxFont(info);

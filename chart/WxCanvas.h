@@ -36,7 +36,8 @@ class CWxCanvas : public ICanvas {
   void DrawText(const std::wstring& text, const RECT& box, UINT format) override;
 
   static wxColour ToColour(COLORREF colour);
-  // The face, or the system's sans serif at the same size where the face is missing.
+  // The face, or the system's sans serif where the face is missing, never
+  // smaller than the height at which digits, points and colons stay legible.
   static wxFont MakeFont(const LOGFONTW& font);
 
  private:

@@ -23,7 +23,7 @@
 #include "controller/SessionLists.h"
 #include "controller/ViewFactory.h"
 #include "controller/ViewMaker.h"
-#include "controller/WindowManager.h"
+#include "controller/IWindowManager.h"
 
 class CHistoryLoader;
 class COrderBookFeed;

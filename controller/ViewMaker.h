@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "controller/ViewFactory.h"
-#include "controller/WindowManager.h"
+#include "controller/IWindowManager.h"
 #include "controller/WorkspaceView.h"
 #include "platform/WinTypes.h"
 

@@ -78,14 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!bytes.Empty()) {
     switch (bytes.Byte() % 8) {
       case 0: {  // a history reply
-        std::vector<CChartHistoryBar> bars(bytes.Byte() % 8);
+        std::vector<CHistoryBar> bars(bytes.Byte() % 8);
         for (auto& bar : bars) {
           bar = {bytes.Raw<uint32_t>(), static_cast<uint32_t>(kNow - 86400 * 3 + bytes.Raw<uint32_t>() % (86400 * 6)),
                  bytes.Raw<double>(), bytes.Raw<double>(), bytes.Raw<double>(), bytes.Raw<double>(),
                  bytes.Raw<uint32_t>()};
         }
-        CChartHistoryRequest request = services.requests.empty() ? CChartHistoryRequest() : services.requests.back();
-        if (bytes.Byte() & 1) request.requesterText = bytes.Text(2);
+        CHistoryRequest request = services.requests.empty() ? CHistoryRequest() : services.requests.back();
+        if (bytes.Byte() & 1) request.m_userText = bytes.Text(2);
         model.OnHistoryData(request, bars.data(), bars.size());
         if (bytes.Byte() & 1) model.OnHistoryComplete(request);
         break;

@@ -24,6 +24,9 @@ std::wstring EnvironmentDecimalSeparator() {
   return separator;
 }
 
+const char kInterfaceLocale[] = "ru_RU.UTF-8";
+const wchar_t kInterfaceShortDate[] = L"dd.MM.yyyy";
+
 // The date picture of a strftime date format: %d and %e, %m, %y and %Y, %b
 // and %B, %a and %A become their letter runs; letters are quoted.
 std::wstring PictureOfDateFormat(const std::string& format) {
@@ -53,10 +56,10 @@ std::wstring PictureOfDateFormat(const std::string& format) {
       picture += Platform::Utf8ToWide(std::string(1, c));
     }
   }
-  return picture.empty() ? L"dd.MM.yyyy" : picture;
+  return picture.empty() ? kInterfaceShortDate : picture;
 }
 
-// The environment's text for a time item, or empty.
+// The text of a date or time item, or empty.
 std::wstring EnvironmentTimeItem(LCTYPE item) {
   nl_item name;
   if (item == LOCALE_SSHORTDATE) name = D_FMT;
@@ -70,7 +73,12 @@ std::wstring EnvironmentTimeItem(LCTYPE item) {
   else if (item >= LOCALE_SABBREVMONTHNAME1 && item < LOCALE_SABBREVMONTHNAME1 + 12)
     name = ABMON_1 + (item - LOCALE_SABBREVMONTHNAME1);
   else return {};
-  const locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  // The interface is Russian, and so are its dates whatever the process's
+  // locale: the machine's Russian locale where it has one, else the Russian
+  // day.month.year picture with the environment's names.
+  const locale_t russian = newlocale(LC_TIME_MASK, kInterfaceLocale, static_cast<locale_t>(0));
+  if (russian == static_cast<locale_t>(0) && item == LOCALE_SSHORTDATE) return kInterfaceShortDate;
+  const locale_t user = russian != static_cast<locale_t>(0) ? russian : newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
   const locale_t used = user != static_cast<locale_t>(0) ? user : newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
   if (used == static_cast<locale_t>(0)) return {};
   const char* text = nl_langinfo_l(name, used);

@@ -1,7 +1,8 @@
 #pragma once
-// The user's locale items, as the original platform answers them: read from
-// the environment's locale (LC_ALL, LC_NUMERIC, LC_TIME, LANG) once; tests
-// replace them. The short date is a picture of d, M and y runs ("dd.MM.yyyy").
+// The user's locale items: the decimal separator read from the environment's
+// locale (LC_ALL, LC_NUMERIC, LANG) once, the date and time items those of the
+// Russian interface whatever the process's locale; tests replace them. The
+// short date is a picture of d, M and y runs ("dd.MM.yyyy").
 
 #include <string>
 

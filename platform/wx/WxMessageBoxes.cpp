@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include "platform/wx/StockLabels.h"
 #include "platform/wx/WxWindows.h"
 
 namespace Platform {
@@ -49,6 +50,7 @@ int CWxMessageBoxes::Show(HWND owner, const std::wstring& text, const std::wstri
   if (wxTheApp == nullptr) return DefaultAnswer(style);
   try {
     wxMessageDialog dialog(FromHwnd(owner), wxString(text), wxString(caption), WxMessageStyle(style));
+    LabelStockButtons(dialog);
     return MessageAnswerFromWx(dialog.ShowModal());
   } catch (...) {
     // A box is often shown from an error path: it must not throw in its turn.

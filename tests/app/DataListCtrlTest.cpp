@@ -71,10 +71,12 @@ TEST_F(DataListCtrlTest, ConnectingBuildsColumnsFromWidthsCaptionsAndTypes) {
     bool right;
     int32_t image;
   };
-  // Captions measure 7 pixels a letter plus 6; column 3's width is remembered.
-  const Expected expected[] = {{L"Номер", 41, false, 1},     {L"Бумага", 48, false, 0},
-                               {L"Состояние", 69, false, 0}, {L"Цена", 77, true, 0},
-                               {L"Количество", 76, true, 0}};
+  // Captions measure 7 pixels a letter plus 6 and the room of the header's
+  // marks (20), whether a column shows them or not; column 3's width is
+  // remembered.
+  const Expected expected[] = {{L"Номер", 61, false, 1},     {L"Бумага", 68, false, 0},
+                               {L"Состояние", 89, false, 0}, {L"Цена", 77, true, 0},
+                               {L"Количество", 96, true, 0}};
   ASSERT_EQ(m_sink.columns.size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(m_sink.columns[i].caption, expected[i].caption) << i;
@@ -83,7 +85,7 @@ TEST_F(DataListCtrlTest, ConnectingBuildsColumnsFromWidthsCaptionsAndTypes) {
     EXPECT_EQ(m_sink.columns[i].image, expected[i].image) << i;
   }
   EXPECT_EQ(m_list.GetSettings().visibleColumns, (std::vector<int32_t>{0, 1, 2, 3, 4}));
-  EXPECT_EQ(m_list.GetSettings().columnWidths.at(0), 41);
+  EXPECT_EQ(m_list.GetSettings().columnWidths.at(0), 61);
 }
 
 TEST_F(DataListCtrlTest, CatalogWidthAndLongCaptions) {
@@ -96,8 +98,8 @@ TEST_F(DataListCtrlTest, CatalogWidthAndLongCaptions) {
   ASSERT_EQ(m_sink.columns.size(), 2u);
   // 9 characters of view width give 10 average characters.
   EXPECT_EQ(m_sink.columns[0].width, 60);
-  // Only the caption's first 12 characters count.
-  EXPECT_EQ(m_sink.columns[1].width, 12 * 7 + 6);
+  // Only the caption's first 12 characters count, and the marks' room.
+  EXPECT_EQ(m_sink.columns[1].width, 12 * 7 + 6 + KvTest::CFakeListSink::kMarkWidth);
 }
 
 TEST_F(DataListCtrlTest, FollowsTheRepresentationByPosition) {

@@ -1,8 +1,11 @@
 #include "app/OrderEntryForm.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/res/Resource.h"
+#include "tests/app/OrderEntryFakes.h"
 #include "tests/app/TradingSessionFixture.h"
 #include "tests/peer/SampleCatalog.h"
 
@@ -12,6 +15,148 @@ using KvTest::Wire;
 
 const std::wstring kUserAccount = L"L01-00000F00  -  IVANOV";
 
+// The form's rules against a fake host.
+class OrderEntryRules : public ::testing::Test {
+ protected:
+  void SetUp() override { m_form.Init(); }
+  bool Filled(const std::string& list) const {
+    return std::find(m_host.fills.begin(), m_host.fills.end(), list) != m_host.fills.end();
+  }
+
+  KvTest::CScriptedMessageBoxes m_boxes;
+  KvTest::CFakeOrderEntryHost m_host;
+  COrderEntryForm m_form{m_host};
+};
+
+TEST_F(OrderEntryRules, OpensAsAPlainBuyOrderOnTheDefaultMarketWithTheConditionDisabled) {
+  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_CONDITIONAL));
+  EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_BUY));
+  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_SELL));
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_KIND), L"Стоплосс");
+  for (int id : {IDC_ORDER_KIND, IDC_CONDITION_MARKET, IDC_CONDITION_INSTRUMENT, IDC_CONDITION_PRICE, IDC_PULLBACK,
+                 IDC_ORDER_EXPIRES, IDC_ORDER_EXPIRY})
+    EXPECT_FALSE(m_form.IsEnabled(id)) << id;
+  for (int id : {IDC_ORDER_ACCOUNT, IDC_ORDER_MARKET, IDC_ORDER_CLIENT, IDC_ORDER_INSTRUMENT, IDC_ORDER_PRICE,
+                 IDC_ORDER_QUANTITY, IDC_OK})
+    EXPECT_TRUE(m_form.IsEnabled(id)) << id;
+  // The lists fill one another: the default market's instruments, the client's accounts on it.
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_MARKET), L"Фондовый");
+  EXPECT_EQ(m_form.Control(IDC_ORDER_INSTRUMENT).items,
+            (std::vector<std::wstring>{L"Газпром", L"Лукойл", L"Сбербанк"}));
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_CLIENT), L"Иванов Иван Иванович");
+  EXPECT_EQ(m_form.Control(IDC_ORDER_ACCOUNT).items, std::vector<std::wstring>{kUserAccount});
+}
+
+TEST_F(OrderEntryRules, KindsEnableTheirControlsAndCaptionTheConditionPrice) {
+  const struct {
+    int kind;
+    bool buy;
+    const wchar_t* caption;
+    bool orderPart;
+    bool pullback;
+  } cases[] = {
+      {0, true, L"Цена <", true, false}, {0, false, L"Цена >", true, false}, {1, true, L"Цена >", true, true},
+      {1, false, L"Цена <", true, true}, {2, true, L"Цена <", false, false}, {2, false, L"Цена >", false, false},
+  };
+  m_form.SetChecked(IDC_ORDER_CONDITIONAL, true);
+  for (const auto& c : cases) {
+    m_form.Select(IDC_ORDER_KIND, c.kind);
+    m_form.SetChecked(c.buy ? IDC_ORDER_BUY : IDC_ORDER_SELL, true);
+    EXPECT_EQ(m_form.GetText(IDC_CONDITION_PRICE_LABEL), c.caption) << c.kind << c.buy;
+    EXPECT_EQ(m_form.IsEnabled(IDC_PULLBACK), c.pullback) << c.kind;
+    for (int id : {IDC_ORDER_GROUP, IDC_ORDER_PRICE, IDC_ORDER_QUANTITY, IDC_ORDER_MARKET, IDC_ORDER_INSTRUMENT,
+                   IDC_ORDER_CLIENT, IDC_ORDER_ACCOUNT})
+      EXPECT_EQ(m_form.IsEnabled(id), c.orderPart) << c.kind << " " << id;
+  }
+  EXPECT_FALSE(m_form.IsEnabled(IDC_ORDER_EXPIRY));
+  m_form.SetChecked(IDC_ORDER_EXPIRES, true);
+  EXPECT_TRUE(m_form.IsEnabled(IDC_ORDER_EXPIRY));
+}
+
+TEST_F(OrderEntryRules, AnAlertsAccountIsOnTheConditionsMarketAndTheOrderPartRefillsFromItsOwn) {
+  m_form.SetChecked(IDC_ORDER_CONDITIONAL, true);
+  m_form.Select(IDC_CONDITION_MARKET, 0);  // "Облигации"
+  EXPECT_EQ(m_form.Control(IDC_CONDITION_INSTRUMENT).items, std::vector<std::wstring>{L"ОФЗ 26238"});
+  m_form.Select(IDC_ORDER_KIND, COrderEntryForm::kAlert);
+  EXPECT_TRUE(Filled("accounts BOND 7"));
+  EXPECT_EQ(m_form.Control(IDC_ORDER_ACCOUNT).items, std::vector<std::wstring>{L"L02-00000B00  -  IVANOV"});
+  m_host.fills.clear();
+  m_form.Select(IDC_ORDER_KIND, COrderEntryForm::kStopLoss);
+  EXPECT_TRUE(Filled("instruments EQBR"));
+  EXPECT_EQ(m_form.Control(IDC_ORDER_INSTRUMENT).items.size(), 3u);
+  EXPECT_EQ(m_form.Control(IDC_ORDER_ACCOUNT).items, std::vector<std::wstring>{kUserAccount});
+}
+
+TEST_F(OrderEntryRules, PresetFromABookEntrySelectsTheMarketInstrumentAndSide) {
+  m_form.SetChecked(IDC_ORDER_CONDITIONAL, true);
+  m_form.PresetInstrument(L"EQBR", L"Лукойл", CValue(6500.5), CValue(12u), false);
+  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_CONDITIONAL));
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_INSTRUMENT), L"Лукойл");
+  EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_SELL));
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_PRICE), L"6500.5");
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"12");
+  EXPECT_EQ(m_form.TakeFocusRequest(), IDC_ORDER_QUANTITY);
+  EXPECT_EQ(m_form.TakeFocusRequest(), 0);
+}
+
+TEST_F(OrderEntryRules, EditingHoldsTheQuantityAndSendUntilTheOrderIsWithdrawnThenGivesTheRemainder) {
+  const KvDb2::CRow order = m_host.Order(101, 3, 249.5, 10);
+  int changes = 0;
+  m_form.SetChangedHandler([&] { ++changes; });
+  m_form.EditOrder(*m_host.orders, order);
+  EXPECT_EQ(m_host.source.requests, std::vector<std::string>{"insert WITHDRAW_ORDER_EQBR"});
+  EXPECT_TRUE(m_form.IsEditing());
+  EXPECT_EQ(m_form.GetPendingOrder(), 101);
+  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_INSTRUMENT), L"Сбербанк");
+  EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_BUY));
+  for (int id : {IDC_ORDER_CONDITIONAL, IDC_ORDER_KIND, IDC_ORDER_QUANTITY, IDC_OK})
+    EXPECT_FALSE(m_form.IsEnabled(id)) << id;
+
+  // Only the awaited order's withdrawal releases the form.
+  KvDb2::CRow other = m_host.Order(102, 3, 249.5, 10);
+  other.SetFieldByAcronym(*m_host.orders, "I_ORDER_CONDITION", CValue(16));
+  KvDb2::CRow active = m_host.Order(101, 3, 249.5, 10);
+  active.SetFieldByAcronym(*m_host.orders, "I_ORDER_CONDITION", CValue(12));
+  KvDb2::CRow withdrawn = m_host.Order(101, 3, 249.5, 10);
+  withdrawn.SetFieldByAcronym(*m_host.orders, "I_ORDER_CONDITION", CValue(16));
+  withdrawn.SetFieldByAcronym(*m_host.orders, "I_REMAINDER_SIZE", CValue(4));
+  m_form.OnRowsChanged(*m_host.orders, other, other, true);
+  m_form.OnRowsChanged(*m_host.orders, active, active, true);
+  m_form.OnRowsChanged(*m_host.orders, withdrawn, withdrawn, false);
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(m_form.IsEnabled(IDC_OK));
+  m_form.OnRowsChanged(*m_host.orders, withdrawn, withdrawn, true);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(m_form.GetPendingOrder(), -1);
+  EXPECT_TRUE(m_form.IsEnabled(IDC_ORDER_QUANTITY));
+  EXPECT_TRUE(m_form.IsEnabled(IDC_OK));
+  EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"4");
+
+  // Filling the form again ends editing, and so does going off-line.
+  m_form.EditOrder(*m_host.orders, order);
+  m_form.FillFromRow(*m_host.orders, order);
+  EXPECT_FALSE(m_form.IsEditing());
+  EXPECT_TRUE(m_form.IsEnabled(IDC_ORDER_CONDITIONAL));
+  m_form.EditOrder(*m_host.orders, order);
+  m_form.OnOffline();
+  EXPECT_FALSE(m_form.IsEditing());
+  EXPECT_TRUE(m_form.IsEnabled(IDC_OK));
+  EXPECT_EQ(m_form.GetPendingOrder(), -1);
+  EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(OrderEntryRules, AnEditWhoseWithdrawalCannotGoOutEndsAtOnce) {
+  m_host.targets.clear();
+  m_form.EditOrder(*m_host.orders, m_host.Order(101, 3, 249.5, 10));
+  EXPECT_FALSE(m_form.IsEditing());
+  EXPECT_EQ(m_form.GetPendingOrder(), -1);
+  for (int id : {IDC_ORDER_CONDITIONAL, IDC_ORDER_QUANTITY, IDC_OK}) EXPECT_TRUE(m_form.IsEnabled(id)) << id;
+  ASSERT_EQ(m_boxes.Shown().size(), 1u);
+  EXPECT_EQ(m_boxes.Shown()[0].text, COrderEntryForm::kNoTargetText);
+  EXPECT_TRUE(m_host.source.requests.empty());
+}
+
+// The requests on the wire, against the trading server.
 class OrderEntryForm : public KvTest::TradingSession {
  protected:
   // The server serves the catalog given, or its sample one.
@@ -44,51 +189,12 @@ class OrderEntryForm : public KvTest::TradingSession {
   COrderEntryForm m_form{m_controller};
 };
 
-TEST_F(OrderEntryForm, OpensAsAPlainBuyOrderOnTheDefaultMarketWithTheConditionDisabled) {
-  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_CONDITIONAL));
-  EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_BUY));
-  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_SELL));
-  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_KIND), L"Стоплосс");
-  for (int id : {IDC_ORDER_KIND, IDC_CONDITION_MARKET, IDC_CONDITION_INSTRUMENT, IDC_CONDITION_PRICE, IDC_PULLBACK,
-                 IDC_ORDER_EXPIRES, IDC_ORDER_EXPIRY})
-    EXPECT_FALSE(m_form.IsEnabled(id)) << id;
-  for (int id : {IDC_ORDER_ACCOUNT, IDC_ORDER_MARKET, IDC_ORDER_CLIENT, IDC_ORDER_INSTRUMENT, IDC_ORDER_PRICE,
-                 IDC_ORDER_QUANTITY, IDC_OK})
-    EXPECT_TRUE(m_form.IsEnabled(id)) << id;
+TEST_F(OrderEntryForm, OpensWithTheSessionsListsOnTheDefaultMarket) {
   // The lists fill one another: the market's instruments, the client's accounts on it.
   EXPECT_EQ(m_form.Control(IDC_ORDER_INSTRUMENT).items,
             (std::vector<std::wstring>{L"Газпром", L"Лукойл", L"ОФЗ 26238", L"Сбербанк"}));
   EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_CLIENT), L"Иванов Иван Иванович");
   EXPECT_EQ(m_form.Control(IDC_ORDER_ACCOUNT).items, std::vector<std::wstring>{kUserAccount});
-}
-
-TEST_F(OrderEntryForm, KindsEnableTheirControlsAndCaptionTheConditionPrice) {
-  const struct {
-    int kind;
-    bool buy;
-    const wchar_t* caption;
-    bool orderPart;
-    bool pullback;
-  } cases[] = {
-      {0, true, L"Цена <", true, false}, {0, false, L"Цена >", true, false}, {1, true, L"Цена >", true, true},
-      {1, false, L"Цена <", true, true}, {2, true, L"Цена <", false, false}, {2, false, L"Цена >", false, false},
-  };
-  m_form.SetChecked(IDC_ORDER_CONDITIONAL, true);
-  for (const auto& c : cases) {
-    m_form.Select(IDC_ORDER_KIND, c.kind);
-    m_form.SetChecked(c.buy ? IDC_ORDER_BUY : IDC_ORDER_SELL, true);
-    EXPECT_EQ(m_form.GetText(IDC_CONDITION_PRICE_LABEL), c.caption) << c.kind << c.buy;
-    EXPECT_EQ(m_form.IsEnabled(IDC_PULLBACK), c.pullback) << c.kind;
-    for (int id : {IDC_ORDER_GROUP, IDC_ORDER_PRICE, IDC_ORDER_QUANTITY, IDC_ORDER_MARKET, IDC_ORDER_INSTRUMENT,
-                   IDC_ORDER_CLIENT, IDC_ORDER_ACCOUNT})
-      EXPECT_EQ(m_form.IsEnabled(id), c.orderPart) << c.kind << " " << id;
-  }
-  // Back from an alert the order part is filled again from its own market.
-  m_form.Select(IDC_ORDER_KIND, 0);
-  EXPECT_EQ(m_form.Control(IDC_ORDER_INSTRUMENT).items.size(), 4u);
-  EXPECT_FALSE(m_form.IsEnabled(IDC_ORDER_EXPIRY));
-  m_form.SetChecked(IDC_ORDER_EXPIRES, true);
-  EXPECT_TRUE(m_form.IsEnabled(IDC_ORDER_EXPIRY));
 }
 
 TEST_F(OrderEntryForm, APlainOrderGoesOutAsTheMarketsNewOrderAndComesBackAsARow) {
@@ -150,18 +256,6 @@ TEST_F(OrderEntryForm, OffLineTheOrderIsNotSentAndTheFormStays) {
   ASSERT_FALSE(m_boxes.Shown().empty());
   EXPECT_EQ(m_boxes.Shown().back().text, COrderEntryForm::kNotSentText);
   EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"7");
-}
-
-TEST_F(OrderEntryForm, PresetFromABookEntrySelectsTheMarketInstrumentAndSide) {
-  m_form.SetChecked(IDC_ORDER_CONDITIONAL, true);
-  m_form.PresetInstrument(L"EQBR", L"Лукойл", CValue(6500.5), CValue(12u), false);
-  EXPECT_FALSE(m_form.IsChecked(IDC_ORDER_CONDITIONAL));
-  EXPECT_EQ(m_form.GetSelectedText(IDC_ORDER_INSTRUMENT), L"Лукойл");
-  EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_SELL));
-  EXPECT_EQ(m_form.GetText(IDC_ORDER_PRICE), L"6500.5");
-  EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"12");
-  EXPECT_EQ(m_form.TakeFocusRequest(), IDC_ORDER_QUANTITY);
-  EXPECT_EQ(m_form.TakeFocusRequest(), 0);
 }
 
 TEST_F(OrderEntryForm, FillFromAnOrderRowAndWithdrawIt) {

@@ -176,6 +176,8 @@ class CFakeListSink : public IListSink {
   // Every letter is 7 pixels wide, the average 6.
   int32_t GetAverageCharWidth() const override { return 6; }
   int32_t GetTextWidth(const std::wstring& text) const override { return static_cast<int32_t>(text.size()) * 7; }
+  int32_t GetHeaderMarkWidth() const override { return kMarkWidth; }
+  static constexpr int32_t kMarkWidth = 20;
 
   std::vector<std::string> Take() {
     std::vector<std::string> taken;

@@ -5,6 +5,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/Dictionary.h"
 #include "catalog/TableDef.h"
+#include "tests/catalog/Mutation.h"
 #include "tests/catalog/ThrownError.h"
 #include "tests/support/TempModuleDirectory.h"
 
@@ -68,13 +69,9 @@ std::string Cp1251(std::string text) {
 
 std::string Good() { return Cp1251(kGoodCatalog); }
 
-// The fixture with every occurrence of `find` replaced.
-std::string Mutated(const std::string& find, const std::string& replace) {
-  std::string text = Good();
-  size_t at = text.find(find);
-  if (at == std::string::npos) throw std::logic_error("mutation does not apply: " + find);
-  for (; at != std::string::npos; at = text.find(find, at + replace.size())) text.replace(at, find.size(), replace);
-  return text;
+// The text (the fixture unless given) with every occurrence of `find` replaced.
+std::string Mutated(const std::string& find, const std::string& replace, const std::string& text = Good()) {
+  return KvTest::ReplaceAll(text, find, replace);
 }
 
 std::vector<std::string> RankedIds(const CCatalog& catalog) {
@@ -166,14 +163,7 @@ TEST_F(CatalogFile, StrictCheckCanBeTurnedOff) {
   EXPECT_EQ(m_catalog.GetObjectCount(), 16);
 }
 
-struct Mutation {
-  const char* find;
-  const char* replace;
-  const wchar_t* where;
-  const wchar_t* what;
-};
-
-const Mutation kMutations[] = {
+const KvTest::Mutation kMutations[] = {
     {"<catalog ver", "<Catalog ver", L"CKvMetaParser::StartElement",
      L"Invalid root element name (must be 'catalog')"},
     {R"( ver="000123.45")", "", L"CKvMetaParser::StartElement", L"Catalog version is absent"},
@@ -259,4 +249,114 @@ TEST_F(CatalogFile, MissingFileIsNamedAndResetsTheVersion) {
   EXPECT_EQ(CatchError([&] { m_catalog.LoadFile(directory); }),
             (ThrownError{L"KvMeta::CCatalog::LoadFile",
                          L"catalog file not found: " + std::wstring(directory.begin(), directory.end())}));
+}
+
+namespace {
+
+// Added to the fixture: a new acronym, a static dictionary, and two tables of
+// the best priority, one waiting for SECURITIES. No version, and the markets
+// dictionary the fixture already has is not built again.
+const std::string kExtra = R"(<catalog name="Extra">
+ <acronyms><QTY fieldtype="9"/></acronyms>
+ <dictionaries><KINDS><entry id="1" name="One"/></KINDS></dictionaries>
+ <tables>
+  <POSITIONS type="17">
+   <dependencies><SECURITIES/></dependencies>
+   <struct><QTY num="1"/><ID num="0"/></struct>
+  </POSITIONS>
+  <LIMITS type="17"><struct><ID num="0"/></struct></LIMITS>
+ </tables>
+</catalog>)";
+
+const std::vector<std::string> kUnionRanked = {"LIMITS", "FIRM", "ORDERS", "SECURITIES", "POSITIONS"};
+
+std::vector<std::string> LoadOrder(const CCatalog& catalog) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < catalog.GetObjectCount(); ++i) ids.push_back(catalog.GetObject(i)->GetId());
+  return ids;
+}
+
+std::vector<std::string> Indexed(const CCatalog& catalog, int kind, int32_t type) {
+  std::vector<const KvMeta::CCatalogObject*> found;
+  catalog.GetIndexedObjects(kind, type, nullptr, found);
+  std::vector<std::string> ids;
+  for (const auto* object : found) ids.push_back(object->GetId());
+  return ids;
+}
+
+}  // namespace
+
+TEST_F(CatalogFile, BufferResourceAddsToWhatIsLoadedAndRanksTheUnion) {
+  const std::string good = Good();
+  m_catalog.LoadFile(good.data(), good.size());
+  std::vector<std::string> expected = LoadOrder(m_catalog);
+  m_catalog.LoadBufferResource(kExtra.data(), kExtra.size());
+
+  for (const char* id : {"QTY", "KINDS", "POSITIONS", "LIMITS"}) expected.push_back(id);
+  EXPECT_EQ(LoadOrder(m_catalog), expected);
+  EXPECT_EQ(RankedIds(m_catalog), kUnionRanked);
+  EXPECT_EQ(m_catalog.GetVersion(), "000123.45");
+  EXPECT_EQ(m_catalog.GetName(), "Test");
+  const auto& kinds = static_cast<const KvMeta::CDictionary&>(*m_catalog.FindObject("KINDS"));
+  EXPECT_EQ(kinds.GetEntryName(0), "One");
+  EXPECT_EQ(Indexed(m_catalog, KvMeta::KindTable, 17), (std::vector<std::string>{"POSITIONS", "LIMITS"}));
+  // The added structure is sorted as a loaded one is: its fields are found by number.
+  const auto& positions = static_cast<const KvMeta::CTableDef&>(*m_catalog.FindObject("POSITIONS"));
+  EXPECT_EQ(positions.GetStructure().GetFieldIndexByNum(0), 0);
+  EXPECT_EQ(positions.GetStructure().GetFieldIndexByNum(1), 1);
+}
+
+TEST_F(CatalogFile, BufferResourceNeedsNoVersionAndKeepsTheCatalogs) {
+  const std::string withVersion = R"(<catalog ver="000777.00" name="Other"><acronyms><ID fieldtype="9"/></acronyms></catalog>)";
+  m_catalog.LoadBufferResource(withVersion.data(), withVersion.size());
+  EXPECT_EQ(m_catalog.GetVersion(), "000000.00");
+  EXPECT_EQ(m_catalog.GetName(), "");
+  const std::string table = R"(<catalog><tables><LIMITS type="17"><struct><ID num="0"/></struct></LIMITS></tables></catalog>)";
+  m_catalog.LoadBufferResource(table.data(), table.size());
+  EXPECT_EQ(LoadOrder(m_catalog), (std::vector<std::string>{"ID", "LIMITS"}));
+  EXPECT_EQ(RankedIds(m_catalog), (std::vector<std::string>{"LIMITS"}));
+  EXPECT_EQ(m_catalog.GetVersion(), "000000.00");
+}
+
+struct ResourceFault {
+  const char* find;
+  const char* replace;
+  const wchar_t* what;
+};
+
+const ResourceFault kResourceFaults[] = {
+    {"<catalog name", "<Catalog name", L"Invalid root element name (must be 'catalog')"},
+    {"</KINDS>", "</KIND>", L"mismatched tag Line: 3"},
+    {"</catalog>", "", L"no element found Line: 11"},
+    {R"(<QTY fieldtype="9"/>)", R"(<QTY fieldtype="9"/><PRICE fieldtype="5"/>)",
+     L"PRICE: Duplicate catalog object found"},
+    {R"(<QTY num="1"/>)", R"(<QTY num="1"/><VOLUME num="2"/>)", L"POSITIONS: Acronym not found: VOLUME"},
+    {R"(id="1" name)", R"(id="x" name)", L"KINDS: Invalid id value, must be integer"},
+    {"LIMITS", "Limits", L"Limits: table name must be in capital letters"},
+    {R"(<QTY fieldtype="9"/>)", R"(<QTY fieldtype="9" linked="NOPE"/>)",
+     L"POSITIONS: Linked field points to unknown dictionary"},
+    {"<SECURITIES/>", "<POSITIONS/>", L": dependency cycle found"},
+    {R"(<QTY num="1"/>)", R"(<QTY num="0"/>)", L"POSITIONS: field numbers in structure should be different"},
+};
+
+// A refused document leaves nothing of itself behind: the same objects,
+// look-ups and ranked order as before, and its ids free for the next one.
+TEST_F(CatalogFile, RefusedBufferResourceLeavesTheCatalogAsItWas) {
+  const std::string good = Good();
+  m_catalog.LoadFile(good.data(), good.size());
+  const auto snapshot = [&] {
+    return std::vector<std::vector<std::string>>{
+        LoadOrder(m_catalog), RankedIds(m_catalog), Indexed(m_catalog, KvMeta::KindTable, 17),
+        Indexed(m_catalog, KvMeta::KindAcronym, -1), Indexed(m_catalog, KvMeta::KindDictionary, 1)};
+  };
+  const auto before = snapshot();
+  for (const auto& fault : kResourceFaults) {
+    const std::string text = Mutated(fault.find, fault.replace, kExtra);
+    EXPECT_EQ(CatchError([&] { m_catalog.LoadBufferResource(text.data(), text.size()); }),
+              (ThrownError{L"KvMeta::CCatalog::LoadBufferResource", fault.what}))
+        << fault.replace;
+    EXPECT_EQ(snapshot(), before) << fault.replace;
+  }
+  m_catalog.LoadBufferResource(kExtra.data(), kExtra.size());
+  EXPECT_EQ(RankedIds(m_catalog), kUnionRanked);
 }

@@ -109,3 +109,32 @@ TEST_F(CatalogLookups, DuplicateIdIsRefusedAndClearKeepsVersion) {
   EXPECT_TRUE(m_out.empty());
   EXPECT_EQ(m_catalog.GetVersion(), "000000.00");
 }
+
+struct SectionCase {
+  const char* section;
+  int kind;  // KindAny: no object
+  int32_t type;
+};
+
+const SectionCase kSections[] = {
+    {"acronyms", KvMeta::KindAcronym, -1},   {"dictionaries", KvMeta::KindDictionary, 1},
+    {"blocks", KvMeta::KindBlock, -1},       {"markets", KvMeta::KindMarket, -1},
+    {"tables", KvMeta::KindTable, 0},        {"transactions", KvMeta::KindTransaction, 0},
+    {"Tables", KvMeta::KindAny, 0},          {"table", KvMeta::KindAny, 0},
+    {"notes", KvMeta::KindAny, 0},           {"", KvMeta::KindAny, 0},
+};
+
+TEST(Catalog, CreateObjectForSectionGivesAnEmptyObjectOfTheSectionsKind) {
+  for (const auto& c : kSections) {
+    const std::unique_ptr<CCatalogObject> object = CCatalog::CreateObjectForSection(c.section);
+    if (c.kind == KvMeta::KindAny) {
+      EXPECT_EQ(object, nullptr) << c.section;
+      continue;
+    }
+    ASSERT_NE(object, nullptr) << c.section;
+    EXPECT_EQ(object->GetKind(), c.kind) << c.section;
+    EXPECT_EQ(object->GetType(), c.type) << c.section;
+    EXPECT_EQ(object->GetId(), "") << c.section;
+    EXPECT_EQ(object->GetParents().GetCount(), 0) << c.section;
+  }
+}

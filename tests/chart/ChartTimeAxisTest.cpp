@@ -232,6 +232,26 @@ TEST(ChartTimeAxis, OnlyTheVisibleDaysGetLabels) {
   EXPECT_FALSE(labels.empty());
 }
 
+TEST(ChartTimeAxis, NoLabelRunsPastTheWindowsEdgesWhileScrolling) {
+  AxisFixture f;
+  f.TwoTradingDays(kDay2);
+  KvTest::CRecordingCanvas measure;
+  int labelled = 0;
+  // Half an hour shown, its end moved through both days in uneven steps, so
+  // that step times fall at every distance from the edges.
+  for (int end = 1800; end <= f.axis.GetTotal(); end += 37) {
+    f.axis.SetVisibleRange(1800, end);
+    const auto& labels = f.axis.BuildLabels(nullptr);
+    labelled += !labels.empty();
+    for (const auto& [x, text] : labels) {
+      const int half = measure.GetTextExtent(text).cx / 2;
+      ASSERT_GE(x - half, 0) << text << " at the end " << end;
+      ASSERT_LE(x + half, 600) << text << " at the end " << end;
+    }
+  }
+  EXPECT_GT(labelled, 1500);
+}
+
 TEST(ChartTimeAxis, DrawPutsTicksAndLabelsBelowTheAxisLine) {
   AxisFixture f;
   f.axis.AddTime(At(kDay1, 10, 0, 0));

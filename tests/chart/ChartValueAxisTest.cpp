@@ -154,3 +154,32 @@ TEST(ChartValueAxis, MarkerOutsideTheAxisIsNotDrawn) {
   f.axis.Draw(canvas);
   EXPECT_TRUE(canvas.Of(KvTest::CDrawCall::Rectangle).empty());
 }
+
+TEST(ChartValueAxis, TickLabelUnderAMarkerIsLeftOutAndItsTickStays) {
+  struct Case { double marker; std::vector<std::wstring> hidden; };
+  const Case cases[] = {{101.05, {L"101.0"}}, {100.9, {L"101.0"}}, {101.5, {}}};
+  for (const auto& c : cases) {
+    AxisFixture f;
+    f.axis.SetRect(500, 0, 560, 200);
+    f.axis.ExtendRange(95.3, 104.8);
+    f.axis.AddMarker({c.marker, 2, 0xFF0000});
+    f.axis.ComputeWidth();
+    f.axis.BuildTicks();
+    ASSERT_EQ(f.axis.GetTicks().size(), 9u);
+    KvTest::CRecordingCanvas canvas;
+    f.axis.Draw(canvas);
+    const auto boxes = canvas.Of(KvTest::CDrawCall::Rectangle);
+    ASSERT_EQ(boxes.size(), 1u) << c.marker;
+    const RECT marker = boxes[0].rect;
+    std::vector<std::wstring> shown;
+    for (const auto& text : canvas.Of(KvTest::CDrawCall::Text)) {
+      if (text.rect == marker) continue;
+      shown.push_back(text.text);
+      EXPECT_TRUE(text.rect.bottom <= marker.top || text.rect.top >= marker.bottom) << text.text << " under the marker";
+    }
+    EXPECT_EQ(shown.size(), 9 - c.hidden.size()) << c.marker;
+    for (const auto& hidden : c.hidden) EXPECT_EQ(std::count(shown.begin(), shown.end(), hidden), 0) << c.marker;
+    // Every tick keeps its mark on the axis line, the marker's too.
+    EXPECT_EQ(canvas.Of(KvTest::CDrawCall::Line).size(), 1u + 9u + 1u) << c.marker;
+  }
+}

@@ -54,14 +54,14 @@ TEST(ChartViewModel, RestoreBuildsTheChartSubscribesAndAsksForToday) {
   EXPECT_EQ(f.services.followed, (std::vector<std::string>{"TRADES_M1"}));
   EXPECT_EQ(f.services.holds["TRADES_M1/ABC"], 1);
   ASSERT_EQ(f.services.requests.size(), 1u);
-  const CChartHistoryRequest& request = f.services.requests[0];
-  EXPECT_EQ(request.kind, 0u);
-  EXPECT_EQ(request.instrument, "ABC");
-  EXPECT_EQ(request.table, "HISTORY_M1");
-  EXPECT_EQ(request.fieldFlags, 220u);
-  EXPECT_EQ(request.fromTime, kDay1);  // local midnight today
-  EXPECT_EQ(request.requesterValue, 0u);
-  EXPECT_EQ(request.requesterText, "TRADES_M1ABC");
+  const CHistoryRequest& request = f.services.requests[0];
+  EXPECT_EQ(request.m_kind, 0u);
+  EXPECT_EQ(request.m_instrument, "ABC");
+  EXPECT_EQ(request.m_table, "HISTORY_M1");
+  EXPECT_EQ(request.m_fields, 220u);
+  EXPECT_EQ(request.m_fromTime, kDay1);  // local midnight today
+  EXPECT_EQ(request.m_userValue, 0u);
+  EXPECT_EQ(request.m_userText, "TRADES_M1ABC");
   EXPECT_EQ(f.Series().GetWindowFrom(), kDay1);
   EXPECT_EQ(f.Series().GetWindowTo(), static_cast<uint32_t>(KvTest::kNow));
   EXPECT_GE(f.host.invalidations, 1);
@@ -97,7 +97,7 @@ TEST(ChartViewModel, RetargetReleasesOnlyThisViewsHoldAndPendingBars) {
   ViewFixture f;
   f.services.holds["TRADES_M1/ABC"] = 1;  // another chart of the same instrument
   f.Open();
-  const CChartHistoryBar bar{1, At(kDay1, 10, 0, 0), 5, 5, 5, 5, 10};
+  const CHistoryBar bar{1, At(kDay1, 10, 0, 0), 5, 5, 5, 5, 10};
   f.model->OnHistoryData(f.services.requests[0], &bar, 1);
   EXPECT_EQ(f.model->GetPendingBarCount(), 1u);
   f.Open("M2", "XYZ");
@@ -166,8 +166,8 @@ TEST(ChartViewModel, HistoryRepliesMergeAsFourPointsABar) {
   ViewFixture f;
   f.Open();
   f.model->OnRowData("TRADES_M1", CTradeRow("ABC", "05.12.2026", "10:02:30", 104, 3), false);
-  const CChartHistoryBar second[] = {{2, At(kDay1, 10, 1, 0), 103, 101, 104, 100, 20}};
-  const CChartHistoryBar first[] = {{1, At(kDay1, 10, 0, 0), 101, 100, 102, 99, 10}};
+  const CHistoryBar second[] = {{2, At(kDay1, 10, 1, 0), 103, 101, 104, 100, 20}};
+  const CHistoryBar first[] = {{1, At(kDay1, 10, 0, 0), 101, 100, 102, 99, 10}};
   // Split over two data messages, the later bar first.
   f.model->OnHistoryData(f.services.requests[0], second, 1);
   f.model->OnHistoryData(f.services.requests[0], first, 1);
@@ -262,8 +262,8 @@ TEST(ChartViewModel, RefreshAsksForTheRestOfTodayAndSetsMarkerDecimals) {
   f.model->Refresh();
   // The window's end is now (19:00 today): the query starts there.
   ASSERT_EQ(f.services.requests.size(), 2u);
-  EXPECT_EQ(f.services.requests[1].fromTime, static_cast<uint32_t>(KvTest::kNow));
-  EXPECT_EQ(f.services.requests[1].requesterValue, 0u);
+  EXPECT_EQ(f.services.requests[1].m_fromTime, static_cast<uint32_t>(KvTest::kNow));
+  EXPECT_EQ(f.services.requests[1].m_userValue, 0u);
   EXPECT_EQ(f.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle().markerDecimals, 2);
 
   ViewFixture yesterday;
@@ -273,6 +273,25 @@ TEST(ChartViewModel, RefreshAsksForTheRestOfTodayAndSetsMarkerDecimals) {
   yesterday.model->Refresh();
   EXPECT_EQ(yesterday.services.requests.size(), 1u);
   EXPECT_EQ(yesterday.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle().markerDecimals, 0);
+}
+
+TEST(ChartViewModel, OpeningOnLineTakesMarkerDecimalsFromAKnownPriceStep) {
+  // No instrument row yet (opened before the first connection): the view's
+  // three decimals stand until the instrument is known.
+  struct Case { std::optional<double> step; int decimals; };
+  const Case cases[] = {{0.01, 2}, {0.5, 1}, {10.0, 0}, {std::nullopt, 3}};
+  for (const auto& c : cases) {
+    ViewFixture f;
+    f.services.priceStep = c.step;
+    f.Open();
+    EXPECT_EQ(f.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle().markerDecimals, c.decimals)
+        << c.step.value_or(-1);
+    f.model->GetChart()->AppendPoint(f.model->GetSeriesId(), At(kDay1, 10, 0, 0), {160.51f, 7});
+    f.model->GetChart()->Relayout();
+    const auto& markers = f.model->GetChart()->GetPane(0)->GetAxis(CChartValueAxis::kRight)->GetMarkers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers.front().decimals, c.decimals);
+  }
 }
 
 TEST(ChartViewModel, PriceStepDecimalsAreCountedExactly) {
@@ -285,9 +304,9 @@ TEST(ChartViewModel, PriceStepDecimalsAreCountedExactly) {
 TEST(ChartViewModel, GarbledHistoryBarIsLeftOutAndTheRestMerged) {
   ViewFixture f;
   f.Open();
-  const CChartHistoryBar bars[] = {{1, At(kDay1, 10, 0, 0), 101, 100, 102, 99, 10},
-                                   {2, At(kDay1, 10, 1, 0), 1e300, 100, 102, 99, 10},  // beyond a float
-                                   {3, At(kDay1, 10, 2, 0), 101, 100, 102, 99, 10}};
+  const CHistoryBar bars[] = {{1, At(kDay1, 10, 0, 0), 101, 100, 102, 99, 10},
+                              {2, At(kDay1, 10, 1, 0), 1e300, 100, 102, 99, 10},  // beyond a float
+                              {3, At(kDay1, 10, 2, 0), 101, 100, 102, 99, 10}};
   f.model->OnHistoryData(f.services.requests[0], bars, 3);
   f.model->OnHistoryComplete(f.services.requests[0]);
   EXPECT_EQ(f.Series().GetPointCount(), 8u);

@@ -36,7 +36,7 @@ class ViewWindowFixture {
 
   void Morning(int minutes) {
     std::mt19937 random(11);
-    std::vector<CChartHistoryBar> bars;
+    std::vector<CHistoryBar> bars;
     double price = 98.0;
     for (int minute = 0; minute < minutes; ++minute) {
       const double open = price;
@@ -47,7 +47,7 @@ class ViewWindowFixture {
                       open, high, low, static_cast<uint32_t>(50 + random() % 400)});
       price = close;
     }
-    const CChartHistoryRequest& request = services.requests.at(0);
+    const CHistoryRequest& request = services.requests.at(0);
     view->GetModel().OnHistoryData(request, bars.data(), bars.size());
     view->GetModel().OnHistoryComplete(request);
   }

@@ -30,7 +30,7 @@ class CScriptedServices : public IChartViewServices {
   void FollowTable(const std::string& table) override { followed.push_back(table); }
   void UnfollowTables() override { followed.clear(); }
   void EnableUpdates() override { ++enables; }
-  uint32_t RequestHistory(const CChartHistoryRequest& request) override {
+  uint32_t RequestHistory(const CHistoryRequest& request) override {
     requests.push_back(request);
     return static_cast<uint32_t>(requests.size());
   }
@@ -45,7 +45,7 @@ class CScriptedServices : public IChartViewServices {
   std::vector<std::string> followed;
   int enables = 0;
   int cancels = 0;
-  std::vector<CChartHistoryRequest> requests;
+  std::vector<CHistoryRequest> requests;
   std::optional<double> priceStep;
 };
 

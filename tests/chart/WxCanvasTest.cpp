@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include "chart/ChartElement.h"
 #include "tests/chart/WxTestApp.h"
 
 namespace {
@@ -101,5 +106,71 @@ TEST(WxCanvas, ClippingAndTextInABox) {
   for (int y = 0; y < 20; ++y) {
     if (y == 5 || y == 7) continue;
     for (int x = 0; x < 40; ++x) ASSERT_EQ(CanvasFixture::At(image, x, y), 0xFFFFFFu) << x << ',' << y;
+  }
+}
+
+TEST(WxCanvas, ChartFontDrawsPointsColonsAndMinusesInSolidPixels) {
+  KV_REQUIRE_WX();
+  // Black on the white chart and white on the blue price marker. A glyph's
+  // ink is how far its strongest pixel moved from the background towards
+  // the text colour; grey smoothing at too small a size left points and
+  // colons under a third of it, or nothing.
+  struct Colours { COLORREF text; COLORREF back; };
+  const Colours colours[] = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0xFF0000}};
+  const std::wstring texts[] = {L"161.1", L"00:05", L"-3", L"12:30:15", L"160.51"};
+  for (const auto& [textColour, back] : colours) {
+    for (const std::wstring& text : texts) {
+      for (int shift = 0; shift < 4; ++shift) {  // every pixel phase of the glyphs
+        wxBitmap bitmap(80, 24, 24);
+        wxMemoryDC dc(bitmap);
+        std::vector<int> edges;  // the x where each character starts, and the end
+        int inkTop = 24;
+        int inkBottom = 0;
+        {
+          CWxCanvas canvas(dc);
+          canvas.FillSolidRect(RECT{0, 0, 80, 24}, back);
+          ASSERT_TRUE(canvas.SelectFont(ChartDefaultFont()));
+          canvas.SetTextColor(textColour);
+          canvas.SetBkMode(TRANSPARENT);
+          const int left = 2 + shift;
+          canvas.DrawText(text, RECT{left, 2, 80, 24}, DT_LEFT | DT_TOP | DT_SINGLELINE);
+          for (size_t i = 0; i <= text.size(); ++i) edges.push_back(left + canvas.GetTextExtent(text.substr(0, i)).cx);
+        }
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        const auto ink = [&](int x, int y) {
+          return std::abs(image.GetRed(x, y) - int{GetRValue(back)}) /
+                 static_cast<double>(std::abs(int{GetRValue(textColour)} - int{GetRValue(back)}));
+        };
+        for (int y = 0; y < 24; ++y) {
+          for (int x = 0; x < 80; ++x) {
+            if (ink(x, y) > 0.5) {
+              inkTop = std::min(inkTop, y);
+              inkBottom = std::max(inkBottom, y);
+            }
+          }
+        }
+        // A colon is two dots: one above the middle of the digits, one below.
+        const int middle = (inkTop + inkBottom) / 2;
+        const auto strongest = [&](size_t i, int fromY, int toY) {
+          double best = 0;
+          for (int y = fromY; y < toY; ++y) {
+            for (int x = edges[i]; x < edges[i + 1]; ++x) best = std::max(best, ink(x, y));
+          }
+          return best;
+        };
+        for (size_t i = 0; i < text.size(); ++i) {
+          const char glyph = static_cast<char>(text[i]);
+          const std::string where = std::string(1, glyph) + " in " + wxString(text).ToStdString() + " shifted " +
+                                    std::to_string(shift) + (back == 0xFFFFFF ? " on white" : " on blue");
+          if (glyph == ':') {
+            EXPECT_GE(strongest(i, 0, middle), 0.6) << "upper dot of " << where;
+            EXPECT_GE(strongest(i, middle + 1, 24), 0.6) << "lower dot of " << where;
+          } else if (glyph == '.' || glyph == '-') {
+            EXPECT_GE(strongest(i, 0, 24), 0.6) << where;
+          }
+        }
+      }
+    }
   }
 }

@@ -9,6 +9,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include "tests/support/DisplayRequired.h"
+
 namespace KvTest {
 
 bool WxAppRunning();
@@ -34,4 +36,4 @@ inline void DestroyAndPump(wxTopLevelWindow* window) {
 }  // namespace KvTest
 
 #define KV_REQUIRE_WX() \
-  if (!KvTest::WxAppRunning()) GTEST_SKIP() << "no display: run under xvfb-run"
+  if (!KvTest::WxAppRunning()) GTEST_SKIP() << KvTest::kNoDisplay

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <wx/app.h>
@@ -13,6 +14,7 @@
 #include <wx/log.h>
 
 #include "tests/chart/WxTestApp.h"
+#include "tests/support/DisplayRequired.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
       delete wxLog::SetActiveTarget(new wxLogStderr);
       wxInitAllImageHandlers();
     }
+  }
+  if (!g_wxStarted && !GTEST_FLAG_GET(list_tests) && KvTest::DisplayRequired()) {
+    std::fprintf(stderr, "%s\n", KvTest::kNoDisplay);
+    return 1;
   }
   const int result = RUN_ALL_TESTS();
   if (g_wxStarted) wxEntryCleanup();

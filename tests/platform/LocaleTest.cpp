@@ -15,11 +15,11 @@ TEST(Locale, DecimalSeparatorCanBeReplaced) {
   EXPECT_EQ(GetLocaleInfoW(0x419, LOCALE_SDECIMAL, buffer, 4), 0);
 }
 
-TEST(Locale, DateItemsComeFromTheEnvironmentUnlessReplaced) {
+TEST(Locale, DatesAreRussianWhateverTheProcessLocaleUnlessReplaced) {
   wchar_t buffer[64] = {};
   ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, 64), 1);
-  // A picture of letter runs: never a strftime conversion.
-  EXPECT_EQ(std::wstring(buffer).find(L'%'), std::wstring::npos) << buffer;
+  // A picture of letter runs in the Russian order, never a strftime conversion.
+  EXPECT_STREQ(buffer, L"dd.MM.yyyy");
   for (LCTYPE item : {LOCALE_SDAYNAME1 + 6, LOCALE_SABBREVDAYNAME1, LOCALE_SMONTHNAME1 + 11,
                       LOCALE_SABBREVMONTHNAME1}) {
     EXPECT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, item, buffer, 64), 1) << item;

@@ -1,8 +1,18 @@
 #include "platform/wx/WxMessageBoxes.h"
 
+#include <dlfcn.h>
+
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
+
+#include "platform/wx/ModalDialogStack.h"
+#include "tests/support/wx/WxTestSupport.h"
 
 struct StyleCase { UINT style; long wxStyle; };
 const StyleCase kStyles[] = {
@@ -25,5 +35,95 @@ TEST(WxMessageBoxes, ShowsAModalMessageDialogAndReturnsItsAnswer) {
                                      MB_YESNO | MB_ICONQUESTION),
                 wxExpectModal<wxMessageDialog>(wxID_NO));
   Platform::SetMessageBoxes(previous);
+  EXPECT_EQ(answer, IDNO);
+}
+
+// The labels a box was shown with, read off the dialog wx was asked to run.
+class CExpectLabels : public wxExpectModal<wxMessageDialog> {
+ public:
+  CExpectLabels(int answer, std::vector<wxString>& labels) : wxExpectModal<wxMessageDialog>(answer), m_labels(labels) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* box) const override {
+    m_labels = {box->GetYesLabel(), box->GetNoLabel(), box->GetOKLabel(), box->GetCancelLabel()};
+    return wxExpectModal<wxMessageDialog>::OnInvoked(box);
+  }
+
+ private:
+  std::vector<wxString>& m_labels;
+};
+
+struct LabelCase { UINT style; int wxAnswer; int answer; };
+const LabelCase kLabelCases[] = {
+    {MB_YESNO | MB_ICONQUESTION, wxID_YES, IDYES},
+    {MB_OKCANCEL, wxID_CANCEL, IDCANCEL},
+    {MB_YESNOCANCEL, wxID_NO, IDNO},
+    {MB_OK | MB_ICONERROR, wxID_OK, IDOK},
+};
+
+// The close question and every other box: Да, Нет, OK and Отмена, not the
+// toolkit's English, whatever the process locale.
+TEST(WxMessageBoxes, ItsButtonsReadInTheInterfacesLanguage) {
+  Platform::CWxMessageBoxes boxes;
+  Platform::IMessageBoxes* previous = Platform::SetMessageBoxes(&boxes);
+  for (const auto& c : kLabelCases) {
+    std::vector<wxString> labels;
+    int answer = 0;
+    wxTEST_DIALOG(answer = MessageBoxW(nullptr, L"Вы уверены, что хотите закрыть терминал?", L"Внимание!", c.style),
+                  CExpectLabels(c.wxAnswer, labels));
+    EXPECT_EQ(answer, c.answer) << c.style;
+    EXPECT_EQ(labels, (std::vector<wxString>{L"Да", L"Нет", L"OK", L"Отмена"})) << c.style;
+  }
+  Platform::SetMessageBoxes(previous);
+}
+
+// Where the toolkit's own window of a box stands on the screen; wx does not
+// know it.
+wxRect ToolkitRect(void* widget) {
+  using WindowOf = void* (*)(void*);
+  using Origin = int (*)(void*, int*, int*);
+  using Extent = int (*)(void*);
+  const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  const auto origin = reinterpret_cast<Origin>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+  const auto width = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+  const auto height = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+  if (windowOf == nullptr || origin == nullptr || width == nullptr || height == nullptr) return {};
+  wxRect rect(0, 0, width(widget), height(widget));
+  if (void* window = windowOf(widget)) origin(window, &rect.x, &rect.y);
+  return rect;
+}
+
+// The close question as the toolkit shows it, photographed from the screen,
+// then answered No through the toolkit (its box is not one of wx's windows).
+TEST(WxMessageBoxes, TheCloseQuestionOnTheScreen) {
+  Platform::CWxMessageBoxes boxes;
+  Platform::IMessageBoxes* previous = Platform::SetMessageBoxes(&boxes);
+  using Respond = void (*)(void*, int);
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_NE(respond, nullptr);
+  constexpr int kGtkResponseNo = -9;
+  wxTimer photograph;
+  bool answered = false;
+  photograph.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const auto& dialogs = Platform::CModalDialogStack::Get()->Dialogs();
+    if (dialogs.empty() || dialogs.back()->GetHandle() == nullptr) return;
+    KvTest::PumpFor(300);
+    const wxRect rect = ToolkitRect(dialogs.back()->GetHandle());
+    wxScreenDC screen;
+    wxBitmap bitmap(rect.GetSize());
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    KvTest::SaveBitmapScreenshot(bitmap, "close_question");
+    photograph.Stop();
+    answered = true;
+    respond(dialogs.back()->GetHandle(), kGtkResponseNo);
+  });
+  photograph.Start(100);
+  const int answer =
+      MessageBoxW(nullptr, L"Вы уверены, что хотите закрыть терминал?", L"Внимание!", MB_YESNO | MB_ICONQUESTION);
+  Platform::SetMessageBoxes(previous);
+  EXPECT_TRUE(answered);
   EXPECT_EQ(answer, IDNO);
 }

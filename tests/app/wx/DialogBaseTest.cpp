@@ -1,9 +1,24 @@
 #include "app/DialogBase.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/stattext.h>
 
+#include "app/AboutDlg.h"
+#include "app/ColumnsDlg.h"
+#include "app/ConnectionDlg.h"
+#include "app/FileOpenDlg.h"
+#include "app/FilterDlg.h"
+#include "app/InstrumentPickerDlg.h"
+#include "app/InstrumentsDlg.h"
+#include "app/ProgressDlg.h"
+#include "app/SettingsDlg.h"
 #include "app/res/Resource.h"
+#include "tests/app/ConnectionFakes.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempModuleDirectory.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -79,6 +94,109 @@ TEST_F(DialogBaseTest, RelayoutMovesControlsToTheOtherTemplateAndReportsUnnamedO
   EXPECT_EQ(dialog->GetItem(IDC_ABOUT_VERSION), version);
   EXPECT_FALSE(dialog->RelayoutFromTemplate(IDD_ABOUTBOX));
   EXPECT_FALSE(dialog->RelayoutFromTemplate(IDD_PROGRESS));
+}
+
+class CNoInstruments : public IInstrumentSource {
+ public:
+  void GetMarkets(CMarketList& markets) override { markets = {{L"Акции", L"EQBR"}}; }
+  void GetInstruments(const std::wstring&, CInstrumentList& instruments) override { instruments.clear(); }
+};
+
+// Every dialog of the terminal, as its command makes it, with the text its
+// Cancel button must read: the platform's own in the interface's language,
+// the template's where it gives one (the progress dialog's is English there).
+class EveryDialog : public testing::Test {
+ protected:
+  struct DialogCase {
+    const char* name;
+    std::function<wxDialog*()> make;
+    const wchar_t* cancelLabel;  // null: the dialog shows no Cancel button
+  };
+  void TearDown() override { KvTest::DestroyAllTopLevels(); }
+  std::vector<DialogCase> Cases() {
+    return {
+        {"about", [] { return new CAboutDlg(nullptr); }, nullptr},
+        {"login", [this] { return new CConnectionDlg(nullptr, &m_login); }, L"Отмена"},
+        {"progress", [this] { return new CProgressDlg(nullptr, &m_connection, 20); }, L"Cancel"},
+        {"settings", [this] { return new CSettingsDlg(nullptr, m_config); }, L"Отмена"},
+        {"file_open", [] { return new CFileOpenDlg(nullptr); }, nullptr},
+        {"columns", [this] { return new CColumnsDlg(nullptr, m_columns); }, L"Отмена"},
+        {"filter", [this] { return new CFilterDlg(nullptr, m_filter); }, L"Отмена"},
+        {"picker", [this] { return new CInstrumentPickerDlg(nullptr, m_picker); }, L"Отмена"},
+        {"instruments", [this] { return new CInstrumentsDlg(nullptr, m_source, m_config); }, L"Отмена"},
+    };
+  }
+  // The innermost control of the dialog's first branch: a key pressed there
+  // reaches the dialog as a key pressed in a field does.
+  static wxWindow* Innermost(wxWindow* window) {
+    while (!window->GetChildren().empty()) window = window->GetChildren().front();
+    return window;
+  }
+
+  KvTest::CTempModuleDirectory m_directory;
+  KvTest::CScriptedMessageBoxes m_boxes;
+  CProgramConfig m_config;
+  KvTest::CFakeLoginStore m_login;
+  KvTest::CFakeConnectionState m_connection;
+  CColumnsModel m_columns{{}, 0, {}};
+  CFilterModel m_filter{{{L"Активна", "12"}}, {}};
+  CNoInstruments m_source;
+  CInstrumentPickerModel m_picker{m_source, {}, false};
+};
+
+TEST_F(EveryDialog, EscapeEndsItAsItsCancelWould) {
+  for (const DialogCase& c : Cases()) {
+    wxDialog* dialog = c.make();
+    const int result = KvTest::RunModal(
+        *dialog,
+        [&] {
+          wxKeyEvent escape(wxEVT_CHAR_HOOK);
+          escape.m_keyCode = WXK_ESCAPE;
+          wxWindow* field = Innermost(dialog);
+          escape.SetEventObject(field);
+          field->ProcessWindowEvent(escape);
+        },
+        3000);
+    EXPECT_EQ(result, wxID_CANCEL) << c.name;
+    EXPECT_FALSE(dialog->IsModal()) << c.name;
+    dialog->Destroy();
+  }
+}
+
+TEST_F(EveryDialog, OtherKeysLeaveItOpen) {
+  wxDialog* dialog = Cases().front().make();
+  bool stayed = false;
+  KvTest::RunModal(*dialog, [&] {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'A';
+    Innermost(dialog)->ProcessWindowEvent(key);
+    KvTest::PumpFor(50);
+    stayed = dialog->IsModal();
+    dialog->EndModal(wxID_OK);
+  });
+  EXPECT_TRUE(stayed);
+}
+
+TEST_F(EveryDialog, ItsButtonsReadInTheInterfacesLanguage) {
+  for (const DialogCase& c : Cases()) {
+    wxDialog* dialog = c.make();
+    auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+    if (c.cancelLabel == nullptr) {
+      EXPECT_EQ(cancel, nullptr) << c.name;
+    } else if (cancel == nullptr) {
+      ADD_FAILURE() << c.name << " has no Cancel button";
+    } else {
+      EXPECT_EQ(cancel->GetLabel(), wxString(c.cancelLabel)) << c.name;
+    }
+    if (auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK))) {
+      EXPECT_EQ(ok->GetLabel(), wxString(L"OK")) << c.name;
+    }
+    if (std::string(c.name) == "filter" || std::string(c.name) == "settings") {
+      dialog->Show();
+      KvTest::SaveScreenshot(dialog, std::string("buttons_") + c.name);
+    }
+    dialog->Destroy();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // The order form and the order book as widgets, against the trading server:
 // the controller drained between wx events as the main frame's timer does.
+// The form's widgets following its rules need no server: a fake host serves.
+
+#include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -13,6 +17,7 @@
 #include <wx/uiaction.h>
 
 #include "app/ColumnHeaderRenderer.h"
+#include "app/DateEdit.h"
 #include "app/DisplayPlacement.h"
 #include "app/FormBuilder.h"
 #include "app/OrderBookView.h"
@@ -22,6 +27,7 @@
 #include "controller/OrderBookFeed.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/WxWindows.h"
+#include "tests/app/OrderEntryFakes.h"
 #include "tests/app/TradingSessionFixture.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/wx/WxTestSupport.h"
@@ -39,6 +45,27 @@ class CCountingWindows : public ICaptionBarCommands {
   void CloseWindow() override { ++m_closed; }
   int m_closed = 0;
 };
+
+template <typename T>
+T* Item(COrderEntryView& view, int id) {
+  return dynamic_cast<T*>(view.GetWindow()->GetItem(id));
+}
+
+void Command(wxWindow* control, wxEventType type) {
+  wxCommandEvent event(type, control->GetId());
+  event.SetEventObject(control);
+  if (auto* check = dynamic_cast<wxCheckBox*>(control)) event.SetInt(check->GetValue());
+  control->ProcessWindowEvent(event);
+}
+
+void Choose(COrderEntryView& view, int id, const wchar_t* text) {
+  wxChoice* choice = Item<wxChoice>(view, id);
+  ASSERT_NE(choice, nullptr);
+  const int index = choice->FindString(text, true);
+  ASSERT_GE(index, 0) << text;
+  choice->SetSelection(index);
+  Command(choice, wxEVT_CHOICE);
+}
 
 class OrderViews : public KvTest::TradingSession {
  protected:
@@ -69,24 +96,6 @@ class OrderViews : public KvTest::TradingSession {
       m_controller.ProcessEvents(50);
       return done();
     });
-  }
-  template <typename T>
-  T* Item(COrderEntryView& view, int id) {
-    return dynamic_cast<T*>(view.GetWindow()->GetItem(id));
-  }
-  void Command(wxWindow* control, wxEventType type) {
-    wxCommandEvent event(type, control->GetId());
-    event.SetEventObject(control);
-    if (auto* check = dynamic_cast<wxCheckBox*>(control)) event.SetInt(check->GetValue());
-    control->ProcessWindowEvent(event);
-  }
-  void Choose(COrderEntryView& view, int id, const wchar_t* text) {
-    wxChoice* choice = Item<wxChoice>(view, id);
-    ASSERT_NE(choice, nullptr);
-    const int index = choice->FindString(text, true);
-    ASSERT_GE(index, 0) << text;
-    choice->SetSelection(index);
-    Command(choice, wxEVT_CHOICE);
   }
   // The form over the whole client window, as the workspace places it.
   COrderEntryView* OpenForm() {
@@ -138,9 +147,31 @@ TEST_F(OrderViews, ARefusedSendKeepsTheFormAndWhatWasTyped) {
   EXPECT_EQ(Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->GetValue(), "250.5");
 }
 
-TEST_F(OrderViews, TheConditionalControlsFollowTheCheckAndTheKind) {
-  COrderEntryView* view = OpenForm();
-  ASSERT_NE(view, nullptr);
+// The form's widgets over a fake host: they follow the form's rules.
+class OrderFormWidgets : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    m_frame->SetClientSize(240, 400);
+    m_frame->Show();
+    const wxSize size = m_frame->GetClientSize();
+    m_view = std::make_unique<COrderEntryView>(m_host, nullptr);
+    m_view->Create(nullptr, Platform::ToHwnd(m_frame), RECT{0, 0, size.x, size.y});
+    KvTest::PumpFor(50);
+  }
+  void TearDown() override {
+    m_view.reset();
+    KvTest::DestroyAllTopLevels();
+  }
+
+  KvTest::CScriptedMessageBoxes m_boxes;
+  KvTest::CFakeOrderEntryHost m_host;
+  wxFrame* m_frame = nullptr;
+  std::unique_ptr<COrderEntryView> m_view;
+};
+
+TEST_F(OrderFormWidgets, TheConditionalControlsFollowTheCheckAndTheKind) {
+  COrderEntryView* view = m_view.get();
   wxCheckBox* conditional = Item<wxCheckBox>(*view, IDC_ORDER_CONDITIONAL);
   conditional->SetValue(true);
   Command(conditional, wxEVT_CHECKBOX);
@@ -165,7 +196,7 @@ TEST_F(OrderViews, TheConditionalControlsFollowTheCheckAndTheKind) {
 
   // Wider than tall: the form scrolls.
   m_frame->SetClientSize(320, 240);
-  view->GetWindow()->SetSize(m_client->GetClientSize());
+  view->GetWindow()->SetSize(m_frame->GetClientSize());
   EXPECT_TRUE(KvTest::PumpUntil([&] { return view->GetWindow()->GetScroll().IsOn(); }));
   KvTest::SaveScreenshot(view->GetWindow(), "order_form_landscape");
 }
@@ -350,6 +381,93 @@ TEST_F(OrderViews, ABookIsRetargetedByItsNodeAndKeepsItsWidthsForTheNextBook) {
   copy->GetGrid()->Destroy();
   EXPECT_FALSE(copy->IsSubscribed());
   COrderBookView::SharedWidths().clear();
+}
+
+
+// The expiry date reads day.month.year whatever the process locale: the
+// platform's date picker wrote the locale's order, and month first under most.
+TEST_F(OrderViews, TheExpiryDateReadsDayMonthYearUnderAnyLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "ru_RU.UTF-8"}) {
+    // scripts/install-deps generates the Russian one for the tests.
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    COrderEntryView* view = OpenForm();
+    ASSERT_NE(view, nullptr);
+    auto* date = Item<CDateEdit>(*view, IDC_ORDER_EXPIRY);
+    ASSERT_NE(date, nullptr);
+    view->GetForm().SetExpiry({13, 12, 2026});
+    view->Push();
+    EXPECT_EQ(date->GetValue(), wxString(L"13.12.2026")) << locale;
+    view->GetForm().SetExpiry({5, 3, 2027});
+    view->Push();
+    EXPECT_EQ(date->GetValue(), wxString(L"05.03.2027")) << locale;
+  }
+  std::setlocale(LC_ALL, before.c_str());
+}
+
+// A date typed into the field (the keypad types without telling it) goes out
+// as the server reads it: day, month and year without leading zeros.
+TEST_F(OrderViews, ATypedExpiryDateGoesOutAsTheServerReadsIt) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  wxCheckBox* conditional = Item<wxCheckBox>(*view, IDC_ORDER_CONDITIONAL);
+  conditional->SetValue(true);
+  Command(conditional, wxEVT_CHECKBOX);
+  Choose(*view, IDC_ORDER_KIND, L"Алерт");
+  Choose(*view, IDC_CONDITION_INSTRUMENT, L"Сбербанк");
+  Item<wxTextCtrl>(*view, IDC_CONDITION_PRICE)->ChangeValue("245");
+  auto* date = Item<CDateEdit>(*view, IDC_ORDER_EXPIRY);
+  ASSERT_NE(date, nullptr);
+  EXPECT_FALSE(date->IsEnabled());
+  wxCheckBox* expires = Item<wxCheckBox>(*view, IDC_ORDER_EXPIRES);
+  expires->SetValue(true);
+  Command(expires, wxEVT_CHECKBOX);
+  EXPECT_TRUE(date->IsEnabled());
+  date->ChangeValue("05.03.2027");
+  KvTest::SaveScreenshot(view->GetWindow(), "order_form_expiry");
+
+  Command(Item<wxButton>(*view, IDC_OK), wxEVT_BUTTON);
+  EXPECT_TRUE(m_server.Peer().WaitForFrame(
+      Wire("|500^kv`user.user.kv`1^1^2^STOPLOSS_EQBR`~3`EQBR~4`SBER~6`3~8`2~10`245~11`5.3.2027~18`L01-00000F00"
+           "~19`IVANOV|"),
+      KvTest::kMustHappenMs));
+}
+
+// Up and Down turn the part of the date the caret stands in; a date typed
+// only in part gives way to the last whole one.
+TEST_F(OrderViews, TheExpiryDateStepsAPartAtATime) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  auto* date = Item<CDateEdit>(*view, IDC_ORDER_EXPIRY);
+  ASSERT_NE(date, nullptr);
+  date->SetDate({31, 1, 2026});
+  auto press = [&](int key, long caret) {
+    date->SetInsertionPoint(caret);
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = key;
+    down.SetEventObject(date);
+    date->ProcessWindowEvent(down);
+  };
+  press(WXK_UP, 4);
+  EXPECT_EQ(date->GetValue(), "28.02.2026");
+  long from = 0, to = 0;
+  date->GetSelection(&from, &to);
+  EXPECT_EQ(from, 3);
+  EXPECT_EQ(to, 5);
+  press(WXK_DOWN, 0);
+  EXPECT_EQ(date->GetValue(), "27.02.2026");
+  press(WXK_UP, 8);
+  EXPECT_EQ(date->GetValue(), "27.02.2027");
+  press(WXK_DOWN, 1);
+  EXPECT_EQ(date->GetValue(), "26.02.2027");
+  EXPECT_EQ(date->GetDate(), (CFormDate{26, 2, 2027}));
+
+  date->ChangeValue("1.3.");
+  EXPECT_EQ(date->GetDate(), (CFormDate{26, 2, 2027}));
+  wxFocusEvent leave(wxEVT_KILL_FOCUS, date->GetId());
+  leave.SetEventObject(date);
+  date->ProcessWindowEvent(leave);
+  EXPECT_EQ(date->GetValue(), "26.02.2027");
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/ColumnHeaderRenderer.h"
 #include "app/DataListGrid.h"
+#include "app/ListCellRenderer.h"
 #include "controller/AppController.h"
 #include "controller/ControllerDataSource.h"
 #include "controller/ProgramConfig.h"
@@ -208,7 +211,8 @@ TEST_F(TableViewWxTest, HeaderClickSortsAndMarksTheHeader) {
 }
 
 // Numbers stand right under right-aligned captions, texts left under left
-// ones, and a sort mark leaves the caption where it was.
+// ones, and a sort mark leaves the caption where it was, whole: a column
+// sized from its caption has room for the mark.
 TEST_F(TableViewWxTest, HeadersAlignAsTheirColumns) {
   CDataListGrid& grid = OpenQuotes();
   std::set<int> alignments;
@@ -226,6 +230,8 @@ TEST_F(TableViewWxTest, HeadersAlignAsTheirColumns) {
   grid.ProcessWindowEvent(click);
   ASSERT_EQ(grid.GetListColumns()[rightColumn].image, 1);
   EXPECT_EQ(ColumnHeaderAlignment(grid, rightColumn), wxALIGN_RIGHT);
+  ASSERT_LE(grid.GetColLabelValue(rightColumn).length(), CDataListCtrl::kCaptionWidthChars);
+  EXPECT_EQ(ColumnShownCaption(grid, rightColumn), grid.GetColLabelValue(rightColumn));
   grid.Refresh();
   KvTest::SaveScreenshot(m_frame, "quotes_view_headers");
 }
@@ -259,4 +265,87 @@ TEST_F(TableViewWxTest, ContextMenuOffersFilterColumnsAndActionsAndRunsThem) {
   items.clear();
   grid.ShowContextMenu(0, grid.GetNumberCols() + 3, wxPoint(1, 1));
   EXPECT_TRUE(items.empty());
+}
+
+// Up, Down, Page Up, Page Down, Home and End walk the rows: the selection
+// moves, one row at a time stays selected and in view.
+TEST_F(TableViewWxTest, TheKeysWalkTheRows) {
+  CDataListGrid& grid = OpenQuotes();
+  // A short window, so that a page is less than the rows.
+  m_view->GetGrid()->SetSize(480, grid.GetColLabelSize() + 4 * grid.GetDefaultRowSize());
+  KvTest::PumpFor(50);
+  const int count = grid.GetNumberRows();
+  const int page = grid.GetCountPerPage();
+  ASSERT_GT(count, page + 1);
+  grid.GetGridWindow()->SetFocus();
+  KvTest::PumpFor(50);
+  ASSERT_TRUE(grid.HasFocus());
+  wxUIActionSimulator keys;
+  const struct {
+    int key;
+    int row;
+  } steps[] = {{WXK_DOWN, 0},          {WXK_DOWN, 1},      {WXK_DOWN, 2},
+               {WXK_UP, 1},            {WXK_END, count - 1}, {WXK_DOWN, count - 1},
+               {WXK_PAGEUP, count - page}, {WXK_HOME, 0}, {WXK_UP, 0},
+               {WXK_PAGEDOWN, page - 1}};
+  for (const auto& step : steps) {
+    keys.Char(step.key);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return grid.GetCurrentRow() == step.row; }, 1000))
+        << "key " << step.key << ": row " << grid.GetCurrentRow() << ", expected " << step.row;
+    const wxArrayInt selected = grid.GetSelectedRows();
+    ASSERT_EQ(selected.size(), 1u) << "key " << step.key;
+    EXPECT_EQ(selected[0], step.row);
+    EXPECT_TRUE(grid.IsVisible(step.row, 0, true)) << "key " << step.key;
+  }
+  grid.Refresh();
+  KvTest::SaveScreenshot(m_frame, "quotes_view_walked");
+}
+
+// A selected row reads at 4.5:1 or more with and without focus, its rule's
+// colours (a rise, a fall) kept, its plain cells tinted to show it.
+TEST_F(TableViewWxTest, ASelectedRowIsLegibleWithAndWithoutFocusAndKeepsItsColours) {
+  CDataListGrid& grid = OpenQuotes();
+  const wxColour plain = grid.GetDefaultCellBackgroundColour();
+  // Ticks until a row has a coloured cell.
+  int row = -1;
+  for (int tick = 0; tick < 60 && row < 0; ++tick) {
+    m_server.Tick();
+    Pump([] { return false; }, 50);
+    for (int r = 0; r < grid.GetNumberRows() && row < 0; ++r)
+      for (int c = 0; c < grid.GetNumberCols(); ++c)
+        if (Background(grid, r, c) != plain) row = r;
+  }
+  ASSERT_GE(row, 0) << "no price change coloured a cell";
+  grid.SelectListRow(row);
+  for (bool focused : {true, false}) {
+    int tinted = 0;
+    for (int c = 0; c < grid.GetNumberCols(); ++c) {
+      wxGridCellRenderer* renderer = grid.GetCellRenderer(row, c);
+      EXPECT_NE(dynamic_cast<CListCellRenderer*>(renderer), nullptr) << c;
+      renderer->DecRef();
+      const CSelectedCell unselected = grid.GetCellColours(row, c, false, focused);
+      const CSelectedCell selected = grid.GetCellColours(row, c, true, focused);
+      EXPECT_GE(ContrastRatio(selected.text, selected.background), kLegibleContrast) << c << " focused " << focused;
+      EXPECT_GE(ContrastRatio(selected.frame, ToColorRef(plain)), 3.0) << focused;
+      if (unselected.background == ToColorRef(plain)) {
+        EXPECT_NE(selected.background, unselected.background) << c;
+        ++tinted;
+      } else {
+        EXPECT_EQ(selected.background, unselected.background) << c << ": a rule's colour lost";
+      }
+    }
+    EXPECT_GT(tinted, 0);
+  }
+  grid.GetGridWindow()->SetFocus();
+  grid.Refresh();
+  KvTest::PumpFor(100);
+  KvTest::SaveScreenshot(m_frame, "quotes_view_selected_focused");
+  // Focus elsewhere, as after a dialog: a control beside the list takes it.
+  auto* other = new wxTextCtrl(m_frame, wxID_ANY, "", wxPoint(0, 290), wxSize(10, 10));
+  other->SetFocus();
+  KvTest::PumpUntil([&] { return !grid.HasFocus(); }, 1000);
+  EXPECT_FALSE(grid.HasFocus());
+  grid.Refresh();
+  KvTest::PumpFor(100);
+  KvTest::SaveScreenshot(m_frame, "quotes_view_selected_unfocused");
 }

@@ -1,14 +1,22 @@
 // The program's own views on its main frame, against the trading server: the
 // registrations of the terminal (not stand-ins) open the quotes view by its
 // menu command, show its rows and a live price change, and open an order
-// book and a chart of an instrument chosen in the instrument picker.
+// book and a chart of an instrument chosen in the instrument picker. Every
+// list, at a handheld's and a desktop's size, shows each text whole or ended
+// with an ellipsis.
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/modalhook.h>
+#include <wx/uiaction.h>
 
+#include "app/ColumnHeaderRenderer.h"
 #include "app/InstrumentPickerDlg.h"
+#include "app/ListCellRenderer.h"
 #include "app/MainFrame.h"
 #include "app/OrderBookView.h"
 #include "app/OrderEntryView.h"
@@ -21,6 +29,7 @@
 #include "app/res/Resource.h"
 #include "chart/ChartView.h"
 #include "platform/CodePage1251.h"
+#include "platform/TextFit.h"
 #include "platform/wx/WxIds.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/wx/DisplayFit.h"
@@ -30,6 +39,93 @@
 namespace {
 
 using KvTest::GridText;
+
+// A text and what a list draws of it in `width` pixels of the font: the text
+// itself when it fits, else a start of it and an ellipsis that fit.
+::testing::AssertionResult ShownWholeOrEllipsized(const wxString& text, const wxString& shown, int width,
+                                                  const wxFont& font, wxWindow& window) {
+  wxClientDC dc(&window);
+  dc.SetFont(font);
+  const int textWidth = dc.GetTextExtent(text).GetWidth();
+  const int shownWidth = dc.GetTextExtent(shown).GetWidth();
+  const wxString ellipsis(Platform::kEllipsis);
+  if (shown == text && textWidth <= width) return ::testing::AssertionSuccess();
+  if (shown != text && shown.EndsWith(ellipsis) && text.StartsWith(shown.Left(shown.length() - ellipsis.length())) &&
+      shownWidth <= width)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << text.utf8_str() << "\" shown as \"" << shown.utf8_str() << "\" ("
+                                       << shownWidth << " of " << width << " px)";
+}
+
+// A number, date or time: digits with their points, colons and signs.
+bool IsNumeric(const wxString& text) {
+  if (text.empty()) return false;
+  for (wxUniChar c : text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == ':' || c == '-' || c == ',')) return false;
+  return true;
+}
+
+// Every cell of the visible rows and every caption of a list is drawn whole
+// or with an ellipsis; a number no longer than its column's width in
+// characters (`chars`, 0 when the column has none) is always whole. Returns
+// how many texts were cut.
+int ExpectTextsShown(CBufferedListCtrl& grid, const std::map<int, int>& chars, const std::string& what) {
+  int cut = 0;
+  for (int c = 0; c < grid.GetNumberCols(); ++c) {
+    const wxString caption = grid.GetColLabelValue(c);
+    const wxString shown = ColumnShownCaption(grid, c);
+    const wxRect area = CAlignedHeaderRenderer::LabelArea(wxRect(0, 0, grid.GetColSize(c), grid.GetColLabelSize()));
+    EXPECT_TRUE(ShownWholeOrEllipsized(caption, shown, area.width, grid.GetLabelFont(), grid))
+        << what << " caption " << c;
+    cut += shown != caption;
+  }
+  int x = 0, y = 0;
+  grid.CalcUnscrolledPosition(0, 0, &x, &y);
+  const int top = std::max(0, grid.YToRow(y));
+  const int end = std::min(grid.GetNumberRows(), top + grid.GetCountPerPage() + 1);
+  for (int r = top; r < end; ++r) {
+    for (int c = 0; c < grid.GetNumberCols(); ++c) {
+      // What follows holds for the texts the list's own renderer draws.
+      wxGridCellRenderer* renderer = grid.GetCellRenderer(r, c);
+      EXPECT_NE(dynamic_cast<CListCellRenderer*>(renderer), nullptr) << what << " cell " << r << "," << c;
+      renderer->DecRef();
+      const wxString text = grid.GetCellValue(r, c);
+      const wxString shown = grid.GetShownText(r, c);
+      const int width = CListCellRenderer::TextArea(grid.CellToRect(r, c)).width;
+      EXPECT_TRUE(ShownWholeOrEllipsized(text, shown, width, grid.GetCellFont(r, c), *grid.GetGridWindow()))
+          << what << " cell " << r << "," << c;
+      const auto found = chars.find(c);
+      if (found != chars.end() && IsNumeric(text) && static_cast<int>(text.length()) <= found->second) {
+        EXPECT_EQ(shown, text) << what << " cell " << r << "," << c << ": a number within its column's width";
+      }
+      cut += shown != text;
+    }
+  }
+  return cut;
+}
+
+// The catalog's view width in characters of each display column that has one.
+std::map<int, int> CatalogChars(CDataListGrid& grid) {
+  std::map<int, int> chars;
+  KvDb2::CBaseTableRepresentation* representation = grid.GetList().GetRepresentation();
+  for (int c = 0; representation != nullptr && c < grid.GetNumberCols(); ++c) {
+    const int32_t base = representation->GetBaseColumnIndex(static_cast<uint32_t>(c));
+    if (base < 0) continue;
+    const int width = static_cast<int>(representation->GetBaseColumn()[static_cast<size_t>(base)].GetWidth());
+    if (width > 0) chars[c] = width;
+  }
+  return chars;
+}
+
+// A row of one of the server's tables from field acronyms.
+KvTest::WireRow Row(const KvTest::CTradingServer& server, const std::string& table,
+                    const std::map<std::string, std::string>& fields) {
+  KvTest::WireRow row;
+  for (const KvTest::CatalogTable& def : server.GetCatalog().GetTables())
+    if (def.name == table)
+      for (const auto& [acronym, value] : fields) row[def.FieldNumber(acronym)] = value;
+  return row;
+}
 
 // Ends each instrument picker that opens with its market's first instrument
 // chosen, from inside the picker's own loop; counts the pickers it ended.
@@ -199,6 +295,106 @@ TEST_F(ProgramViews, AFirstStartFillsTheQuotesViewOnceTheCatalogHasCome) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of a field of the first row of one of the server's tables.
+std::string FirstRowField(const KvTest::CTradingServer& server, const std::string& table, const std::string& acronym) {
+  const std::vector<KvTest::WireRow> rows = server.GetRows(table);
+  for (const KvTest::CatalogTable& def : server.GetCatalog().GetTables()) {
+    if (def.name != table || rows.empty()) continue;
+    const auto found = rows.front().find(def.FieldNumber(acronym));
+    if (found != rows.front().end()) return found->second;
+  }
+  return {};
+}
+
+struct ListKind {
+  int command;
+  const char* name;
+};
+const ListKind kLists[] = {{ID_QUOTES, "quotes"},         {ID_PORTFOLIO, "portfolio"},
+                           {ID_ORDERS, "orders"},         {ID_TRADES, "trades"},
+                           {ID_STOPLOSSES, "stoplosses"}, {ID_TAKEPROFITS, "takeprofits"},
+                           {ID_MARGIN, "margin"}};
+// A handheld's screen and a desktop's.
+const wxSize kScreens[] = {{480, 640}, {1280, 800}};
+
+}  // namespace
+
+TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
+  KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
+  RegisterTerminalViews(m_app.GetViews(), m_controller);
+  ASSERT_TRUE(m_app.InitInstance());
+  CMainFrame* frame = m_app.GetMainFrame();
+  KvTest::PointAt(m_controller, m_server);
+  CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
+  for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
+    instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =
+        Platform::Cp1251ToWide(instrument.name);
+  Command(ID_QUOTES);
+  Command(ID_FILE_CONNECT);
+  ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
+
+  // Rows for every list: a trade of the active order, a stop-loss whose order
+  // was withdrawn and a take-profit that was executed, in the user's account.
+  ASSERT_TRUE(m_server.ExecuteOrder(KvTest::GetSampleMarket().orders.front().number));
+  const std::string date = FirstRowField(m_server, "ORDERS_EQBR", "I_DATE");
+  const std::string time = FirstRowField(m_server, "ORDERS_EQBR", "I_TIME");
+  const std::string gazprom = KvTest::GetSampleMarket().instruments[1].name;
+  const std::map<std::string, std::string> conditional = {
+      {"I_RID", "7"},          {"I_DATE", date},         {"I_TIME", time},        {"TRADEBOARD", "EQBR"},
+      {"I_NAME", gazprom},     {"I_SHORTNAME", "GAZP"},  {"I_DIRECTION", "4"},    {"I_ORDER_TRADEBOARD", "EQBR"},
+      {"I_ORDER_NAME", gazprom}, {"I_ORDER_SHORTNAME", "GAZP"}, {"I_PRICE", "160.55"}, {"I_PRICESIZE", "1000000"},
+      {"I_ACCOUNT", "L01-00000F00"}, {"I_BROKERREF", "IVANOV"}, {"I_CLIENT_NAME", "1001"}};
+  std::map<std::string, std::string> stop = conditional;
+  stop.insert({{"I_ORDER_CONDITION", "20"}, {"I_MARKET_LEVEL", "160.56"}, {"I_ALERT_LEVEL", "160.5"}});
+  m_server.PutRow("STOPLOSS_EQBR", Row(m_server, "STOPLOSS_EQBR", stop));
+  std::map<std::string, std::string> take = conditional;
+  take.insert({{"I_ORDER_CONDITION", "21"}, {"I_ACTIVATION_PRICE", "160.56"}, {"I_DEFLECTION", "0.05"}});
+  m_server.PutRow("TAKEPROFIT_EQBR", Row(m_server, "TAKEPROFIT_EQBR", take));
+
+  CPickerScript picker;
+  for (const wxSize& screen : kScreens) {
+    frame->SetClientSize(screen);
+    const std::string size = std::to_string(screen.x) + "x" + std::to_string(screen.y);
+    for (const ListKind& kind : kLists) {
+      const std::string what = std::string(kind.name) + " at " + size;
+      Command(kind.command);
+      auto* view = dynamic_cast<CTableView*>(Manager().FindByCommand(kind.command));
+      ASSERT_NE(view, nullptr) << what;
+      CDataListGrid* grid = view->GetGrid();
+      ASSERT_NE(grid, nullptr) << what;
+      ASSERT_TRUE(Drain([&] { return grid->GetNumberRows() > 0; })) << what;
+      KvTest::PumpFor(100);
+      const int cut = ExpectTextsShown(*grid, CatalogChars(*grid), what);
+      std::printf("%s: %d of the texts cut\n", what.c_str(), cut);
+      grid->SelectListRow(0);
+      KvTest::SaveScreenshot(frame->GetChildView(), "list_" + std::string(kind.name) + "_" + size);
+    }
+    Command(ID_ORDERBOOK);
+    auto* book = dynamic_cast<COrderBookView*>(Manager().FindByCommand(ID_ORDERBOOK));
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(Drain([&] { return book->GetGrid()->GetNumberRows() > 0; }));
+    KvTest::PumpFor(100);
+    const int cut = ExpectTextsShown(*book->GetGrid(), {}, "order book at " + size);
+    std::printf("order book at %s: %d of the texts cut\n", size.c_str(), cut);
+    // The book's rows walk with the keys as a table view's do.
+    CBufferedListCtrl& bookGrid = *book->GetGrid();
+    bookGrid.GetGridWindow()->SetFocus();
+    KvTest::PumpUntil([&] { return bookGrid.HasFocus(); }, 1000);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_END);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return bookGrid.GetCurrentRow() == bookGrid.GetNumberRows() - 1; }, 1000));
+    keys.Char(WXK_UP);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return bookGrid.GetCurrentRow() == bookGrid.GetNumberRows() - 2; }, 1000));
+    KvTest::SaveScreenshot(frame->GetChildView(), "list_orderbook_" + size);
+  }
+
+  frame->DestroyFrame();
+  KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
+  m_app.ExitInstance();
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <wx/init.h>
 
 #include "platform/wx/ModalDialogStack.h"
+#include "tests/support/DisplayRequired.h"
 
 // GTK, GLib, fontconfig and D-Bus keep caches for the life of the process and
 // never free them; what the tests themselves leak is still reported.
@@ -66,8 +67,14 @@ int main(int argc, char** argv) {
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
   if (!wxEntryStart(wxArgc, wxArgv)) {
-    std::fprintf(stderr, "wx could not start: no display (run under xvfb-run -a)\n");
-    return 1;
+    if (KvTest::DisplayRequired()) {
+      std::fprintf(stderr, "%s\n", KvTest::kNoDisplay);
+      return 1;
+    }
+    // Without a display none of the selected tests can run: they skip with the
+    // reason, in GoogleTest's words, so that ctest counts them as skipped.
+    std::printf("[  SKIPPED ] %s\n", KvTest::kNoDisplay);
+    return 0;
   }
   wxTheApp->CallOnInit();
   wxInitAllImageHandlers();

@@ -1,0 +1,13 @@
+#pragma once
+// Walking a list's rows with the keys, as the platform's list does: one row
+// up or down, a page less one row up or down (the row at the page's edge stays
+// in view), the first or the last row.
+
+#include <cstdint>
+
+enum class ERowKey { kUp, kDown, kPageUp, kPageDown, kHome, kEnd };
+
+// The row the key moves to from `row` among `count` rows of which `perPage`
+// fit; -1 when there are no rows. With none selected (-1) any key but End
+// goes to the first row; a row beyond the end walks from the last.
+int32_t WalkRow(int32_t row, ERowKey key, int32_t count, int32_t perPage);
