@@ -12,6 +12,8 @@
 namespace {
 
 const wchar_t kColumnCaption[] = L"Номер";
+// What the list's header adds around its text, and the list's border.
+constexpr int kHeaderFrame = 10;
 
 }  // namespace
 
@@ -31,11 +33,25 @@ CColumnsDlg::CColumnsDlg(wxWindow* parent, CColumnsModel& model)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveTop(); }); }, IDC_COLUMN_TOP);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move([this] { m_model.MoveBottom(); }); }, IDC_COLUMN_BOTTOM);
   Bind(wxEVT_BUTTON, &CColumnsDlg::OnOK, this, wxID_OK);
+  // Every column in view where the display has room; the list scrolls where it has not.
+  const wxSize least = list->GetMinSize();
+  list->SetMinSize(wxSize(least.x, std::max(least.y, HeightForEveryRow())));
   FitToForm();
+  list->SetMinSize(least);
+  Layout();
   FitColumn();
 }
 
 wxListView* CColumnsDlg::GetList() const { return static_cast<wxListView*>(GetItem(IDC_COLUMN_LIST)); }
+
+int CColumnsDlg::HeightForEveryRow() const {
+  wxListView* list = GetList();
+  wxRect row;
+  if (list->GetItemCount() == 0 || !list->GetItemRect(0, row)) return 0;
+  // The header is a row of text with its frame.
+  const int header = list->GetCharHeight() + kHeaderFrame;
+  return header + row.height * list->GetItemCount() + (list->GetSize().y - list->GetClientSize().y) + kHeaderFrame;
+}
 
 void CColumnsDlg::TakeChecks() {
   wxListView* list = GetList();

@@ -24,6 +24,8 @@ class CColumnsDlg : public CDialogBase {
   void EnableButtons();
   // The list's one column spans its client area, short of the vertical scroll bar.
   void FitColumn();
+  // The list's height that shows all its rows.
+  int HeightForEveryRow() const;
   // Copies the check boxes, moves the selected entry, refills.
   void Move(const std::function<void()>& move);
   void OnSelect(wxListEvent& event);

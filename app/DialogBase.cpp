@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
+#include "app/DisplayPlacement.h"
 #include "platform/wx/ModalDialogStack.h"
 #include "platform/wx/StockLabels.h"
 
@@ -49,12 +50,20 @@ CDialogBase::CDialogBase(int templateId, wxWindow* parent)
 }
 
 void CDialogBase::FitToForm() {
-  // The dialog opens at the size of its whole form and may shrink from there.
+  // The dialog opens at the size of its whole form, as far as the display
+  // allows, and may shrink from there.
   const wxSize relaxed = m_body->GetMinSize();
   m_body->SetMinSize(m_body->GetNaturalSize());
   Fit();
+  const wxSize best = GetClientSize();
   m_body->SetMinSize(relaxed);
   SetMinSize(wxDefaultSize);
+  FitToClientSize(best);
+}
+
+void CDialogBase::FitToClientSize(const wxSize& best) {
+  // A form taller than the display scrolls whichever way the screen stands.
+  if (PlaceDialogOnDisplay(*this, best)) m_body->SetScrollInPortrait(true);
 }
 
 int CDialogBase::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }

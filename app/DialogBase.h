@@ -33,8 +33,10 @@ class CDialogBase : public wxDialog {
   void EndDialog(int result);
   // Ends with the result now, or right after a dialog above this one closes.
   void EndDialogWhenUncovered(int result);
-  // Sizes the dialog to show its whole form.
+  // Sizes the dialog to show its whole form, as far as the display allows.
   void FitToForm();
+  // The same for a dialog whose best client size is its own.
+  void FitToClientSize(const wxSize& best);
 
  private:
   CScrollingForm* m_body;

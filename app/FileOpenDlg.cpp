@@ -1,10 +1,12 @@
 #include "app/FileOpenDlg.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "app/GuardedHandler.h"
@@ -23,6 +25,14 @@ constexpr int kFileImage = 1;
 constexpr int kAscendingImage = 2;
 constexpr int kDescendingImage = 3;
 constexpr int kCaptionHeight = 22;
+// The list's cells: the file's icon before its name, the header's sort arrow
+// beside its text, and a margin on either side of a text.
+constexpr int kIconWidth = 20;
+constexpr int kHeaderMarkWidth = 20;
+constexpr int kCellMargin = 12;
+// The dialog's size, in characters and lines of its font.
+constexpr int kReadableColumns = 64;
+constexpr int kReadableLines = 30;
 const wchar_t kRoot[] = L"/";
 const wchar_t* const kColumns[] = {L"Name", L"Size", L"Date"};
 
@@ -99,8 +109,7 @@ CFileOpenDlg::CFileOpenDlg(wxWindow* parent)
   m_tree->AssignImageList(FolderAndFileImages());
   m_list->AssignImageList(FolderAndFileImages(), wxIMAGE_LIST_SMALL);
   for (int i = 0; i < 3; ++i) m_list->InsertColumn(i, kColumns[i], i == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT);
-  const int kWidths[] = {100, 50, 90};
-  for (int i = 0; i < 3; ++i) m_list->SetColumnWidth(i, kWidths[i]);
+  FitColumns();
 
   const wxTreeItemId root = m_tree->AddRoot(kRoot, kFolderImage, kFolderImage);
   m_tree->SetItemHasChildren(root, true);
@@ -112,9 +121,15 @@ CFileOpenDlg::CFileOpenDlg(wxWindow* parent)
   m_list->Bind(wxEVT_LIST_COL_CLICK, &CFileOpenDlg::OnHeaderClick, this);
   m_toolBar->Bind(wxEVT_TOOL, &CFileOpenDlg::OnTool, this);
   m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &CFileOpenDlg::OnSash, this);
+  m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    RunGuarded(this, [this] { FitColumns(); });
+  });
 
   SetLayout(kBothPanes);
-  SetClientSize(wxSize(260, 420));
+  // Room for a key file's name, its size and date, and a folder tree beside
+  // a handful of files, as far as the display allows.
+  FitToClientSize(wxSize(GetCharWidth() * kReadableColumns, GetCharHeight() * kReadableLines));
   m_tree->Expand(root);
 }
 
@@ -173,6 +188,7 @@ void CFileOpenDlg::ShowFiles() {
     m_list->SetItem(row, kSizeColumn, wxString(FormatFileSize(m_files[i].size)));
     m_list->SetItem(row, kDateColumn, wxString(DateText(m_files[i].time)));
   }
+  FitColumns();
   // The sort column is marked in the header by the direction's arrow.
   for (int column = 0; column < 3; ++column) {
     const bool sorted = m_sort.GetState() != 0 && column == m_sort.GetColumn();
@@ -181,6 +197,22 @@ void CFileOpenDlg::ShowFiles() {
     header.SetImage(sorted ? (m_sort.IsAscending() ? kAscendingImage : kDescendingImage) : -1);
     m_list->SetColumn(column, header);
   }
+}
+
+void CFileOpenDlg::FitColumns() {
+  // A column needs its widest text, the header's included, and the cell's margins.
+  std::vector<int> needs;
+  for (int column = 0; column < 3; ++column) {
+    int need = m_list->GetTextExtent(kColumns[column]).x + kHeaderMarkWidth;
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+      need = std::max(need, m_list->GetTextExtent(m_list->GetItemText(row, column)).x);
+    if (column == kNameColumn) need += kIconWidth;
+    needs.push_back(need + kCellMargin);
+  }
+  const int scrollBar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list));
+  const std::vector<int> widths = ColumnWidths(m_list->GetClientSize().x - scrollBar, needs);
+  for (int column = 0; column < 3; ++column)
+    if (m_list->GetColumnWidth(column) != widths[column]) m_list->SetColumnWidth(column, widths[column]);
 }
 
 void CFileOpenDlg::OnFileClick(wxListEvent&) {

@@ -39,6 +39,8 @@ class CFileOpenDlg : public CDialogBase {
   std::wstring GetItemPath(wxTreeItemId item) const;
   void FillFileList();
   void ShowFiles();
+  // Every name whole, the size and the date beside it where there is room.
+  void FitColumns();
   void UpdateToolbar();
   std::wstring DateText(int64_t time) const;
 

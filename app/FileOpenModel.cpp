@@ -117,4 +117,11 @@ void CFileOpenState::ChooseFile(const std::wstring& name) {
   m_fileChosen = !name.empty();
 }
 
+std::vector<int> ColumnWidths(int available, const std::vector<int>& needs) {
+  std::vector<int> widths = needs;
+  widths.resize(3, 0);
+  widths[kNameColumn] = std::max(widths[kNameColumn], available - widths[kSizeColumn] - widths[kDateColumn]);
+  return widths;
+}
+
 }  // namespace FileOpen

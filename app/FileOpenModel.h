@@ -42,6 +42,12 @@ constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
 constexpr int kDateColumn = 2;
 
+// The widths of the name, size and date columns in a list `available` wide,
+// from what each column's longest text needs: the size and the date take
+// what they need, the name the rest, and never less than its longest name
+// needs (the list then scrolls sideways).
+std::vector<int> ColumnWidths(int available, const std::vector<int>& needs);
+
 // The sort of the file list: the column's index plus one, negative when
 // descending; 0 before any header click.
 class CFileSort {

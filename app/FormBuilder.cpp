@@ -153,8 +153,11 @@ wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vec
         continue;
       }
       const auto& row = block.rows.front();
+      // A list alone on its row takes the height the form has to spare.
       const bool stretchesDown = row.size() == 1 && (row[0]->kind == EControl::Tree ||
-                                                     row[0]->kind == EControl::List);
+                                                     row[0]->kind == EControl::List ||
+                                                     row[0]->kind == EControl::CheckList ||
+                                                     row[0]->kind == EControl::MultiList);
       auto* line = new wxBoxSizer(wxHORIZONTAL);
       // A lone button stands in the middle of its row.
       const bool lonePush = row.size() == 1 && row[0]->kind == EControl::Button;

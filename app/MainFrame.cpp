@@ -10,6 +10,7 @@
 #include "app/ConfigLoginStore.h"
 #include "app/ConnectionDlg.h"
 #include "app/ControllerConnectionState.h"
+#include "app/DisplayPlacement.h"
 #include "app/GuardedHandler.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsDlg.h"
@@ -23,9 +24,6 @@
 #include "platform/wx/WxWindows.h"
 
 namespace {
-
-// The frame opens at a handheld's proportions, taller than wide.
-const wxSize kInitialClientSize(480, 600);
 
 // The frame's command bar.
 constexpr int kToolBarId = 59392;
@@ -52,7 +50,7 @@ CMainFrame::CMainFrame(CAppController& controller, CViewRegistry& views)
   CreateMenuBar();
   CreateCommandBar();
   CreateAccelerators();
-  SetClientSize(kInitialClientSize);
+  PlaceFrameOnDisplay(*this);
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
   Bind(wxEVT_TIMER, &CMainFrame::OnDrainTimer, this, kDrainTimerId);

@@ -85,6 +85,7 @@ void COrderEntryView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
     Push();
   });
   window->SetScrollInPortrait(true);
+  window->SetReadableWidth(true);
   window->Show();
 }
 

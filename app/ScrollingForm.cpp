@@ -10,6 +10,7 @@
 #include "app/FormBuilder.h"
 #include "app/FormLayout.h"
 #include "app/GuardedHandler.h"
+#include "app/ScreenFit.h"
 #include "app/res/Resource.h"
 #include "foundation/Exception.h"
 
@@ -56,8 +57,18 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
 
 wxSize CScrollingForm::GetNaturalSize() const {
   wxSize best = m_form->GetBestSize();
-  best.x = std::max(best.x, kMinimumWidth);
+  best.x = std::max({best.x, kMinimumWidth, m_widthAtLeast});
   return best;
+}
+
+void CScrollingForm::KeepWidthAtLeast(int width) {
+  m_widthAtLeast = width;
+  m_viewport->SetMinSize(wxSize(GetNaturalSize().x, m_viewport->GetMinSize().y));
+}
+
+void CScrollingForm::SetReadableWidth(bool on) {
+  m_readableWidth = on;
+  PlaceForm();
 }
 
 bool CScrollingForm::IsLandscape() const {
@@ -117,7 +128,9 @@ void CScrollingForm::ScrollChildren(int dx, int dy) {
 void CScrollingForm::PlaceForm() {
   const wxSize viewport = m_viewport->GetClientSize();
   const int height = std::max(m_form->GetBestSize().GetHeight(), viewport.GetHeight());
-  m_form->SetSize(m_formLeft, m_formTop, viewport.GetWidth(), height);
+  const int width =
+      m_readableWidth ? ScreenFit::FormWidth(viewport.GetWidth(), GetNaturalSize().x) : viewport.GetWidth();
+  m_form->SetSize(m_formLeft, m_formTop, width, height);
 }
 
 void CScrollingForm::UpdateScrollBar() {

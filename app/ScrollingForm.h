@@ -20,6 +20,11 @@ class CScrollingForm : public wxPanel {
   static const CDialogTemplate& TemplateOf(int templateId);
   // The size that shows the whole form.
   wxSize GetNaturalSize() const;
+  // A form whose controls come and go keeps room for all of them.
+  void KeepWidthAtLeast(int width);
+  // A form that fills a wide window stretches to a quarter more than it
+  // needs and no further, so its fields and keys keep sensible sizes.
+  void SetReadableWidth(bool on);
 
   // The orientation rule: scrolling on in landscape, off (and the form back
   // in place) in portrait. Runs on every size change.
@@ -63,6 +68,8 @@ class CScrollingForm : public wxPanel {
   std::vector<wxWindow*> m_controls;  // in the item order of m_template
   CLandscapeScroll m_scroll;
   bool m_scrollInPortrait = false;
+  bool m_readableWidth = false;
+  int m_widthAtLeast = 0;
   int m_formLeft = 0;
   int m_formTop = 0;
 };

@@ -1,8 +1,11 @@
 #include "app/SettingsDlg.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 
 #include "app/DialogBase.h"
+#include "app/DisplayPlacement.h"
 #include "app/GuardedHandler.h"
 #include "app/res/Resource.h"
 #include "app/res/Strings.h"
@@ -43,14 +46,31 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
 }
 
 void CSettingsDlg::FitToPages() {
-  // The sheet opens showing the largest page whole; it may shrink from there.
+  // The sheet opens showing the largest page whole and every tab, as far as
+  // the display allows; it may shrink from there.
   wxSize largest;
   for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
     largest.IncTo(static_cast<CScrollingForm*>(m_sheet->GetPage(i))->GetNaturalSize());
-  m_sheet->SetMinSize(m_sheet->CalcSizeFromPage(largest));
+  wxSize sheet = m_sheet->CalcSizeFromPage(largest);
+  sheet.x = std::max(sheet.x, TabsWidth());
+  m_sheet->SetMinSize(sheet);
   Fit();
+  const wxSize best = GetClientSize();
   m_sheet->SetMinSize(wxDefaultSize);
   SetMinSize(wxDefaultSize);
+  if (PlaceDialogOnDisplay(*this, best)) {
+    // A page taller than the display scrolls whichever way the screen stands.
+    for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+      static_cast<CScrollingForm*>(m_sheet->GetPage(i))->SetScrollInPortrait(true);
+  }
+}
+
+int CSettingsDlg::TabsWidth() const {
+  // The notebook does not count its tabs in its size: a tab is its text and padding.
+  int width = kTabPadding;
+  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+    width += m_sheet->GetTextExtent(m_sheet->GetPageText(i)).x + kTabPadding;
+  return width;
 }
 
 int CSettingsDlg::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }

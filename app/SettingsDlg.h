@@ -15,6 +15,8 @@ class CSettingsDlg : public wxDialog {
  public:
   static constexpr const wchar_t* kCaption = L"Настройки";
   static constexpr int kPageCount = 4;
+  // What a tab adds to its text: its padding and frame.
+  static constexpr int kTabPadding = 28;
 
   CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPage = 0);
 
@@ -30,6 +32,8 @@ class CSettingsDlg : public wxDialog {
 
  private:
   void FitToPages();
+  // The width that shows every tab side by side.
+  int TabsWidth() const;
   void PageShown(int page);
   // False when a shown page holds a value it cannot keep; that page is
   // brought forward with the box.

@@ -24,9 +24,9 @@ int32_t IndexToType(int index, int32_t stored) { return index >= 0 ? index : sto
 
 CSecurityLabels SecurityLabelsOf(int32_t type) {
   switch (type) {
-    case 1:
+    case kSecurityKeyFile:
       return {L"Файл ключа", L"Имя пользователя", L"Имя сервера", true, true, false};
-    case 2:
+    case kSecurityStore:
       return {L"Хранилище", L"ID cертификата пользователя", L"ID cертификата сервера", true, false, true};
     default:
       return {L"", L"", L"", false, false, false};

@@ -24,6 +24,10 @@ int TypeToIndex(int32_t type, int count);
 // type stays (a type the list does not offer is kept, never replaced by -1).
 int32_t IndexToType(int index, int32_t stored);
 
+// The security types beside 0 (none): a key file, a certificate store.
+constexpr int32_t kSecurityKeyFile = 1;
+constexpr int32_t kSecurityStore = 2;
+
 // The security page by type: the three labels and what is shown.
 struct CSecurityLabels {
   std::wstring keyStore;

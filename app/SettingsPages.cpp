@@ -1,6 +1,9 @@
 #include "app/SettingsPages.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 
 #include "app/DisplayOrientation.h"
 #include "app/FileOpenDlg.h"
@@ -8,9 +11,13 @@
 #include "app/res/Resource.h"
 #include "KvSecureKernel/SecurityFunctionTable.h"
 #include "platform/CodePage1251.h"
+#include "platform/wx/TextMetrics.h"
 #include "platform/wx/WxIds.h"
 
 namespace {
+
+// The key fields' width in characters.
+constexpr int kKeyFieldChars = 24;
 
 // Texts handed to the certificate store's configuration, at most.
 constexpr size_t kConfigureTextLimit = 255;
@@ -99,10 +106,22 @@ CSettingsSecurityDlg::CSettingsSecurityDlg(wxWindow* sheet, CProgramConfig& conf
   SetText(IDC_KEY_STORE, record.m_keyStore);
   SetText(IDC_OWN_KEY, record.m_ownKey);
   SetText(IDC_SERVER_KEY, record.m_serverKey);
+  // A key file's path or a certificate's id needs room to be read and edited.
+  wxClientDC dc(this);
+  dc.SetFont(GetFont());
+  for (int id : {IDC_KEY_STORE, IDC_OWN_KEY, IDC_SERVER_KEY})
+    GetItem(id)->SetMinSize(wxSize(kKeyFieldChars * Platform::AverageCharWidth(dc), -1));
   types->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { RunGuarded(this, [this] { OnTypeChange(); }); });
   GetItem(IDC_BROWSE)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunGuarded(this, [this] { OnBrowse(); }); });
   GetItem(IDC_CONFIGURE)->Bind(wxEVT_BUTTON,
                                [this](wxCommandEvent&) { RunGuarded(this, [this] { OnConfigure(); }); });
+  // Room for the labels, the key fields and "..." whichever type is chosen later.
+  int widest = 0;
+  for (int32_t type : {kSecurityKeyFile, kSecurityStore}) {
+    ShowType(type);
+    widest = std::max(widest, GetNaturalSize().x);
+  }
+  KeepWidthAtLeast(widest);
   OnTypeChange();
 }
 
@@ -110,8 +129,10 @@ int32_t CSettingsSecurityDlg::GetType() const {
   return IndexToType(List(IDC_SECURITY_TYPE)->GetSelection(), m_model.Working().m_type);
 }
 
-void CSettingsSecurityDlg::OnTypeChange() {
-  const CSecurityLabels labels = SecurityLabelsOf(GetType());
+void CSettingsSecurityDlg::OnTypeChange() { ShowType(GetType()); }
+
+void CSettingsSecurityDlg::ShowType(int32_t type) {
+  const CSecurityLabels labels = SecurityLabelsOf(type);
   const int labelIds[] = {IDC_KEY_STORE_LABEL, IDC_OWN_KEY_LABEL, IDC_SERVER_KEY_LABEL};
   const std::wstring* texts[] = {&labels.keyStore, &labels.ownKey, &labels.serverKey};
   for (int i = 0; i < 3; ++i) {

@@ -74,6 +74,8 @@ class CSettingsSecurityDlg : public CSettingsEditPage {
   void OnConfigure();
 
  private:
+  void ShowType(int32_t type);
+
   CProgramConfig& m_config;
   CSecurityPageModel m_model;
 };

@@ -3,6 +3,7 @@
 // that a covered dialog ends when the one above it closes.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <wx/app.h>
@@ -29,6 +30,10 @@ void LogAssert(const wxString& file, int line, const wxString& function, const w
 // which nothing here calls and which would otherwise be an unused local function.
 class CTerminalApp : public wxApp {
  public:
+  // Before GTK starts: scroll bars always shown, so that a list or a form
+  // with more than fits shows that it scrolls.
+  CTerminalApp() { setenv("GTK_OVERLAY_SCROLLING", "0", 0); }
+
   bool OnInit() override {
     wxSetAssertHandler(LogAssert);
     wxInitAllImageHandlers();

@@ -27,6 +27,18 @@ TEST(FileOpenModel, ItemPathRunsFromTheRootWithAFinalSeparator) {
   EXPECT_EQ(ItemPath({}), L"/");
 }
 
+struct ColumnsCase { int available; std::vector<int> needs; std::vector<int> widths; };
+const ColumnsCase kColumnWidths[] = {
+    {400, {120, 50, 90}, {260, 50, 90}},  // room: the name takes the rest
+    {260, {120, 50, 90}, {120, 50, 90}},  // just enough
+    {200, {180, 50, 90}, {180, 50, 90}},  // no room: the name stays whole, the list scrolls
+    {0, {180, 50, 90}, {180, 50, 90}},
+};
+
+TEST(FileOpenModel, NamesStayWholeAndTakeWhatTheSizeAndDateLeave) {
+  for (const auto& c : kColumnWidths) EXPECT_EQ(ColumnWidths(c.available, c.needs), c.widths) << c.available;
+}
+
 TEST(FileOpenModel, HeaderClicksSortAndASecondClickReverses) {
   std::vector<CFileEntry> files = {{L"b.key", 300, 20}, {L"A.key", 100, 30}, {L"c.key", 200, 10}};
   auto names = [&] {

@@ -24,6 +24,7 @@
 #include "platform/wx/ModalDialogStack.h"
 #include "platform/wx/WxIds.h"
 #include "tests/app/FrameFixture.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -181,6 +182,38 @@ TEST_F(MainFrameTest, AViewCommandOpensAViewInTheClientArea) {
   EXPECT_TRUE(window->IsShown());
   EXPECT_EQ(m_made.size(), 2u);
 }
+
+class MainFrameOnDisplay : public MainFrameTest, public testing::WithParamInterface<KvTest::DisplayCase> {
+ protected:
+  KvTest::CStandInDisplay m_standIn{GetParam().area};
+};
+
+TEST_P(MainFrameOnDisplay, TheFrameFitsTheDisplayItOpensOnAndItsViewFillsIt) {
+  const KvTest::DisplayCase& display = GetParam();
+  Start();
+  const wxRect frame = Frame()->GetScreenRect();
+  EXPECT_TRUE(display.area.Contains(frame)) << display.name;
+  // All of a handheld's screen; a readable part of a desktop's, more than a handheld's.
+  if (display.area.width < 800) {
+    EXPECT_EQ(frame, display.area);
+  } else {
+    EXPECT_GT(frame.width, 640);
+    EXPECT_GT(frame.height, 640);
+  }
+  Command(ID_PORTFOLIO);
+  IWorkspaceView* view = Manager()->FindByCommand(ID_PORTFOLIO);
+  ASSERT_NE(view, nullptr);
+  wxWindow* window = Platform::FromHwnd(view->GetHwnd());
+  CChildView* child = Frame()->GetChildView();
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return window->GetSize().x == child->GetClientSize().x; }));
+  // The view's bottom, where a table's scroll bar lies, is on the display.
+  EXPECT_TRUE(display.area.Contains(window->GetScreenRect()));
+  EXPECT_EQ(window->GetScreenRect().GetBottom(), child->GetScreenRect().GetBottom());
+  KvTest::SaveScreenScreenshot(Frame(), std::string("fit_main_window_") + display.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, MainFrameOnDisplay, testing::ValuesIn(KvTest::kDisplays),
+                         KvTest::DisplayName);
 
 TEST_F(MainFrameTest, CloseAsksAndYesSavesTheWorkspace) {
   Start();

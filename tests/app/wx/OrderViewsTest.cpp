@@ -18,6 +18,7 @@
 
 #include "app/ColumnHeaderRenderer.h"
 #include "app/DateEdit.h"
+#include "app/DisplayPlacement.h"
 #include "app/FormBuilder.h"
 #include "app/OrderBookView.h"
 #include "app/OrderEntryView.h"
@@ -28,6 +29,7 @@
 #include "platform/wx/WxWindows.h"
 #include "tests/app/OrderEntryFakes.h"
 #include "tests/app/TradingSessionFixture.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -69,7 +71,7 @@ class OrderViews : public KvTest::TradingSession {
  protected:
   void SetUp() override {
     m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
-    m_frame->SetClientSize(240, 400);
+    PlaceFrame();
     m_client = new wxWindow(m_frame, wxID_ANY);
     m_frame->Show();
     KvTest::PumpFor(50);
@@ -82,6 +84,8 @@ class OrderViews : public KvTest::TradingSession {
     const wxSize size = m_client->GetClientSize();
     ASSERT_TRUE(ConnectAndLoad(Platform::ToHwnd(m_client), RECT{0, 0, size.x, size.y}));
   }
+  // A handheld's narrowest width.
+  virtual void PlaceFrame() { m_frame->SetClientSize(240, 400); }
   void TearDown() override {
     m_controller.Shutdown();
     KvTest::DestroyAllTopLevels();
@@ -467,3 +471,37 @@ TEST_F(OrderViews, TheExpiryDateStepsAPartAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The form fills a frame placed on the display as the terminal's frame is.
+class OrderFormOnDisplay : public OrderViews, public testing::WithParamInterface<KvTest::DisplayCase> {
+ protected:
+  void PlaceFrame() override { PlaceFrameOnDisplay(*m_frame); }
+  KvTest::CStandInDisplay m_standIn{GetParam().area};
+};
+
+}  // namespace
+
+TEST_P(OrderFormOnDisplay, FieldsAndKeysKeepSensibleSizesAndAllCanBeReached) {
+  const KvTest::DisplayCase& display = GetParam();
+  EXPECT_TRUE(display.area.Contains(m_frame->GetScreenRect())) << display.name;
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  CScrollingForm* window = view->GetWindow();
+  const std::string where = std::string("order form at ") + display.name + ": ";
+  KvTest::ExpectReachable(*m_frame, where);
+  // No wider than a quarter more than it needs: a field stays a field, a key a key.
+  const int natural = window->GetNaturalSize().x;
+  EXPECT_LE(window->GetForm()->GetSize().x, natural * 5 / 4) << where;
+  for (int id = IDC_KEYPAD_FIRST; id <= IDC_KEYPAD_LAST; ++id) {
+    wxWindow* key = window->GetItem(id);
+    ASSERT_NE(key, nullptr) << id;
+    // About a dialog button's proportions, not a bar.
+    EXPECT_LE(key->GetSize().x, 4 * key->GetSize().y) << where << KvTest::Describe(*key);
+  }
+  KvTest::SaveScreenshot(m_frame, std::string("fit_order_form_") + display.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, OrderFormOnDisplay, testing::ValuesIn(KvTest::kDisplays),
+                         KvTest::DisplayName);

@@ -32,6 +32,7 @@
 #include "platform/TextFit.h"
 #include "platform/wx/WxIds.h"
 #include "tests/app/FrameFixture.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/support/wx/WxTestSupport.h"
 
@@ -394,3 +395,74 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
   KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
   m_app.ExitInstance();
 }
+
+namespace {
+
+// Every shown window under `window` lies on the display: a view's scroll bars
+// and buttons at its bottom too.
+void ExpectOnDisplay(const wxWindow& window, const wxRect& area, const std::string& where) {
+  for (const wxWindow* child : window.GetChildren()) {
+    if (!child->IsShown() || child->IsTopLevel()) continue;
+    EXPECT_TRUE(area.Contains(child->GetScreenRect()))
+        << where << wxString(child->GetClassInfo()->GetClassName()).utf8_string() << " \""
+        << child->GetLabel().utf8_string() << "\" at " << child->GetScreenRect().x << "," << child->GetScreenRect().y
+        << " " << child->GetSize().x << "x" << child->GetSize().y;
+    ExpectOnDisplay(*child, area, where);
+  }
+}
+
+class ProgramViewsOnDisplay : public ProgramViews, public testing::WithParamInterface<KvTest::DisplayCase> {
+ protected:
+  KvTest::CStandInDisplay m_standIn{GetParam().area};
+};
+
+}  // namespace
+
+TEST_P(ProgramViewsOnDisplay, TheFrameAndEveryViewLieOnTheDisplay) {
+  const KvTest::DisplayCase& display = GetParam();
+  KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
+  RegisterTerminalViews(m_app.GetViews(), m_controller);
+  ASSERT_TRUE(m_app.InitInstance());
+  CMainFrame* frame = m_app.GetMainFrame();
+  EXPECT_TRUE(display.area.Contains(frame->GetScreenRect())) << display.name;
+  KvTest::PointAt(m_controller, m_server);
+  CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
+  for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
+    instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =
+        Platform::Cp1251ToWide(instrument.name);
+  Command(ID_QUOTES);
+  Command(ID_FILE_CONNECT);
+  ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
+  auto* quotes = dynamic_cast<CTableView*>(Manager().FindByCommand(ID_QUOTES));
+  ASSERT_NE(quotes, nullptr);
+  ASSERT_TRUE(Drain([&] { return quotes->GetGrid()->GetNumberRows() > 0; }));
+  KvTest::PumpFor(200);
+  const std::string where = std::string(display.name) + ": ";
+  ExpectOnDisplay(*frame, display.area, where + "quotes: ");
+  KvTest::SaveScreenshot(frame->GetChildView(), std::string("fit_program_quotes_") + display.name);
+
+  CPickerScript picker;
+  Command(ID_CHART);
+  auto* chart = dynamic_cast<CChartView*>(Manager().FindByCommand(ID_CHART));
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(Drain([&] {
+    CChartCtrl* ctrl = chart->GetModel().GetChart();
+    const CChartSeriesData* series = ctrl ? ctrl->FindSeries(chart->GetModel().GetSeriesId()) : nullptr;
+    return series != nullptr && series->GetPointCount() > 0;
+  }));
+  KvTest::PumpFor(300);
+  // The time axis, the scroll bar and the zoom buttons at the chart's bottom.
+  ExpectOnDisplay(*frame, display.area, where + "chart: ");
+  KvTest::SaveScreenshot(frame->GetChildView(), std::string("fit_program_chart_") + display.name);
+
+  Command(ID_NEW_ORDER);
+  KvTest::PumpFor(200);
+  KvTest::SaveScreenshot(frame->GetChildView(), std::string("fit_program_order_") + display.name);
+
+  frame->DestroyFrame();
+  KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
+  m_app.ExitInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ProgramViewsOnDisplay, testing::ValuesIn(KvTest::kDisplays),
+                         KvTest::DisplayName);

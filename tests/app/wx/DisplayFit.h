@@ -1,0 +1,95 @@
+#pragma once
+// The two displays the windows must fit, a handheld's and a desktop's; a
+// stand-in that makes every window open on one of them while it lives; and
+// the check that every control of a window can be reached on it.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/gdicmn.h>
+#include <wx/window.h>
+
+#include "app/ScrollingForm.h"
+#include "platform/wx/DisplayArea.h"
+
+namespace KvTest {
+
+struct DisplayCase {
+  const char* name;
+  wxRect area;
+};
+inline const DisplayCase kDisplays[] = {{"480x640", wxRect(0, 0, 480, 640)},
+                                        {"1280x800", wxRect(0, 0, 1280, 800)}};
+
+// The name of a parameterised test's display case.
+inline std::string DisplayName(const testing::TestParamInfo<DisplayCase>& info) {
+  return info.param.area.width < 800 ? "Handheld" : "Desktop";
+}
+
+class CStandInDisplay {
+ public:
+  explicit CStandInDisplay(const wxRect& area) { Platform::SetDisplayArea(area); }
+  ~CStandInDisplay() { Platform::SetDisplayArea(wxRect()); }
+  CStandInDisplay(const CStandInDisplay&) = delete;
+  CStandInDisplay& operator=(const CStandInDisplay&) = delete;
+};
+
+// A window as a failure names it: its class, label, place and size.
+inline std::string Describe(const wxWindow& window) {
+  std::string text = wxString(window.GetClassInfo()->GetClassName()).utf8_string();
+  const wxString label = window.GetLabel();
+  if (!label.empty()) text += " \"" + label.utf8_string() + "\"";
+  const wxRect rect = window.GetRect();
+  return text + " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) +
+         "x" + std::to_string(rect.height);
+}
+
+// A form's control: inside the form, which is no wider than its viewport and
+// either fits it or scrolls through it to the form's bottom.
+inline void ExpectOnForm(const CScrollingForm& body, const wxWindow& control, const std::string& where) {
+  const wxWindow& form = *body.GetForm();
+  const wxSize viewport = body.GetViewport()->GetClientSize();
+  const wxRect rect(form.ScreenToClient(control.GetScreenPosition()), control.GetSize());
+  EXPECT_GE(rect.x, 0) << where << Describe(control);
+  EXPECT_LE(rect.GetRight(), std::min(form.GetSize().x, viewport.x) - 1) << where << Describe(control);
+  EXPECT_GE(rect.y, 0) << where << Describe(control);
+  EXPECT_LE(rect.GetBottom(), form.GetSize().y - 1) << where << Describe(control);
+  if (form.GetSize().y > viewport.y) {
+    EXPECT_TRUE(body.GetScrollBar()->IsShown()) << where << Describe(control);
+  }
+}
+
+// Every shown control under `parent` lies inside its parent's client area,
+// or on a form that reaches it.
+inline void ExpectReachable(const wxWindow& parent, const std::string& where) {
+  const auto* body = dynamic_cast<const CScrollingForm*>(&parent);
+  for (const wxWindow* child : parent.GetChildren()) {
+    if (!child->IsShown() || child->IsTopLevel()) continue;
+    if (body != nullptr && child == body->GetViewport()) {
+      ExpectReachable(*child, where);
+      continue;
+    }
+    if (body == nullptr && parent.GetParent() != nullptr) {
+      if (const auto* owner = dynamic_cast<const CScrollingForm*>(parent.GetParent());
+          owner != nullptr && child == owner->GetForm()) {
+        std::function<void(const wxWindow&)> walk = [&](const wxWindow& window) {
+          for (const wxWindow* control : window.GetChildren()) {
+            if (!control->IsShown()) continue;
+            ExpectOnForm(*owner, *control, where);
+            walk(*control);
+          }
+        };
+        walk(*child);
+        continue;
+      }
+    }
+    const wxRect inside(wxPoint(0, 0), parent.GetClientSize());
+    const wxRect rect(parent.ScreenToClient(child->GetScreenPosition()), child->GetSize());
+    EXPECT_TRUE(inside.Contains(rect)) << where << Describe(*child) << " outside " << Describe(parent);
+    ExpectReachable(*child, where);
+  }
+}
+
+}  // namespace KvTest
