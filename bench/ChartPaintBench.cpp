@@ -14,7 +14,7 @@
 #include <wx/init.h>
 
 #include "chart/ChartCtrl.h"
-#include "chart/WxCanvas.h"
+#include "chart/view/WxCanvas.h"
 #include "platform/FixedMetricsCanvas.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
-#include "app/ColourRules.h"
-#include "app/DataListCtrl.h"
-#include "app/DataListGrid.h"
+#include "app/tables/ColourRules.h"
+#include "app/tables/DataListCtrl.h"
+#include "app/tables/DataListGrid.h"
 #include "tabledb/DataSource.h"
 #include "tabledb/Table.h"
 #include "tabledb/TableRepresentation.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "chart/ChartViewModel.h"
+#include "chart/view/ChartViewModel.h"
 #include "foundation/ConfigNode.h"
 #include "platform/FixedMetricsCanvas.h"
 // The chart tests' scripted surroundings serve here as they are.
-#include "tests/chart/ScriptedChartServices.h"
+#include "tests/chart/view/ScriptedChartServices.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The colour rules: answers and colours for each drawing stage, looked up
 // through a representation of real tables.
 
-#include "app/ColourRules.h"
+#include "app/tables/ColourRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The columns dialog's model: entries, moves, buttons and OK.
 
-#include "app/ColumnsModel.h"
+#include "app/tables/ColumnsModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ConfigLoginStore.h"
+#include "app/dialogs/ConfigLoginStore.h"
 
 #include <gtest/gtest.h>
 

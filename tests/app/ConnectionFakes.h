@@ -1,7 +1,7 @@
 #pragma once
 // The controller as the connection dialogs see it, set by the test.
 
-#include "app/ConnectionState.h"
+#include "app/dialogs/ConnectionState.h"
 
 namespace KvTest {
 

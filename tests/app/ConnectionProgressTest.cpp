@@ -1,4 +1,4 @@
-#include "app/ConnectionProgress.h"
+#include "app/dialogs/ConnectionProgress.h"
 
 #include <gtest/gtest.h>
 

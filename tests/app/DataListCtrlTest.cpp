@@ -2,11 +2,11 @@
 // representation's changes, sorting, the context menu and its commands, the
 // filter and columns dialogs, cell texts and colours.
 
-#include "app/DataListCtrl.h"
+#include "app/tables/DataListCtrl.h"
 
 #include <gtest/gtest.h>
 
-#include "app/ColourRules.h"
+#include "app/tables/ColourRules.h"
 #include "tabledb/TableRepresentation.h"
 #include "tests/app/TableViewFakes.h"
 #include "tests/tabledb/RepresentationStubs.h"

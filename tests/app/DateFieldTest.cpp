@@ -1,4 +1,4 @@
-#include "app/DateField.h"
+#include "app/orders/DateField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/DateTimeFormatter.h"
+#include "app/tables/DateTimeFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/FileOpenModel.h"
+#include "app/dialogs/FileOpenModel.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
 // The filter dialog's model: texts apart from values, selection and count.
 
-#include "app/FilterModel.h"
+#include "app/tables/FilterModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/FormLayout.h"
+#include "app/forms/FormLayout.h"
 
 #include <gtest/gtest.h>
 

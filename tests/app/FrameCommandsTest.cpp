@@ -2,13 +2,13 @@
 // and disconnecting against the trading server, the questions and the
 // teardown.
 
-#include "app/FrameCommands.h"
+#include "app/frame/FrameCommands.h"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "app/WindowManager.h"
+#include "app/frame/WindowManager.h"
 #include "app/res/Resource.h"
 #include "controller/SubscriptionRegistry.h"
 #include "tests/app/FrameFixture.h"

@@ -12,7 +12,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "app/ViewRegistry.h"
+#include "app/frame/ViewRegistry.h"
 #include "controller/AppController.h"
 #include "tests/controller/ControllerFixture.h"
 #include "tests/controller/PointAtServer.h"

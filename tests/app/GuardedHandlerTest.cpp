@@ -1,4 +1,4 @@
-#include "app/GuardedHandler.h"
+#include "app/forms/GuardedHandler.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 // The instrument picker's model: markets, selection modes, the result and OK.
 
-#include "app/InstrumentPickerModel.h"
+#include "app/dialogs/InstrumentPickerModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The all-instruments dialog's model: display lines, adding and removing.
 
-#include "app/InstrumentsModel.h"
+#include "app/dialogs/InstrumentsModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/Keypad.h"
+#include "app/orders/Keypad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/LandscapeScroll.h"
+#include "app/forms/LandscapeScroll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/OrderBookLayout.h"
+#include "app/orderbook/OrderBookLayout.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/OrderEntryHost.h"
+#include "app/orders/OrderEntryHost.h"
 #include "controller/ComboSink.h"
 #include "platform/CodePage1251.h"
 #include "tests/tabledb/TableDbStubs.h"

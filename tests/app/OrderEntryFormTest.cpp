@@ -1,4 +1,4 @@
-#include "app/OrderEntryForm.h"
+#include "app/orders/OrderEntryForm.h"
 
 #include <algorithm>
 

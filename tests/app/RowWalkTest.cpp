@@ -1,4 +1,4 @@
-#include "app/RowWalk.h"
+#include "app/tables/RowWalk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ScreenFit.h"
+#include "app/forms/ScreenFit.h"
 
 #include <gtest/gtest.h>
 

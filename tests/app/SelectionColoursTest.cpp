@@ -1,4 +1,4 @@
-#include "app/SelectionColours.h"
+#include "app/tables/SelectionColours.h"
 
 #include <gtest/gtest.h>
 

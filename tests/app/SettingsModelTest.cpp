@@ -1,4 +1,4 @@
-#include "app/SettingsModel.h"
+#include "app/settings/SettingsModel.h"
 
 #include <filesystem>
 

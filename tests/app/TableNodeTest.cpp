@@ -1,7 +1,7 @@
 // The "table" node of the workspace file: written and read back, the
 // defaults, and the faults of a damaged file.
 
-#include "app/TableNode.h"
+#include "app/tables/TableNode.h"
 
 #include <gtest/gtest.h>
 

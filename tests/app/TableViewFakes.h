@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ListDialogs.h"
-#include "app/ListSink.h"
-#include "app/OrderForm.h"
-#include "app/TableViewHost.h"
+#include "app/tables/ListDialogs.h"
+#include "app/tables/ListSink.h"
+#include "app/orders/OrderForm.h"
+#include "app/tables/TableViewHost.h"
 #include "platform/CodePage1251.h"
 #include "tabledb/Table.h"
 #include "tests/tabledb/TableDbStubs.h"

@@ -1,11 +1,11 @@
 // The table view without its window: what each kind shows and does, its
 // node, and its context actions through the host.
 
-#include "app/TableView.h"
+#include "app/tables/TableView.h"
 
 #include <gtest/gtest.h>
 
-#include "app/ColourRules.h"
+#include "app/tables/ColourRules.h"
 #include "tests/app/TableViewFakes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/WindowManager.h"
+#include "app/frame/WindowManager.h"
 
 #include <gtest/gtest.h>
 

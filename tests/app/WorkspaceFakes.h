@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowManager.h"
+#include "app/frame/WindowManager.h"
 #include "controller/ViewFactory.h"
 #include "platform/Window.h"
 

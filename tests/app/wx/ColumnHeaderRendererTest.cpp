@@ -1,7 +1,7 @@
 // Header captions in columns narrower than the caption: the start of the
 // caption stays in view, whatever the column's alignment.
 
-#include "app/ColumnHeaderRenderer.h"
+#include "app/tables/ColumnHeaderRenderer.h"
 
 #include <algorithm>
 

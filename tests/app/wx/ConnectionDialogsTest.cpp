@@ -4,9 +4,9 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include "app/AboutDlg.h"
-#include "app/ConnectionDlg.h"
-#include "app/ProgressDlg.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/ConnectionDlg.h"
+#include "app/dialogs/ProgressDlg.h"
 #include "app/res/Resource.h"
 #include "foundation/Module.h"
 #include "tests/app/ConnectionFakes.h"

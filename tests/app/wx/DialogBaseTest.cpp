@@ -1,4 +1,4 @@
-#include "app/DialogBase.h"
+#include "app/forms/DialogBase.h"
 
 #include <functional>
 
@@ -6,15 +6,15 @@
 #include <wx/button.h>
 #include <wx/stattext.h>
 
-#include "app/AboutDlg.h"
-#include "app/ColumnsDlg.h"
-#include "app/ConnectionDlg.h"
-#include "app/FileOpenDlg.h"
-#include "app/FilterDlg.h"
-#include "app/InstrumentPickerDlg.h"
-#include "app/InstrumentsDlg.h"
-#include "app/ProgressDlg.h"
-#include "app/SettingsDlg.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/tables/ColumnsDlg.h"
+#include "app/dialogs/ConnectionDlg.h"
+#include "app/dialogs/FileOpenDlg.h"
+#include "app/tables/FilterDlg.h"
+#include "app/dialogs/InstrumentPickerDlg.h"
+#include "app/dialogs/InstrumentsDlg.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/settings/SettingsDlg.h"
 #include "app/res/Resource.h"
 #include "tests/app/ConnectionFakes.h"
 #include "tests/support/ScriptedMessageBoxes.h"

@@ -11,7 +11,7 @@
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
-#include "app/ScrollingForm.h"
+#include "app/forms/ScrollingForm.h"
 #include "platform/wx/DisplayArea.h"
 
 namespace KvTest {

@@ -2,7 +2,7 @@
 // inside the display's usable area, and each of its controls inside it or on
 // a form that scrolls to it.
 
-#include "app/DisplayPlacement.h"
+#include "app/forms/DisplayPlacement.h"
 
 #include <filesystem>
 #include <functional>
@@ -15,16 +15,16 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
-#include "app/AboutDlg.h"
-#include "app/ColumnsDlg.h"
-#include "app/ConnectionDlg.h"
-#include "app/FileOpenDlg.h"
-#include "app/FilterDlg.h"
-#include "app/InstrumentPickerDlg.h"
-#include "app/InstrumentsDlg.h"
-#include "app/ProgressDlg.h"
-#include "app/SettingsDlg.h"
-#include "app/ScreenFit.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/tables/ColumnsDlg.h"
+#include "app/dialogs/ConnectionDlg.h"
+#include "app/dialogs/FileOpenDlg.h"
+#include "app/tables/FilterDlg.h"
+#include "app/dialogs/InstrumentPickerDlg.h"
+#include "app/dialogs/InstrumentsDlg.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/settings/SettingsDlg.h"
+#include "app/forms/ScreenFit.h"
 #include "app/res/Resource.h"
 #include "controller/ProgramConfig.h"
 #include "platform/CodePage1251.h"

@@ -1,4 +1,4 @@
-#include "app/FileOpenDlg.h"
+#include "app/dialogs/FileOpenDlg.h"
 
 #include <fstream>
 

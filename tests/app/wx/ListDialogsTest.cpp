@@ -9,10 +9,10 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
-#include "app/ColumnsDlg.h"
-#include "app/FilterDlg.h"
-#include "app/InstrumentPickerDlg.h"
-#include "app/InstrumentsDlg.h"
+#include "app/tables/ColumnsDlg.h"
+#include "app/tables/FilterDlg.h"
+#include "app/dialogs/InstrumentPickerDlg.h"
+#include "app/dialogs/InstrumentsDlg.h"
 #include "app/res/Resource.h"
 #include "controller/ProgramConfig.h"
 #include "platform/CodePage1251.h"

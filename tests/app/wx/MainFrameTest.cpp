@@ -3,7 +3,7 @@
 // closing and on minimising, a connection to the trading server through the
 // progress dialog, the drain timer, and each dialog of the frame.
 
-#include "app/TradingApp.h"
+#include "app/frame/TradingApp.h"
 
 #include <chrono>
 #include <filesystem>
@@ -13,12 +13,12 @@
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
 
-#include "app/AboutDlg.h"
-#include "app/ConnectionDlg.h"
-#include "app/ProgressDlg.h"
-#include "app/SettingsDlg.h"
-#include "app/ViewCaptionBar.h"
-#include "app/WindowManager.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/ConnectionDlg.h"
+#include "app/dialogs/ProgressDlg.h"
+#include "app/settings/SettingsDlg.h"
+#include "app/frame/ViewCaptionBar.h"
+#include "app/frame/WindowManager.h"
 #include "app/res/Resource.h"
 #include "foundation/Exception.h"
 #include "platform/wx/ModalDialogStack.h"

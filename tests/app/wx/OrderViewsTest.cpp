@@ -16,12 +16,12 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/ColumnHeaderRenderer.h"
-#include "app/DateEdit.h"
-#include "app/DisplayPlacement.h"
-#include "app/FormBuilder.h"
-#include "app/OrderBookView.h"
-#include "app/OrderEntryView.h"
+#include "app/tables/ColumnHeaderRenderer.h"
+#include "app/orders/DateEdit.h"
+#include "app/forms/DisplayPlacement.h"
+#include "app/forms/FormBuilder.h"
+#include "app/orderbook/OrderBookView.h"
+#include "app/orders/OrderEntryView.h"
 #include "app/res/Resource.h"
 #include "controller/Instrument.h"
 #include "controller/OrderBookFeed.h"

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/TradingApp.h"
-#include "app/WindowManager.h"
+#include "app/frame/TradingApp.h"
+#include "app/frame/WindowManager.h"
 #include "app/res/Resource.h"
 #include "platform/wx/WxIds.h"
 #include "tests/app/FrameFixture.h"

@@ -1,11 +1,11 @@
-#include "app/SettingsDlg.h"
+#include "app/settings/SettingsDlg.h"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 
-#include "app/DisplayOrientation.h"
+#include "app/frame/DisplayOrientation.h"
 #include "app/res/Resource.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"

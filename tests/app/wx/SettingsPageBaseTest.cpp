@@ -1,4 +1,4 @@
-#include "app/SettingsPageBase.h"
+#include "app/settings/SettingsPageBase.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

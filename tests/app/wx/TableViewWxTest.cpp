@@ -2,7 +2,7 @@
 // controller: rows, texts and colours as the grid shows them, sorting by a
 // header click, and the context menu and its actions.
 
-#include "app/TableView.h"
+#include "app/tables/TableView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +13,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/ColumnHeaderRenderer.h"
-#include "app/DataListGrid.h"
-#include "app/ListCellRenderer.h"
+#include "app/tables/ColumnHeaderRenderer.h"
+#include "app/tables/DataListGrid.h"
+#include "app/tables/ListCellRenderer.h"
 #include "controller/AppController.h"
 #include "controller/ControllerDataSource.h"
 #include "controller/ProgramConfig.h"

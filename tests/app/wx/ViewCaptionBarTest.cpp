@@ -1,4 +1,4 @@
-#include "app/ViewCaptionBar.h"
+#include "app/frame/ViewCaptionBar.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "app/WindowManager.h"
+#include "app/frame/WindowManager.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
-#include "app/ViewCaptionBar.h"
+#include "app/frame/ViewCaptionBar.h"
 #include "app/res/Resource.h"
 #include "platform/wx/WxIds.h"
 #include "platform/wx/WxWindows.h"

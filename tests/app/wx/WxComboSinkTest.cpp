@@ -1,4 +1,4 @@
-#include "app/WxComboSink.h"
+#include "app/forms/WxComboSink.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>

@@ -1,7 +1,0 @@
-#include "app/ControllerConnectionState.h"
-
-uint64_t CControllerConnectionState::GetBytesReceived() {
-  KvComm2::ByteCounts counts{};
-  m_controller.GetBytesReceived(counts);
-  return counts[KvComm2::kBytesReceived];
-}

@@ -1,5 +1,0 @@
-#include "app/SettingsPageBase.h"
-
-CSettingsPageBase::CSettingsPageBase(wxWindow* sheet, int templateId) : CScrollingForm(sheet, templateId) {}
-
-void CSettingsPageBase::OnSetActive() { OnDisplayChange(); }

@@ -1,0 +1,177 @@
+#include "app/forms/FormBuilder.h"
+
+#include <algorithm>
+#include <map>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "app/orders/DateEdit.h"
+#include "app/forms/FillBitmapButton.h"
+#include "app/forms/FormLayout.h"
+#include "app/res/Bitmaps.h"
+#include "app/res/Resource.h"
+#include "platform/wx/WxIds.h"
+
+namespace FormBuilder {
+namespace {
+
+constexpr int kGap = 4;
+
+wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
+  const int id = WxIdOf(item.id);
+  const wxString text(item.text);
+  switch (item.kind) {
+    case EControl::Static: {
+      const long align = (item.style & kItemCentred) ? wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE : 0;
+      return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, align);
+    }
+    case EControl::Edit:
+      return new wxTextCtrl(parent, id, text);
+    case EControl::Password:
+      return new wxTextCtrl(parent, id, text, wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+    case EControl::Check:
+      return new wxCheckBox(parent, id, text);
+    case EControl::Button:
+      return new wxButton(parent, id, text);
+    case EControl::DropList:
+      return new wxChoice(parent, id);
+    case EControl::Icon:
+      return new wxStaticBitmap(parent, id, wxBitmap(ResourceBitmap(IDI_MAINFRAME)));
+    case EControl::Tree:
+      return new wxTreeCtrl(parent, id, wxDefaultPosition, wxSize(-1, 120),
+                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+    case EControl::List:
+      return new wxListCtrl(parent, id, wxDefaultPosition, wxSize(-1, 120), wxLC_REPORT | wxLC_SINGLE_SEL);
+    case EControl::BitmapButton:
+      return new CFillBitmapButton(parent, id, text, wxSize(20, 20));
+    case EControl::Radio:
+      return new wxRadioButton(parent, id, text, wxDefaultPosition, wxDefaultSize,
+                               (item.style & kItemGroupStart) ? wxRB_GROUP : 0);
+    case EControl::Date:
+      return new CDateEdit(parent, id);
+    case EControl::Key: {
+      auto* key = new wxButton(parent, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+      // A tap on a key leaves the focus in the field it types into.
+      key->SetCanFocus(false);
+      return key;
+    }
+    case EControl::CheckList: {
+      auto* list = new wxListView(parent, id, wxDefaultPosition, wxSize(-1, 160), wxLC_REPORT | wxLC_SINGLE_SEL);
+      list->EnableCheckBoxes();
+      return list;
+    }
+    case EControl::MultiList:
+      return new wxListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_MULTIPLE | wxLB_HSCROLL);
+  }
+  return nullptr;
+}
+
+// Fields, trees and lists take the spare width; labels and buttons keep theirs.
+bool Stretches(const CTemplateItem& item) {
+  switch (item.kind) {
+    case EControl::Edit:
+    case EControl::Password:
+    case EControl::DropList:
+    case EControl::Tree:
+    case EControl::List:
+    case EControl::Date:
+    case EControl::Key:
+    case EControl::CheckList:
+    case EControl::MultiList:
+      return true;
+    case EControl::Static:
+      return (item.style & kItemCentred) != 0;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int WxIdOf(int templateId) {
+  if (templateId == IDC_OK) return wxID_OK;
+  if (templateId == IDC_CANCEL) return wxID_CANCEL;
+  if (templateId == IDC_STATIC) return wxID_ANY;
+  return Platform::ToWxId(templateId);
+}
+
+std::vector<wxWindow*> CreateControls(wxWindow* parent, const CDialogTemplate& dialog) {
+  std::vector<wxWindow*> controls;
+  for (const auto& item : dialog.items) {
+    wxWindow* control = CreateControl(parent, item);
+    if (item.style & kItemDisabled) control->Disable();
+    if (item.style & kItemHidden) control->Hide();
+    controls.push_back(control);
+  }
+  return controls;
+}
+
+wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vector<wxWindow*>& controls) {
+  std::map<const CTemplateItem*, wxWindow*> windowOf;
+  for (size_t i = 0; i < dialog.items.size() && i < controls.size(); ++i)
+    windowOf[&dialog.items[i]] = controls[i];
+
+  auto* form = new wxBoxSizer(wxVERTICAL);
+  for (const CFormSection& section : LayOutForm(dialog)) {
+    wxSizer* target = form;
+    if (section.group != nullptr) {
+      target = new wxStaticBoxSizer(wxVERTICAL, parent, wxString(section.group->title));
+      form->Add(target, 0, wxEXPAND | wxALL, kGap);
+    }
+    // Labels of one section share a width, so its grids line their fields up.
+    int labelWidth = 0;
+    for (const CFormBlock& block : section.blocks)
+      if (block.grid)
+        for (const auto& row : block.rows)
+          if (wxWindow* label = windowOf[row.front()]) labelWidth = std::max(labelWidth, label->GetBestSize().x);
+    for (const CFormBlock& block : section.blocks) {
+      if (block.grid) {
+        for (const auto& row : block.rows)
+          if (wxWindow* label = windowOf[row.front()]) label->SetMinSize(wxSize(labelWidth, -1));
+        auto* grid = new wxFlexGridSizer(block.columns, kGap, kGap);
+        grid->AddGrowableCol(1, 1);
+        for (const auto& row : block.rows) {
+          for (const CTemplateItem* item : row) {
+            if (wxWindow* window = windowOf[item])
+              grid->Add(window, 0, (Stretches(*item) ? wxEXPAND : 0) | wxALIGN_CENTER_VERTICAL);
+            else
+              grid->AddSpacer(0);
+          }
+          for (size_t i = row.size(); i < static_cast<size_t>(block.columns); ++i) grid->AddSpacer(0);
+        }
+        target->Add(grid, 0, wxEXPAND | wxALL, kGap);
+        continue;
+      }
+      const auto& row = block.rows.front();
+      // A list alone on its row takes the height the form has to spare.
+      const bool stretchesDown = row.size() == 1 && (row[0]->kind == EControl::Tree ||
+                                                     row[0]->kind == EControl::List ||
+                                                     row[0]->kind == EControl::CheckList ||
+                                                     row[0]->kind == EControl::MultiList);
+      auto* line = new wxBoxSizer(wxHORIZONTAL);
+      // A lone button stands in the middle of its row.
+      const bool lonePush = row.size() == 1 && row[0]->kind == EControl::Button;
+      if (lonePush) line->AddStretchSpacer();
+      for (const CTemplateItem* item : row) {
+        if (wxWindow* window = windowOf[item])
+          line->Add(window, Stretches(*item) ? 1 : 0,
+                    (stretchesDown ? int{wxEXPAND} : int{wxALIGN_CENTER_VERTICAL}) | wxRIGHT, kGap);
+      }
+      if (lonePush) line->AddStretchSpacer();
+      target->Add(line, stretchesDown ? 1 : 0, wxEXPAND | wxALL, kGap);
+    }
+  }
+  return form;
+}
+
+}  // namespace FormBuilder

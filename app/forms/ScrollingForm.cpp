@@ -1,0 +1,209 @@
+#include "app/forms/ScrollingForm.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/forms/FormBuilder.h"
+#include "app/forms/FormLayout.h"
+#include "app/forms/GuardedHandler.h"
+#include "app/forms/ScreenFit.h"
+#include "app/res/Resource.h"
+#include "foundation/Exception.h"
+
+namespace {
+
+// The narrowest form: the width of the handheld's screen.
+constexpr int kMinimumWidth = 240;
+
+}  // namespace
+
+const CDialogTemplate& CScrollingForm::TemplateOf(int templateId) {
+  const CDialogTemplate* found = FindDialogTemplate(templateId);
+  if (found == nullptr) throw Win32::CException(L"CScrollingForm::TemplateOf", L"no such dialog template");
+  return *found;
+}
+
+CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
+    : wxPanel(parent), m_template(&TemplateOf(templateId)) {
+  m_viewport = new wxPanel(this);
+  m_form = new wxPanel(m_viewport);
+  m_controls = FormBuilder::CreateControls(m_form, *m_template);
+  m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls));
+  m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+  m_scrollBar->Hide();
+
+  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+  sizer->Add(m_viewport, 1, wxEXPAND);
+  sizer->Add(m_scrollBar, 0, wxEXPAND);
+  SetSizer(sizer);
+  // Shorter than its form is fine (it scrolls in landscape); narrower is not.
+  m_viewport->SetMinSize(wxSize(GetNaturalSize().x, 40));
+
+  Bind(wxEVT_SIZE, &CScrollingForm::OnSize, this);
+  m_viewport->Bind(wxEVT_SIZE, &CScrollingForm::OnViewportSize, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_TOP, &CScrollingForm::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_BOTTOM, &CScrollingForm::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_LINEUP, &CScrollingForm::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_LINEDOWN, &CScrollingForm::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_PAGEUP, &CScrollingForm::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_PAGEDOWN, &CScrollingForm::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_THUMBTRACK, &CScrollingForm::OnScroll, this);
+  m_scrollBar->Bind(wxEVT_SCROLL_THUMBRELEASE, &CScrollingForm::OnScroll, this);
+}
+
+wxSize CScrollingForm::GetNaturalSize() const {
+  wxSize best = m_form->GetBestSize();
+  best.x = std::max({best.x, kMinimumWidth, m_widthAtLeast});
+  return best;
+}
+
+void CScrollingForm::KeepWidthAtLeast(int width) {
+  m_widthAtLeast = width;
+  m_viewport->SetMinSize(wxSize(GetNaturalSize().x, m_viewport->GetMinSize().y));
+}
+
+void CScrollingForm::SetReadableWidth(bool on) {
+  m_readableWidth = on;
+  PlaceForm();
+}
+
+bool CScrollingForm::IsLandscape() const {
+  const wxSize size = GetClientSize();
+  return size.GetWidth() > size.GetHeight();
+}
+
+int CScrollingForm::Overflow() const {
+  return std::max(0, m_form->GetBestSize().GetHeight() - m_viewport->GetClientSize().GetHeight());
+}
+
+void CScrollingForm::OnDisplayChange() {
+  ApplyOrientation();
+  FollowOverflow();
+  if (UpdateScrollBarShown()) Layout();
+}
+
+void CScrollingForm::SetScrollInPortrait(bool on) {
+  m_scrollInPortrait = on;
+  OnDisplayChange();
+}
+
+void CScrollingForm::ApplyOrientation() {
+  const int back = m_scroll.OnOrientation(IsLandscape() || m_scrollInPortrait);
+  if (back != 0) ScrollChildren(0, back);
+}
+
+void CScrollingForm::FollowOverflow() {
+  const int moved = m_scroll.OnOverflowChange(Overflow());
+  if (moved != 0) ScrollChildren(0, moved);
+  PlaceForm();
+  UpdateScrollBar();
+}
+
+bool CScrollingForm::UpdateScrollBarShown() {
+  // A form that fits needs no bar, even in landscape.
+  const bool shown = m_scroll.IsOn() && Overflow() > 0;
+  if (m_scrollBar->IsShown() == shown) return false;
+  m_scrollBar->Show(shown);
+  return true;
+}
+
+void CScrollingForm::OnVScroll(int code, int thumbPosition) {
+  const int moved = m_scroll.OnVScroll(code, thumbPosition, Overflow());
+  if (moved != 0) ScrollChildren(0, moved);
+  UpdateScrollBar();
+}
+
+void CScrollingForm::ScrollChildren(int dx, int dy) {
+  // Every control lies on the form: moving the form moves them all, each
+  // keeping its size and its place in the z-order.
+  m_formLeft += dx;
+  m_formTop += dy;
+  PlaceForm();
+}
+
+void CScrollingForm::PlaceForm() {
+  const wxSize viewport = m_viewport->GetClientSize();
+  const int height = std::max(m_form->GetBestSize().GetHeight(), viewport.GetHeight());
+  const int width =
+      m_readableWidth ? ScreenFit::FormWidth(viewport.GetWidth(), GetNaturalSize().x) : viewport.GetWidth();
+  m_form->SetSize(m_formLeft, m_formTop, width, height);
+}
+
+void CScrollingForm::UpdateScrollBar() {
+  const int page = std::max(m_scroll.GetPage(), 1);
+  m_scrollBar->SetScrollbar(m_scroll.GetPosition(), page, m_scroll.GetRange() + page, page);
+}
+
+void CScrollingForm::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  RunGuarded(this, [&] { ApplyOrientation(); });
+}
+
+void CScrollingForm::OnViewportSize(wxSizeEvent& event) {
+  event.Skip();
+  RunGuarded(this, [&] {
+    FollowOverflow();
+    // Laying the dialog out again from inside its layout would nest them.
+    if (UpdateScrollBarShown()) CallAfter([this] { Layout(); });
+  });
+}
+
+void CScrollingForm::OnScroll(wxScrollEvent& event) {
+  const wxEventType type = event.GetEventType();
+  int code = SB_ENDSCROLL;
+  if (type == wxEVT_SCROLL_TOP) code = SB_TOP;
+  else if (type == wxEVT_SCROLL_BOTTOM) code = SB_BOTTOM;
+  else if (type == wxEVT_SCROLL_LINEUP) code = SB_LINEUP;
+  else if (type == wxEVT_SCROLL_LINEDOWN) code = SB_LINEDOWN;
+  else if (type == wxEVT_SCROLL_PAGEUP) code = SB_PAGEUP;
+  else if (type == wxEVT_SCROLL_PAGEDOWN) code = SB_PAGEDOWN;
+  else if (type == wxEVT_SCROLL_THUMBTRACK) code = SB_THUMBTRACK;
+  else if (type == wxEVT_SCROLL_THUMBRELEASE) code = SB_THUMBPOSITION;
+  RunGuarded(this, [&] { OnVScroll(code, event.GetPosition()); });
+}
+
+bool CScrollingForm::RelayoutFromTemplate(int templateId) {
+  const CDialogTemplate* target = FindDialogTemplate(templateId);
+  if (target == nullptr) return false;
+  // Controls without an id are matched by their order among such controls.
+  auto find = [&](int id, int ordinal) -> wxWindow* {
+    int seen = 0;
+    for (size_t i = 0; i < m_template->items.size(); ++i) {
+      if (m_template->items[i].id != id) continue;
+      if (seen++ == ordinal) return m_controls[i];
+    }
+    return nullptr;
+  };
+  std::vector<wxWindow*> controls;
+  int withoutId = 0;
+  for (const auto& item : target->items) {
+    wxWindow* control = find(item.id, item.id == IDC_STATIC ? withoutId++ : 0);
+    controls.push_back(control);
+    if (control == nullptr || item.text.empty()) continue;
+    if (auto* text = dynamic_cast<wxStaticText*>(control)) text->SetLabel(wxString(item.text));
+    else if (auto* button = dynamic_cast<wxButton*>(control)) button->SetLabel(wxString(item.text));
+    else if (auto* check = dynamic_cast<wxCheckBox*>(control)) check->SetLabel(wxString(item.text));
+  }
+  const bool fits = RelayoutFits(*target, [&](int id) {
+    return std::find_if(m_template->items.begin(), m_template->items.end(),
+                        [id](const CTemplateItem& item) { return item.id == id; }) != m_template->items.end();
+  });
+  m_form->SetSizer(nullptr, true);
+  m_form->SetSizer(FormBuilder::Arrange(m_form, *target, controls));
+  m_template = target;
+  m_controls = std::move(controls);
+  m_form->InvalidateBestSize();
+  m_form->Layout();
+  OnDisplayChange();
+  return fits;
+}
+
+wxWindow* CScrollingForm::GetItem(int id) const {
+  for (size_t i = 0; i < m_template->items.size(); ++i)
+    if (m_template->items[i].id == id && m_controls[i] != nullptr) return m_controls[i];
+  return nullptr;
+}

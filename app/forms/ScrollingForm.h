@@ -1,0 +1,75 @@
+#pragma once
+// A template's form, laid out with sizers, inside a viewport; while the
+// window is wider than tall (landscape) a vertical scroll bar moves the form
+// through the viewport, shown only while some of the form does not fit. The
+// dialog base and the settings pages are built on it.
+
+#include <vector>
+
+#include <wx/panel.h>
+#include <wx/scrolbar.h>
+
+#include "app/forms/LandscapeScroll.h"
+#include "app/res/DialogTemplates.h"
+
+class CScrollingForm : public wxPanel {
+ public:
+  CScrollingForm(wxWindow* parent, int templateId);
+
+  // The template of an id; throws for an id there is none for.
+  static const CDialogTemplate& TemplateOf(int templateId);
+  // The size that shows the whole form.
+  wxSize GetNaturalSize() const;
+  // A form whose controls come and go keeps room for all of them.
+  void KeepWidthAtLeast(int width);
+  // A form that fills a wide window stretches to a quarter more than it
+  // needs and no further, so its fields and keys keep sensible sizes.
+  void SetReadableWidth(bool on);
+
+  // The orientation rule: scrolling on in landscape, off (and the form back
+  // in place) in portrait. Runs on every size change.
+  void OnDisplayChange();
+  void OnVScroll(int code, int thumbPosition);
+  // A view that fills the workspace scrolls in portrait too when its form is
+  // taller than the screen: its last row (the send button) must be reachable.
+  void SetScrollInPortrait(bool on);
+  // Moves every control of the form by the vector.
+  void ScrollChildren(int dx, int dy);
+  // Re-arranges the controls as another template of the same controls places
+  // them, and gives them its texts. False when a control is missing or the
+  // template's controls without ids cannot be told apart; the rest moves.
+  bool RelayoutFromTemplate(int templateId);
+
+  // The control of a template id; null when the form has none.
+  wxWindow* GetItem(int id) const;
+  wxWindow* GetForm() const { return m_form; }
+  wxWindow* GetViewport() const { return m_viewport; }
+  wxScrollBar* GetScrollBar() const { return m_scrollBar; }
+  const CLandscapeScroll& GetScroll() const { return m_scroll; }
+  bool IsLandscape() const;
+
+ private:
+  void ApplyOrientation();
+  // True when the scroll bar came or went.
+  bool UpdateScrollBarShown();
+  // Keeps the scroll position's share of what does not fit.
+  void FollowOverflow();
+  int Overflow() const;
+  void PlaceForm();
+  void UpdateScrollBar();
+  void OnSize(wxSizeEvent& event);
+  void OnViewportSize(wxSizeEvent& event);
+  void OnScroll(wxScrollEvent& event);
+
+  const CDialogTemplate* m_template;
+  wxPanel* m_viewport;
+  wxPanel* m_form;
+  wxScrollBar* m_scrollBar;
+  std::vector<wxWindow*> m_controls;  // in the item order of m_template
+  CLandscapeScroll m_scroll;
+  bool m_scrollInPortrait = false;
+  bool m_readableWidth = false;
+  int m_widthAtLeast = 0;
+  int m_formLeft = 0;
+  int m_formTop = 0;
+};

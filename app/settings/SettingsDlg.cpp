@@ -1,0 +1,118 @@
+#include "app/settings/SettingsDlg.h"
+
+#include <algorithm>
+
+#include <wx/sizer.h>
+
+#include "app/forms/DialogBase.h"
+#include "app/forms/DisplayPlacement.h"
+#include "app/forms/GuardedHandler.h"
+#include "app/res/Resource.h"
+#include "app/res/Strings.h"
+#include "platform/MessageBox.h"
+#include "platform/wx/StockLabels.h"
+#include "platform/wx/WxWindows.h"
+
+CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPage)
+    : wxDialog(parent, wxID_ANY, wxString(kCaption), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_shown(kPageCount, false) {
+  m_sheet = new wxNotebook(this, wxID_ANY);
+  m_connection = new CSettingsConnectionDlg(m_sheet, config);
+  m_proxy = new CSettingsProxyDlg(m_sheet, config);
+  m_security = new CSettingsSecurityDlg(m_sheet, config);
+  m_general = new CSettingsGeneralDlg(m_sheet);
+  m_editPages = {m_connection, m_proxy, m_security, nullptr};
+  m_sheet->AddPage(m_connection, wxString(CScrollingForm::TemplateOf(IDD_SETTINGS_CONNECTION).caption));
+  m_sheet->AddPage(m_proxy, wxString(CScrollingForm::TemplateOf(IDD_SETTINGS_PROXY).caption));
+  m_sheet->AddPage(m_security, wxString(CScrollingForm::TemplateOf(IDD_SETTINGS_SECURITY).caption));
+  m_sheet->AddPage(m_general, wxString(CScrollingForm::TemplateOf(IDD_SETTINGS_GENERAL).caption));
+
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_sheet, 1, wxEXPAND | wxALL, 4);
+  wxStdDialogButtonSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
+  Platform::LabelStockButtons(*buttons);
+  sizer->Add(buttons, 0, wxEXPAND | wxALL, 4);
+  SetSizer(sizer);
+  FitToPages();
+
+  if (firstPage < 0 || firstPage >= kPageCount) firstPage = 0;
+  m_sheet->ChangeSelection(firstPage);
+  PageShown(firstPage);
+  m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CSettingsDlg::OnPageChanging, this);
+  m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CSettingsDlg::OnPageChanged, this);
+  Bind(wxEVT_BUTTON, &CSettingsDlg::OnOK, this, wxID_OK);
+  CancelOnEscape(*this);
+}
+
+void CSettingsDlg::FitToPages() {
+  // The sheet opens showing the largest page whole and every tab, as far as
+  // the display allows; it may shrink from there.
+  wxSize largest;
+  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+    largest.IncTo(static_cast<CScrollingForm*>(m_sheet->GetPage(i))->GetNaturalSize());
+  wxSize sheet = m_sheet->CalcSizeFromPage(largest);
+  sheet.x = std::max(sheet.x, TabsWidth());
+  m_sheet->SetMinSize(sheet);
+  Fit();
+  const wxSize best = GetClientSize();
+  m_sheet->SetMinSize(wxDefaultSize);
+  SetMinSize(wxDefaultSize);
+  if (PlaceDialogOnDisplay(*this, best)) {
+    // A page taller than the display scrolls whichever way the screen stands.
+    for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+      static_cast<CScrollingForm*>(m_sheet->GetPage(i))->SetScrollInPortrait(true);
+  }
+}
+
+int CSettingsDlg::TabsWidth() const {
+  // The notebook does not count its tabs in its size: a tab is its text and padding.
+  int width = kTabPadding;
+  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
+    width += m_sheet->GetTextExtent(m_sheet->GetPageText(i)).x + kTabPadding;
+  return width;
+}
+
+int CSettingsDlg::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }
+
+void CSettingsDlg::PageShown(int page) {
+  if (page < 0 || page >= kPageCount) return;
+  m_shown[page] = true;
+  if (m_editPages[page] != nullptr) m_editPages[page]->OnSetActive();
+}
+
+bool CSettingsDlg::CheckPage(int page) {
+  CSettingsEditPage* edit = m_editPages[page];
+  wxWindow* wrong = nullptr;
+  if (edit == nullptr || !m_shown[page] || edit->CheckFields(wrong)) return true;
+  if (m_sheet->GetSelection() != page) m_sheet->ChangeSelection(page);
+  MessageBoxW(Platform::ToHwnd(this), kPortRangeText, LoadResourceString(IDS_APP_TITLE).c_str(),
+              MB_OK | MB_ICONEXCLAMATION);
+  if (wrong != nullptr) wrong->SetFocus();
+  return false;
+}
+
+void CSettingsDlg::OnPageChanging(wxBookCtrlEvent& event) {
+  bool leave = true;
+  RunGuarded(this, [&] { leave = CheckPage(event.GetOldSelection()); });
+  if (!leave) event.Veto();
+}
+
+void CSettingsDlg::OnPageChanged(wxBookCtrlEvent& event) {
+  event.Skip();
+  RunGuarded(this, [&] { PageShown(event.GetSelection()); });
+}
+
+void CSettingsDlg::OnOK(wxCommandEvent&) {
+  bool applied = false;
+  RunGuarded(this, [&] {
+    for (int page = 0; page < kPageCount; ++page)
+      if (!CheckPage(page)) return;
+    // Each shown page saves the whole file, as it was when it was applied.
+    for (int page = 0; page < kPageCount; ++page)
+      if (m_shown[page] && m_editPages[page] != nullptr) m_editPages[page]->OnApply();
+    applied = true;
+  });
+  // A page that could not be saved leaves the sheet open to retry or cancel.
+  if (applied) EndModal(wxID_OK);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The settings sheet "Настройки": the connection, proxy, security and
+// general pages in this order, the first shown first. OK applies every
+// editing page that was shown (each saves the file); Cancel saves nothing.
+// A page whose port is not a number from 0 to 65535 keeps the sheet open.
+
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/notebook.h>
+
+#include "app/settings/SettingsPages.h"
+
+class CSettingsDlg : public wxDialog {
+ public:
+  static constexpr const wchar_t* kCaption = L"Настройки";
+  static constexpr int kPageCount = 4;
+  // What a tab adds to its text: its padding and frame.
+  static constexpr int kTabPadding = 28;
+
+  CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPage = 0);
+
+  // IDOK or IDCANCEL.
+  int DoModal();
+
+  wxNotebook* GetSheet() const { return m_sheet; }
+  CSettingsConnectionDlg* GetConnectionPage() const { return m_connection; }
+  CSettingsProxyDlg* GetProxyPage() const { return m_proxy; }
+  CSettingsSecurityDlg* GetSecurityPage() const { return m_security; }
+  CSettingsGeneralDlg* GetGeneralPage() const { return m_general; }
+  bool WasShown(int page) const { return m_shown[page]; }
+
+ private:
+  void FitToPages();
+  // The width that shows every tab side by side.
+  int TabsWidth() const;
+  void PageShown(int page);
+  // False when a shown page holds a value it cannot keep; that page is
+  // brought forward with the box.
+  bool CheckPage(int page);
+  void OnPageChanging(wxBookCtrlEvent& event);
+  void OnPageChanged(wxBookCtrlEvent& event);
+  void OnOK(wxCommandEvent& event);
+
+  wxNotebook* m_sheet;
+  CSettingsConnectionDlg* m_connection;
+  CSettingsProxyDlg* m_proxy;
+  CSettingsSecurityDlg* m_security;
+  CSettingsGeneralDlg* m_general;
+  std::vector<CSettingsEditPage*> m_editPages;  // by page index; the general page has none
+  std::vector<bool> m_shown;
+};

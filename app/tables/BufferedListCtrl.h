@@ -1,0 +1,48 @@
+#pragma once
+// The base of the program's report lists (table views, order book): a grid
+// set up to behave as a list (no row labels, read-only, whole-row
+// selection, whole rows scrolled) that keeps itself on the window manager's
+// view rectangle, draws its cells with CListCellRenderer and walks its rows
+// with Up, Down, Page Up, Page Down, Home and End. GTK windows are
+// double-buffered already, so it paints straight.
+
+#include <cstdint>
+
+#include <wx/grid.h>
+
+#include "app/tables/RowWalk.h"
+#include "app/tables/SelectionColours.h"
+#include "platform/WinTypes.h"
+
+class CBufferedListCtrl : public wxGrid {
+ public:
+  explicit CBufferedListCtrl(wxWindow* parent, const wxPoint& position = wxDefaultPosition,
+                             const wxSize& size = wxDefaultSize);
+
+  // Moves the list onto the rectangle when it differs from the last one.
+  void FitToRect(const RECT& rect);
+  const RECT& GetPlacement() const { return m_placement; }
+  // The row under a point of the grid window's client area; -1 for none.
+  int HitTestRow(const wxPoint& point) const;
+  // How many whole rows the window shows.
+  int32_t GetCountPerPage() const;
+
+  // The selected row; -1 for none.
+  int GetCurrentRow() const;
+  // Selects the row the key leads to and brings it into view.
+  void WalkRows(ERowKey key);
+  // Selects a row and puts the cursor on it, so that the keys walk on from it.
+  void SelectListRow(int row);
+  // Scrolls the row into view without moving sideways.
+  void ShowRow(int row);
+
+  // A cell's text as its renderer draws it at the column's width.
+  wxString GetShownText(int row, int col);
+  // The colours its renderer draws a cell in, selected or not.
+  CSelectedCell GetCellColours(int row, int col, bool selected, bool focused);
+
+ private:
+  void OnKeyDown(wxKeyEvent& event);
+
+  RECT m_placement{0, 0, 0, 0};
+};

@@ -1,0 +1,80 @@
+#include "app/tables/ColumnHeaderRenderer.h"
+
+#include <wx/dcclient.h>
+
+#include "platform/TextFit.h"
+
+void CAlignedHeaderRenderer::DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const {
+  wxRect edges = rect;
+  wxGridColumnHeaderRendererDefault::DrawBorder(grid, dc, edges);
+  rect = LabelArea(rect);
+}
+
+void CAlignedHeaderRenderer::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int,
+                                       int vertAlign, int textOrientation) const {
+  dc.SetFont(grid.GetLabelFont());
+  const int width = CaptionWidth(rect);
+  const wxString shown = ShownCaption(dc, value, width);
+  // The grid's own drawing keeps a pixel from either side: given one more on
+  // each, the caption uses exactly the width it was fitted to.
+  wxRect text(rect.x - 1, rect.y, width + 2, rect.height);
+  wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, shown, text, CaptionAlignment(dc, value, width), vertAlign,
+                                               textOrientation);
+}
+
+wxRect CAlignedHeaderRenderer::LabelArea(const wxRect& header) {
+  wxRect area = header;
+  area.Deflate(kLabelMargin, 2);
+  area.width = std::max(0, area.width);
+  return area;
+}
+
+wxString CAlignedHeaderRenderer::ShownCaption(const wxDC& dc, const wxString& caption, int width) {
+  return Platform::FitText(caption.ToStdWstring(), width,
+                           [&dc](const std::wstring& text) { return dc.GetTextExtent(text).GetWidth(); });
+}
+
+int CAlignedHeaderRenderer::CaptionAlignment(const wxDC& dc, const wxString& caption, int width) const {
+  return dc.GetTextExtent(caption).GetWidth() <= width ? m_align : wxALIGN_LEFT;
+}
+
+CAlignedHeaderProvider::CAlignedHeaderProvider(const std::vector<int>& alignments)
+    : m_renderers(alignments.begin(), alignments.end()) {}
+
+const wxGridColumnHeaderRenderer& CAlignedHeaderProvider::GetColumnHeaderRenderer(int col) {
+  return col >= 0 && static_cast<size_t>(col) < m_renderers.size() ? m_renderers[col] : m_outside;
+}
+
+namespace {
+
+const CAlignedHeaderRenderer* AlignedRenderer(const wxGrid& grid, int col) {
+  wxGridCellAttrProvider* provider = grid.GetTable() ? grid.GetTable()->GetAttrProvider() : nullptr;
+  return provider != nullptr ? dynamic_cast<const CAlignedHeaderRenderer*>(&provider->GetColumnHeaderRenderer(col))
+                             : nullptr;
+}
+
+}  // namespace
+
+int ColumnHeaderAlignment(const wxGrid& grid, int col) {
+  if (const CAlignedHeaderRenderer* aligned = AlignedRenderer(grid, col)) return aligned->GetAlignment();
+  int horizontal = wxALIGN_CENTRE;
+  int vertical = wxALIGN_CENTRE;
+  grid.GetColLabelAlignment(&horizontal, &vertical);
+  return horizontal;
+}
+
+int CaptionColumnWidth(const wxGrid& grid, const wxString& caption) {
+  wxClientDC dc(const_cast<wxGrid*>(&grid));
+  dc.SetFont(grid.GetLabelFont());
+  return dc.GetTextExtent(caption).GetWidth() + 2 * CAlignedHeaderRenderer::kLabelMargin;
+}
+
+wxString ColumnShownCaption(const wxGrid& grid, int col) {
+  const wxString caption = grid.GetColLabelValue(col);
+  const CAlignedHeaderRenderer* aligned = AlignedRenderer(grid, col);
+  if (aligned == nullptr) return caption;
+  const wxRect area = CAlignedHeaderRenderer::LabelArea(wxRect(0, 0, grid.GetColSize(col), grid.GetColLabelSize()));
+  wxClientDC dc(const_cast<wxGrid*>(&grid));
+  dc.SetFont(grid.GetLabelFont());
+  return CAlignedHeaderRenderer::ShownCaption(dc, caption, aligned->CaptionWidth(area));
+}

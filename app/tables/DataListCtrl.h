@@ -1,0 +1,120 @@
+#pragma once
+// The list behind every market-data table view: it owns no rows, asks its
+// representation for the count and each visible cell, and follows the
+// representation's changes by resetting its count or repainting single
+// rows. It sorts by a header tap, offers the filter, the columns and the
+// view's actions on a tap-and-hold, remembers column widths per base column
+// and lets a colour rule colour rows and cells. Its window is reached
+// through IListSink, so this logic runs without one.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tables/ListDialogs.h"
+#include "app/tables/ListSink.h"
+#include "app/tables/ListViewSettings.h"
+#include "app/tables/RowHighlighter.h"
+#include "app/tables/TableAction.h"
+#include "tabledb/BaseTableRepresentation.h"
+#include "tabledb/RepresentationListener.h"
+
+// The colours of one cell.
+struct CCellColours {
+  COLORREF text = kColourWindowText;
+  COLORREF background = kColourWindow;
+};
+
+// The context menu as the window shows it.
+struct CListContextMenu {
+  bool filterChecked = false;
+  // Command ids (kFirstActionCommand + i) and captions of the enabled actions.
+  std::vector<std::pair<int32_t, std::wstring>> actions;
+};
+
+class CDataListCtrl : public KvDb2::CRepresentationListener {
+ public:
+  static constexpr int32_t kFilterCommand = 32789;
+  static constexpr int32_t kColumnsCommand = 32792;
+  static constexpr int32_t kFirstActionCommand = 40000;
+  static constexpr int32_t kLastActionCommand = 40100;
+  static constexpr const wchar_t* kFilterText = L"Фильтр";
+  static constexpr const wchar_t* kColumnsText = L"Столбцы";
+  // A column without a remembered or catalog width is as wide as this many
+  // characters of its caption, with room for the header's marks.
+  static constexpr size_t kCaptionWidthChars = 12;
+  static constexpr int32_t kCaptionPadding = 6;
+
+  CDataListCtrl() = default;
+  CDataListCtrl(const CDataListCtrl&) = delete;
+  CDataListCtrl& operator=(const CDataListCtrl&) = delete;
+  // Actions, then the rule, then the representation, which leaves its tables.
+  ~CDataListCtrl() override;
+
+  // The window; null while there is none (changes are then ignored).
+  void SetSink(IListSink* sink) { m_sink = sink; }
+  IListSink* GetSink() const { return m_sink; }
+  void SetDialogs(IListDialogs* dialogs) { m_dialogs = dialogs; }
+
+  // Copies the settings, takes the rule and binds the representation:
+  // listener, columns, sort, filter, then connects it (which builds the
+  // columns). True when a representation is bound.
+  bool SetSource(const CListViewSettings& settings, std::unique_ptr<KvDb2::CBaseTableRepresentation> representation,
+                 std::unique_ptr<CRowHighlighter> rule);
+  void AddAction(const std::wstring& caption, std::unique_ptr<CTableAction> action);
+  void ClearActions();
+
+  const CListViewSettings& GetSettings() const { return m_settings; }
+  CListViewSettings& GetSettings() { return m_settings; }
+  KvDb2::CBaseTableRepresentation* GetRepresentation() const { return m_representation.get(); }
+  CRowHighlighter* GetRule() const { return m_rule.get(); }
+  bool IsReady() const { return m_representation && m_representation->IsConnected(); }
+  uint32_t GetRowCount() const;
+  const std::vector<std::wstring>& GetActionCaptions() const { return m_captions; }
+  int32_t GetContextRow() const { return m_contextRow; }
+  int32_t GetContextColumn() const { return m_contextColumn; }
+
+  // A cell's text; empty when it cannot be read.
+  std::wstring GetCellText(int32_t row, int32_t column) const;
+  // The colours of every cell of a row, the rule asked once per stage.
+  void GetRowColours(int32_t row, int32_t columnCount, std::vector<CCellColours>& colours,
+                     const CCellColours& defaults = {}) const;
+  int32_t GetHeaderImage(int32_t column) const;
+
+  // Header tap: sorts by the column, ascending unless it is sorted ascending.
+  void OnColumnClick(int32_t column);
+  // Tap-and-hold on a row (-1: none) and a display column (-1: outside every
+  // column). False when no menu is shown.
+  bool OnContextMenu(int32_t row, int32_t column, CListContextMenu& menu);
+  // The filter, the columns or an action of the context menu.
+  void OnCommand(int32_t id);
+  void OnColumnWidthChanged(int32_t column, int32_t width);
+  // Deletes and rebuilds every column from the representation.
+  void RebuildColumns();
+
+  // The representation's changes.
+  void OnRowInserted(int32_t position, const KvDb2::CRow* row, KvDb2::CTable* table) override;
+  void OnRowUpdated(int32_t position, const KvDb2::CRow* row, KvDb2::CTable* table) override;
+  void OnRowDeleted(int32_t position, const KvDb2::CRow* row, KvDb2::CTable* table) override;
+  void OnRefreshed(KvDb2::CTable* table) override;
+  void OnCleared(KvDb2::CTable* table) override;
+  void OnConnected() override;
+  void OnDisconnected() override;
+
+ private:
+  bool IsOnPage(int32_t row) const;
+  void SetAllHeaderImages();
+  void ChooseFilter();
+  void ChooseColumns();
+
+  CListViewSettings m_settings;
+  std::unique_ptr<KvDb2::CBaseTableRepresentation> m_representation;
+  std::unique_ptr<CRowHighlighter> m_rule;
+  IListSink* m_sink = nullptr;
+  IListDialogs* m_dialogs = nullptr;
+  int32_t m_contextColumn = -1;
+  int32_t m_contextRow = -1;
+  std::vector<std::wstring> m_captions;
+  std::vector<std::unique_ptr<CTableAction>> m_actions;
+};

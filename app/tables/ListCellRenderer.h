@@ -1,0 +1,33 @@
+#pragma once
+// The cells of the program's lists (table views, order book): the text in its
+// column's alignment, ending with an ellipsis when it does not fit so that its
+// start is always shown; the selected row framed and, where its cells are
+// plain, tinted, keeping the colours the rules give its cells and legible with
+// and without focus (SelectionColours).
+
+#include <wx/grid.h>
+
+#include "app/tables/SelectionColours.h"
+
+class CListCellRenderer : public wxGridCellStringRenderer {
+ public:
+  // Room between a cell's edges and its text.
+  static constexpr int kCellMargin = 3;
+  static constexpr int kFrameWidth = 2;
+
+  void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+            bool isSelected) override;
+  wxGridCellRenderer* Clone() const override { return new CListCellRenderer; }
+
+  // Where a cell's text goes inside the cell's rectangle.
+  static wxRect TextArea(const wxRect& cell);
+  // The text as drawn in `width`: whole, or its start and an ellipsis. `dc`
+  // carries the cell's font.
+  static wxString ShownText(const wxDC& dc, const wxString& text, int width);
+  // The colours a cell of these attributes is drawn in; the frame is drawn
+  // only around a selected row.
+  static CSelectedCell CellColours(const wxGrid& grid, const wxGridCellAttr& attr, bool selected, bool focused);
+};
+
+COLORREF ToColorRef(const wxColour& colour);
+wxColour FromColorRef(COLORREF colour);

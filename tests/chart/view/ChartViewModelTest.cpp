@@ -1,0 +1,314 @@
+#include "chart/view/ChartViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/ConfigNode.h"
+#include "tests/chart/ChartFixture.h"
+#include "tests/chart/view/ScriptedChartServices.h"
+
+using KvTest::At;
+using KvTest::kDay1;
+using KvTest::CScriptedServices;
+using KvTest::CTradeRow;
+using KvTest::Node;
+
+namespace {
+
+struct ViewFixture {
+  ViewFixture() : model(std::make_unique<CChartViewModel>(services, &host, KvTest::MoscowClock())) {}
+  void Open(const char* market = "M1", const char* shortName = "ABC") { model->RestoreState(*Node(market, shortName)); }
+  CChartSeriesData& Series() { return *model->GetChart()->FindSeries(model->GetSeriesId()); }
+  const CChartFieldAccumulator& Candles() {
+    const CChartSeriesRenderer* renderer = model->GetChart()->GetPane(0)->GetRenderers().begin()->second.get();
+    return *Series().GetField(0)->GetAccumulator(renderer);
+  }
+  int Visible() { return model->GetChart()->GetTimeAxis().GetVisible(); }
+
+  CScriptedServices services;
+  KvTest::CRecordingHost host;
+  std::unique_ptr<CChartViewModel> model;
+};
+
+}  // namespace
+
+TEST(ChartViewModel, RestoreBuildsTheChartSubscribesAndAsksForToday) {
+  ViewFixture f;
+  f.Open();
+  ASSERT_NE(f.model->GetChart(), nullptr);
+  CChartCtrl& chart = *f.model->GetChart();
+  ASSERT_EQ(chart.GetPaneCount(), 2);
+  EXPECT_EQ(chart.GetPane(0)->GetHeightShare(), 67);
+  EXPECT_EQ(chart.GetPane(1)->GetHeightShare(), 33);
+  EXPECT_EQ(chart.GetSplitterHeight(), 3);
+  EXPECT_EQ(f.model->GetSeriesId(), L"TRADES_M1ABC");
+  EXPECT_EQ(f.Series().GetName(), L"ABC");
+  EXPECT_EQ(f.Series().FindFieldIndex(L"I_LAST"), 0);
+  EXPECT_EQ(f.Series().FindFieldIndex(L"I_LASTVOLLOT"), 1);
+  const auto& candles = f.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle();
+  EXPECT_EQ(candles.style, 4);
+  EXPECT_EQ(candles.period, 60);
+  EXPECT_EQ(candles.colour, 0xFF0000u);
+  EXPECT_EQ(candles.markerDecimals, 3);
+  EXPECT_EQ(f.model->GetChart()->GetPane(1)->GetRenderers().begin()->second->GetStyle().style, 5);
+
+  EXPECT_EQ(f.services.followed, (std::vector<std::string>{"TRADES_M1"}));
+  EXPECT_EQ(f.services.holds["TRADES_M1/ABC"], 1);
+  ASSERT_EQ(f.services.requests.size(), 1u);
+  const CHistoryRequest& request = f.services.requests[0];
+  EXPECT_EQ(request.m_kind, 0u);
+  EXPECT_EQ(request.m_instrument, "ABC");
+  EXPECT_EQ(request.m_table, "HISTORY_M1");
+  EXPECT_EQ(request.m_fields, 220u);
+  EXPECT_EQ(request.m_fromTime, kDay1);  // local midnight today
+  EXPECT_EQ(request.m_userValue, 0u);
+  EXPECT_EQ(request.m_userText, "TRADES_M1ABC");
+  EXPECT_EQ(f.Series().GetWindowFrom(), kDay1);
+  EXPECT_EQ(f.Series().GetWindowTo(), static_cast<uint32_t>(KvTest::kNow));
+  EXPECT_GE(f.host.invalidations, 1);
+}
+
+TEST(ChartViewModel, NodeWithoutMarketOrShortNameLeavesTheViewEmpty) {
+  const std::pair<const char*, const char*> nodes[] = {{nullptr, "ABC"}, {"M1", nullptr}, {"", "ABC"}};
+  for (const auto& [market, shortName] : nodes) {
+    ViewFixture f;
+    f.model->RestoreState(*Node(market, shortName));
+    EXPECT_EQ(f.model->GetChart(), nullptr);
+    EXPECT_TRUE(f.services.followed.empty());
+    EXPECT_TRUE(f.services.holds.empty());
+    EXPECT_TRUE(f.services.requests.empty());
+    f.model->ZoomIn();  // commands do nothing without a chart
+    f.model->OnHScroll(CChartViewModel::SB_PAGELEFT, 0);
+    CChartViewModel::ScrollInfo info{};
+    EXPECT_FALSE(f.model->GetScrollInfo(info));
+  }
+}
+
+TEST(ChartViewModel, SaveAndCaption) {
+  ViewFixture f;
+  f.Open();
+  const auto node = f.model->SaveState();
+  EXPECT_EQ(node->GetName(), "graph");
+  EXPECT_EQ(node->GetAttribute("market"), "M1");
+  EXPECT_EQ(node->GetAttribute("shortname"), "ABC");
+  EXPECT_EQ(f.model->GetCaption(), L"ABC:\x0424\x043E\x043D\x0434\x043E\x0432\x044B\x0439");
+}
+
+TEST(ChartViewModel, RetargetReleasesOnlyThisViewsHoldAndPendingBars) {
+  ViewFixture f;
+  f.services.holds["TRADES_M1/ABC"] = 1;  // another chart of the same instrument
+  f.Open();
+  const CHistoryBar bar{1, At(kDay1, 10, 0, 0), 5, 5, 5, 5, 10};
+  f.model->OnHistoryData(f.services.requests[0], &bar, 1);
+  EXPECT_EQ(f.model->GetPendingBarCount(), 1u);
+  f.Open("M2", "XYZ");
+  EXPECT_EQ(f.services.holds["TRADES_M1/ABC"], 1);  // the other chart's hold stays
+  EXPECT_EQ(f.services.holds["TRADES_M2/XYZ"], 1);
+  EXPECT_EQ(f.services.followed, (std::vector<std::string>{"TRADES_M2"}));
+  EXPECT_GE(f.services.cancels, 1);
+  EXPECT_EQ(f.model->GetPendingBarCount(), 0u);
+  // A late reply for the old instrument does not reach the new chart.
+  f.model->OnHistoryData(f.services.requests[0], &bar, 1);
+  EXPECT_EQ(f.model->GetPendingBarCount(), 0u);
+  f.model.reset();
+  EXPECT_EQ(f.services.holds["TRADES_M2/XYZ"], 0);
+  EXPECT_EQ(f.services.holds["TRADES_M1/ABC"], 1);
+}
+
+TEST(ChartViewModel, OfflineRestoreSubscribesOnRefresh) {
+  ViewFixture f;
+  f.services.online = false;
+  f.Open();
+  EXPECT_TRUE(f.services.holds.empty());
+  f.services.online = true;
+  f.model->Refresh();
+  EXPECT_EQ(f.services.holds["TRADES_M1/ABC"], 1);
+  f.model->Refresh();  // still held: no second hold
+  EXPECT_EQ(f.services.holds["TRADES_M1/ABC"], 1);
+  f.model->OnOffline();  // the server dropped it with the connection
+  f.model->Refresh();
+  EXPECT_EQ(f.services.holds["TRADES_M1/ABC"], 2);
+  EXPECT_EQ(f.services.enables, 3);
+}
+
+TEST(ChartViewModel, LiveTradesBecomePointsAtTheirLocalTime) {
+  ViewFixture f;
+  f.Open();
+  const int before = f.host.invalidations;
+  f.model->OnRowData("TRADES_M1", CTradeRow("ABC", "05.12.2026", "10:15:30", 101.5, 7), false);
+  ASSERT_EQ(f.Series().GetPointCount(), 1u);
+  EXPECT_EQ(f.Series().GetTimes()[0], At(kDay1, 10, 15, 30));
+  EXPECT_EQ(f.Series().GetField(0)->GetValues()[0], 101.5f);
+  EXPECT_EQ(f.Series().GetField(1)->GetValues()[0], 7.0f);
+  EXPECT_EQ(f.host.invalidations, before + 1);
+
+  struct Case { const char* what; std::string table; CTradeRow row; bool updated; };
+  const Case ignored[] = {
+      {"earlier", "TRADES_M1", CTradeRow("ABC", "05.12.2026", "10:15:29", 101, 1), false},
+      {"another instrument", "TRADES_M1", CTradeRow("XYZ", "05.12.2026", "10:16:00", 101, 1), false},
+      {"another table", "TRADES_M2", CTradeRow("ABC", "05.12.2026", "10:16:00", 101, 1), false},
+      {"all zero", "TRADES_M1", CTradeRow("ABC", "05.12.2026", "10:16:00", 0, 0), false},
+      {"short time", "TRADES_M1", CTradeRow("ABC", "05.12.2026", "10:16", 101, 1), false},
+      {"short date", "TRADES_M1", CTradeRow("ABC", "5.12.26", "10:16:00", 101, 1), false},
+      {"updated in place", "TRADES_M1", CTradeRow("ABC", "05.12.2026", "10:16:00", 101, 1), true},
+  };
+  for (const auto& c : ignored) {
+    f.model->OnRowData(c.table, c.row, c.updated);
+    EXPECT_EQ(f.Series().GetPointCount(), 1u) << c.what;
+  }
+  CTradeRow noVolume("ABC", "05.12.2026", "10:16:00", 101, 1);
+  noVolume.numbers.erase("I_LASTVOLLOT");
+  f.model->OnRowData("TRADES_M1", noVolume, false);
+  EXPECT_EQ(f.Series().GetPointCount(), 1u);
+  EXPECT_EQ(f.host.invalidations, before + 1);
+}
+
+TEST(ChartViewModel, HistoryRepliesMergeAsFourPointsABar) {
+  ViewFixture f;
+  f.Open();
+  f.model->OnRowData("TRADES_M1", CTradeRow("ABC", "05.12.2026", "10:02:30", 104, 3), false);
+  const CHistoryBar second[] = {{2, At(kDay1, 10, 1, 0), 103, 101, 104, 100, 20}};
+  const CHistoryBar first[] = {{1, At(kDay1, 10, 0, 0), 101, 100, 102, 99, 10}};
+  // Split over two data messages, the later bar first.
+  f.model->OnHistoryData(f.services.requests[0], second, 1);
+  f.model->OnHistoryData(f.services.requests[0], first, 1);
+  EXPECT_EQ(f.model->GetPendingBarCount(), 2u);
+  f.model->OnHistoryComplete(f.services.requests[0]);
+  EXPECT_EQ(f.model->GetPendingBarCount(), 0u);
+  EXPECT_EQ(f.Series().GetPointCount(), 9u);
+  const auto& bars = f.Candles().GetPriceBars();
+  ASSERT_EQ(bars.size(), 3u);
+  EXPECT_EQ(bars[0].start, At(kDay1, 10, 0, 0));
+  EXPECT_EQ(bars[0].open, 100);
+  EXPECT_EQ(bars[0].high, 102);
+  EXPECT_EQ(bars[0].low, 99);
+  EXPECT_EQ(bars[0].close, 101);
+  EXPECT_EQ(bars[1].close, 103);
+  const CChartSeriesRenderer* volume = f.model->GetChart()->GetPane(1)->GetRenderers().begin()->second.get();
+  const auto& volumes = f.Series().GetField(1)->GetAccumulator(volume)->GetVolumeBars();
+  ASSERT_EQ(volumes.size(), 3u);
+  EXPECT_EQ(volumes[0].sum, 10);
+  EXPECT_EQ(volumes[1].sum, 20);
+  EXPECT_EQ(volumes[2].sum, 3);
+}
+
+TEST(ChartViewModel, ZoomButtons) {
+  ViewFixture f;
+  f.Open();
+  CChartCtrl& chart = *f.model->GetChart();
+  for (int minute = 0; minute < 60; ++minute) {
+    chart.AppendPoint(f.model->GetSeriesId(), At(kDay1, 10, minute, 0), {100, 1});
+  }
+  const int total = chart.GetTimeAxis().GetTotal();
+  chart.SetVisibleRange(600, total);
+  f.model->ZoomOut();
+  EXPECT_EQ(f.Visible(), 865);
+  chart.SetVisibleRange(600, total);
+  f.model->ZoomIn();
+  EXPECT_EQ(f.Visible(), 428);
+  chart.SetVisibleRange(10, total);
+  f.model->ZoomIn();  // 7, raised to 10
+  EXPECT_EQ(f.Visible(), 10);
+  chart.SetVisibleRange(total - 10, total);
+  f.model->ZoomOut();
+  EXPECT_EQ(f.Visible(), total);
+  chart.SetVisibleRange(600, 1200);
+  f.model->ShowAll();
+  EXPECT_EQ(f.Visible(), total);
+  EXPECT_EQ(chart.GetTimeAxis().GetEnd(), total);
+}
+
+TEST(ChartViewModel, ScrollBarMovesTheWindowEnd) {
+  ViewFixture f;
+  f.Open();
+  CChartCtrl& chart = *f.model->GetChart();
+  for (int minute = 0; minute < 60; ++minute) chart.AppendPoint(f.model->GetSeriesId(), At(kDay1, 10, minute, 0), {100, 1});
+  const int total = chart.GetTimeAxis().GetTotal();
+  chart.SetVisibleRange(600, total);
+  CChartViewModel::ScrollInfo info{};
+  ASSERT_TRUE(f.model->GetScrollInfo(info));
+  EXPECT_EQ(info.min, 0);
+  EXPECT_EQ(info.max, total);
+  EXPECT_EQ(info.page, 600);
+  EXPECT_EQ(info.position, total - 600 + 1);
+
+  const int before = f.host.invalidations;
+  f.model->OnHScroll(CChartViewModel::SB_LINERIGHT, 0);  // at the right edge already
+  f.model->OnHScroll(CChartViewModel::SB_RIGHT, 0);
+  EXPECT_EQ(f.host.invalidations, before);
+  struct Case { int code; int track; int end; };
+  const Case cases[] = {{CChartViewModel::SB_LINELEFT, 0, total - 30},
+                        {CChartViewModel::SB_PAGELEFT, 0, total - 630},
+                        {CChartViewModel::SB_PAGERIGHT, 0, total - 30},
+                        {CChartViewModel::SB_THUMBPOSITION, 1000, 1599},
+                        {CChartViewModel::SB_PAGELEFT, 0, 999},
+                        {CChartViewModel::SB_PAGELEFT, 0, 600},  // kept within the data
+                        {CChartViewModel::SB_RIGHT, 0, total},
+                        {CChartViewModel::SB_ENDSCROLL, 0, total}};
+  for (const auto& c : cases) {
+    f.model->OnHScroll(c.code, c.track);
+    EXPECT_EQ(chart.GetTimeAxis().GetEnd(), c.end) << c.code;
+  }
+  f.model->OnHScroll(CChartViewModel::SB_THUMBTRACK, 100);
+  EXPECT_FALSE(f.model->GetScrollInfo(info));  // the thumb is being dragged
+  f.model->OnHScroll(CChartViewModel::SB_THUMBPOSITION, 100);
+  EXPECT_TRUE(f.model->GetScrollInfo(info));
+}
+
+TEST(ChartViewModel, RefreshAsksForTheRestOfTodayAndSetsMarkerDecimals) {
+  ViewFixture f;
+  f.Open();
+  f.model->OnRowData("TRADES_M1", CTradeRow("ABC", "05.12.2026", "10:15:30", 101.5, 7), false);
+  f.services.priceStep = 0.25;
+  f.model->Refresh();
+  // The window's end is now (19:00 today): the query starts there.
+  ASSERT_EQ(f.services.requests.size(), 2u);
+  EXPECT_EQ(f.services.requests[1].m_fromTime, static_cast<uint32_t>(KvTest::kNow));
+  EXPECT_EQ(f.services.requests[1].m_userValue, 0u);
+  EXPECT_EQ(f.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle().markerDecimals, 2);
+
+  ViewFixture yesterday;
+  yesterday.Open();
+  yesterday.Series().ClearWindow();
+  yesterday.model->GetChart()->AppendPoint(yesterday.model->GetSeriesId(), At(kDay1 - 86400, 12, 0, 0), {1, 1});
+  yesterday.model->Refresh();
+  EXPECT_EQ(yesterday.services.requests.size(), 1u);
+  EXPECT_EQ(yesterday.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle().markerDecimals, 0);
+}
+
+TEST(ChartViewModel, OpeningOnLineTakesMarkerDecimalsFromAKnownPriceStep) {
+  // No instrument row yet (opened before the first connection): the view's
+  // three decimals stand until the instrument is known.
+  struct Case { std::optional<double> step; int decimals; };
+  const Case cases[] = {{0.01, 2}, {0.5, 1}, {10.0, 0}, {std::nullopt, 3}};
+  for (const auto& c : cases) {
+    ViewFixture f;
+    f.services.priceStep = c.step;
+    f.Open();
+    EXPECT_EQ(f.model->GetChart()->GetPane(0)->GetRenderers().begin()->second->GetStyle().markerDecimals, c.decimals)
+        << c.step.value_or(-1);
+    f.model->GetChart()->AppendPoint(f.model->GetSeriesId(), At(kDay1, 10, 0, 0), {160.51f, 7});
+    f.model->GetChart()->Relayout();
+    const auto& markers = f.model->GetChart()->GetPane(0)->GetAxis(CChartValueAxis::kRight)->GetMarkers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers.front().decimals, c.decimals);
+  }
+}
+
+TEST(ChartViewModel, PriceStepDecimalsAreCountedExactly) {
+  struct Case { double step; int decimals; };
+  const Case cases[] = {{0.01, 2}, {0.25, 2}, {0.005, 3}, {0.1, 1}, {0.0001, 4}, {0.3, 1},
+                        {1, 0},    {2.5, 1},  {0, 0},     {-0.01, 0}};
+  for (const auto& c : cases) EXPECT_EQ(PriceStepDecimals(c.step), c.decimals) << c.step;
+}
+
+TEST(ChartViewModel, GarbledHistoryBarIsLeftOutAndTheRestMerged) {
+  ViewFixture f;
+  f.Open();
+  const CHistoryBar bars[] = {{1, At(kDay1, 10, 0, 0), 101, 100, 102, 99, 10},
+                              {2, At(kDay1, 10, 1, 0), 1e300, 100, 102, 99, 10},  // beyond a float
+                              {3, At(kDay1, 10, 2, 0), 101, 100, 102, 99, 10}};
+  f.model->OnHistoryData(f.services.requests[0], bars, 3);
+  f.model->OnHistoryComplete(f.services.requests[0]);
+  EXPECT_EQ(f.Series().GetPointCount(), 8u);
+  EXPECT_EQ(f.Candles().GetBarCount(), 2u);
+}

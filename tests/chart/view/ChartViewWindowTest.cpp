@@ -1,0 +1,145 @@
+#include "chart/view/ChartViewWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "tests/chart/ChartFixture.h"
+#include "tests/chart/view/ScriptedChartServices.h"
+#include "tests/chart/view/WxTestApp.h"
+
+using KvTest::At;
+using KvTest::kDay1;
+
+namespace {
+
+COLORREF PixelAt(const wxImage& image, int x, int y) {
+  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// The view in a shown frame, opened on instrument ABC of market M1, with a
+// morning of history bars delivered and a few live trades after them.
+class ViewWindowFixture {
+ public:
+  ViewWindowFixture() {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "graph", wxDefaultPosition, wxSize(640, 400));
+    view = new CChartViewWindow(m_frame, wxID_ANY, services, KvTest::MoscowClock());
+    view->RestoreState(*KvTest::Node("M1", "ABC"));
+    m_frame->Show();
+    KvTest::PumpUntil([this] { return view->GetChartWindow()->GetPaintCount() > 0; });
+  }
+  ~ViewWindowFixture() { KvTest::DestroyAndPump(m_frame); }
+
+  void Morning(int minutes) {
+    std::mt19937 random(11);
+    std::vector<CHistoryBar> bars;
+    double price = 98.0;
+    for (int minute = 0; minute < minutes; ++minute) {
+      const double open = price;
+      const double close = open + (static_cast<int>(random() % 41) - 20) * 0.01;
+      const double high = std::max(open, close) + (random() % 10) * 0.01;
+      const double low = std::min(open, close) - (random() % 10) * 0.01;
+      bars.push_back({static_cast<uint32_t>(minute), At(kDay1, 10, 0, 0) + static_cast<uint32_t>(minute) * 60, close,
+                      open, high, low, static_cast<uint32_t>(50 + random() % 400)});
+      price = close;
+    }
+    const CHistoryRequest& request = services.requests.at(0);
+    view->GetModel().OnHistoryData(request, bars.data(), bars.size());
+    view->GetModel().OnHistoryComplete(request);
+  }
+
+  KvTest::CScriptedServices services;
+  CChartViewWindow* view = nullptr;
+
+ private:
+  wxFrame* m_frame = nullptr;
+};
+
+}  // namespace
+
+TEST(ChartViewWindow, ChartAboveAScrollBarAndThreeZoomButtons) {
+  KV_REQUIRE_WX();
+  ViewWindowFixture f;
+  const wxSize client = f.view->GetClientSize();
+  const wxRect chart = f.view->GetChartWindow()->GetRect();
+  const wxRect scroll = f.view->GetScrollBar()->GetRect();
+  const int strip = client.y - chart.height;
+  EXPECT_GE(strip, 16);
+  EXPECT_EQ(chart.width, client.x);
+  EXPECT_EQ(scroll.y, chart.height);
+  EXPECT_EQ(scroll.width, client.x - 3 * strip);
+  for (int id : {CChartViewWindow::kZoomOutId, CChartViewWindow::kZoomInId, CChartViewWindow::kShowAllId}) {
+    const wxWindow* button = f.view->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_EQ(button->GetRect(), wxRect(scroll.width + (id - CChartViewWindow::kZoomOutId) * strip, chart.height, strip, strip));
+  }
+  EXPECT_EQ(f.view->FindWindow(CChartViewWindow::kZoomOutId)->GetLabel(), "-");
+  EXPECT_EQ(f.view->FindWindow(CChartViewWindow::kShowAllId)->GetLabel(), "A");
+}
+
+TEST(ChartViewWindow, HistoryAndTradesPaintAsCandlesAndTheButtonsZoom) {
+  KV_REQUIRE_WX();
+  ViewWindowFixture f;
+  f.Morning(90);
+  f.view->GetModel().OnRowData("TRADES_M1", KvTest::CTradeRow("ABC", "05.12.2026", "11:30:20", 98.5, 40), false);
+  CChartCtrl& chart = *f.view->GetModel().GetChart();
+  const int total = chart.GetTimeAxis().GetTotal();
+  EXPECT_GT(total, 90 * 60);
+
+  const auto send = [&](int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(f.view->FindWindow(id));
+    f.view->FindWindow(id)->ProcessWindowEvent(click);
+  };
+  send(CChartViewWindow::kZoomInId);
+  send(CChartViewWindow::kZoomInId);
+  const int visible = chart.GetTimeAxis().GetVisible();
+  EXPECT_EQ(visible, static_cast<int>(static_cast<int>(total * 0.7142857142857143) * 0.7142857142857143));
+
+  // The paint updates the scroll bar first: the thumb covers the visible window at the end.
+  KvTest::PumpUntil([&] { return f.view->GetScrollBar()->GetThumbSize() == visible; });
+  EXPECT_EQ(f.view->GetScrollBar()->GetRange(), total + 1);
+  EXPECT_EQ(f.view->GetScrollBar()->GetThumbPosition(), total - visible + 1);
+
+  const wxImage image = f.view->GetChartWindow()->RenderChart().ConvertToImage();
+  // The live trade's minute is the last candle: a one-trade bar, a flat stroke at 98.5.
+  const CChartValueAxis& prices = *chart.GetPane(0)->GetAxis(2);
+  const int x = chart.GetTimeAxis().TimeToX(At(kDay1, 11, 30, 0));
+  const int w = chart.GetTimeAxis().GetBarHalfWidth(60);
+  ASSERT_GT(w, 0);
+  EXPECT_EQ(PixelAt(image, x - w, prices.ValueToY(98.5)), 0xFF0000u);
+  EXPECT_EQ(PixelAt(image, x + w, prices.ValueToY(98.5)), 0xFF0000u);
+  EXPECT_EQ(PixelAt(image, x + w + 1, prices.ValueToY(98.5)), 0xFFFFFFu);
+  // Its volume of 40 in the lower pane.
+  const CChartValueAxis& volumes = *chart.GetPane(1)->GetAxis(2);
+  EXPECT_EQ(PixelAt(image, x, volumes.ValueToY(40) + 1), 0xFF0000u);
+
+  const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "chart-view-screenshot.png";
+  ASSERT_TRUE(f.view->GetChartWindow()->Snapshot().SaveFile(wxString(path.string()), wxBITMAP_TYPE_PNG));
+
+  send(CChartViewWindow::kShowAllId);
+  EXPECT_EQ(chart.GetTimeAxis().GetVisible(), total);
+  send(CChartViewWindow::kZoomOutId);
+  EXPECT_EQ(chart.GetTimeAxis().GetVisible(), total);
+}
+
+TEST(ChartViewWindow, ScrollBarMovesTheChart) {
+  KV_REQUIRE_WX();
+  ViewWindowFixture f;
+  f.Morning(60);
+  CChartCtrl& chart = *f.view->GetModel().GetChart();
+  const int total = chart.GetTimeAxis().GetTotal();
+  chart.SetVisibleRange(600, total);
+  wxScrollEvent page(wxEVT_SCROLL_PAGEUP, CChartViewWindow::kScrollBarId);
+  page.SetEventObject(f.view->GetScrollBar());
+  f.view->GetScrollBar()->ProcessWindowEvent(page);
+  EXPECT_EQ(chart.GetTimeAxis().GetEnd(), total - 600);
+  wxScrollEvent thumb(wxEVT_SCROLL_THUMBRELEASE, CChartViewWindow::kScrollBarId, 1000);
+  thumb.SetEventObject(f.view->GetScrollBar());
+  f.view->GetScrollBar()->ProcessWindowEvent(thumb);
+  EXPECT_EQ(chart.GetTimeAxis().GetEnd(), 1599);
+}
