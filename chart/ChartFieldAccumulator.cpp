@@ -4,13 +4,6 @@
 
 #include "chart/ChartClock.h"
 
-namespace {
-
-// A volume beyond this is no trade; it keeps sums far from 64-bit overflow.
-constexpr float kMaxVolume = 1e15f;
-
-}  // namespace
-
 CChartFieldAccumulator::CChartFieldAccumulator(CChartClock& clock, int kind, int period,
                                                bool zeroMeansMissing)
     : m_clock(clock), m_kind(kind), m_period(period), m_zeroMeansMissing(zeroMeansMissing) {}
@@ -26,7 +19,7 @@ void CChartFieldAccumulator::Update(float value, uint32_t time) {
   // Near 1970 the floor could fall before time 0.
   const auto start = static_cast<uint32_t>(std::max<int64_t>(0, m_clock.FloorToStep(time, m_period)));
   if (IsVolume()) {
-    const auto amount = static_cast<int64_t>(std::clamp(value, -kMaxVolume, kMaxVolume));
+    const int64_t amount = VolumeAmount(value);
     if (!m_volumeBars.empty() && m_volumeBars.back().start == start) {
       m_volumeBars.back().sum += amount;
     } else {

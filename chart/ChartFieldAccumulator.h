@@ -52,6 +52,13 @@ class CChartFieldAccumulator {
  public:
   // The histogram style makes volume bars; every other style price bars.
   static constexpr int kVolumeKind = 5;
+  // A volume beyond this is no trade; it keeps sums far from 64-bit overflow.
+  static constexpr float kMaxVolume = 1e15f;
+
+  // What one value adds to a volume bar's sum.
+  static int64_t VolumeAmount(float value) {
+    return static_cast<int64_t>(std::clamp(value, -kMaxVolume, kMaxVolume));
+  }
 
   CChartFieldAccumulator(CChartClock& clock, int kind, int period, bool zeroMeansMissing);
 

@@ -5,6 +5,7 @@
 
 #include "chart/ChartClock.h"
 #include "chart/ChartCtrl.h"
+#include "chart/ChartFieldAccumulator.h"
 
 namespace {
 
@@ -12,6 +13,67 @@ namespace {
 // every range and coordinate computed from the series.
 bool AllFinite(const std::vector<float>& values) {
   return std::all_of(values.begin(), values.end(), [](float value) { return std::isfinite(value); });
+}
+
+// What one field's points of one bar fold to: the values that make its bar,
+// then the filler that adds nothing to it, up to the bar's folded length.
+struct FoldedField {
+  std::vector<float> values;
+  float filler = 0;
+};
+
+// A price bar: its open, high, low and close (the first and the last alone
+// for two values, the one for one), as the price accumulator counts them.
+FoldedField FoldPrices(const float* values, size_t count, bool zeroMeansMissing) {
+  FoldedField folded;
+  float open = 0, high = 0, low = 0, close = 0;
+  size_t counted = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const float value = values[i];
+    if (zeroMeansMissing && value == 0) continue;
+    if (counted++ == 0) open = high = low = value;
+    high = std::max(high, value);
+    low = std::min(low, value);
+    close = value;
+  }
+  if (counted == 1) folded.values = {open};
+  if (counted == 2) folded.values = {open, close};
+  if (counted > 2) folded.values = {open, high, low, close};
+  // A zero counts where zero is not missing; the close again changes nothing.
+  folded.filler = zeroMeansMissing ? 0.0f : close;
+  return folded;
+}
+
+// A volume bar: amounts that add up to its sum, each a float that the volume
+// accumulator takes whole; nothing when the values make no bar. False when
+// the sum does not come out in a few amounts.
+bool FoldVolumes(const float* values, size_t count, bool zeroMeansMissing, FoldedField& folded) {
+  int64_t sum = 0;
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (zeroMeansMissing && values[i] == 0) continue;
+    any = true;
+    sum += CChartFieldAccumulator::VolumeAmount(values[i]);
+  }
+  folded.filler = 0;
+  // Values that cancel out still make a bar, of sum 0; where zero counts,
+  // the filler makes it.
+  if (any && sum == 0 && zeroMeansMissing) folded.values = {1.0f, -1.0f};
+  constexpr int kMostAmounts = 16;
+  for (int64_t rest = sum; rest != 0;) {
+    if (static_cast<int>(folded.values.size()) == kMostAmounts) return false;
+    float amount = std::clamp(static_cast<float>(rest), -CChartFieldAccumulator::kMaxVolume,
+                              CChartFieldAccumulator::kMaxVolume);
+    // Toward zero, so that what is left keeps its sign.
+    while (amount != 0 && (rest > 0 ? CChartFieldAccumulator::VolumeAmount(amount) > rest
+                                    : CChartFieldAccumulator::VolumeAmount(amount) < rest)) {
+      amount = std::nextafter(amount, 0.0f);
+    }
+    if (CChartFieldAccumulator::VolumeAmount(amount) == 0) return false;
+    folded.values.push_back(amount);
+    rest -= CChartFieldAccumulator::VolumeAmount(amount);
+  }
+  return true;
 }
 
 }  // namespace
@@ -92,6 +154,73 @@ size_t CChartSeriesData::Merge(const std::vector<uint32_t>& times,
   for (size_t i = 0; i < taken; ++i) AddTimeToAxis(times[i]);
   for (auto& field : m_fields) field->RebuildAccumulators();
   return taken;
+}
+
+size_t CChartSeriesData::FoldBars(uint32_t from, uint32_t before, int period) {
+  if (period < 1 || from >= before || m_fields.empty()) return 0;
+  std::vector<bool> volume(m_fields.size());
+  for (size_t f = 0; f < m_fields.size(); ++f) {
+    bool kind = false;
+    if (!m_fields[f]->GetBarKind(period, kind)) return 0;
+    volume[f] = kind;
+  }
+  const auto first = static_cast<size_t>(std::lower_bound(m_times.begin(), m_times.end(), from) - m_times.begin());
+  const auto end = static_cast<size_t>(std::lower_bound(m_times.begin(), m_times.end(), before) - m_times.begin());
+  if (end - first < 2) return 0;
+
+  // The range's new times and values, bar by bar; a bar that folds to no
+  // fewer points is copied as it is.
+  const auto barOf = [&](uint32_t t) { return m_clock->FloorToStep(t, period); };
+  std::vector<uint32_t> times;
+  std::vector<std::vector<float>> values(m_fields.size());
+  std::vector<FoldedField> folded(m_fields.size());
+  for (size_t begin = first; begin < end;) {
+    size_t next = begin + 1;
+    while (next < end && barOf(m_times[next]) == barOf(m_times[begin])) ++next;
+    const size_t count = next - begin;
+    size_t length = 0;
+    bool whole = true;
+    for (size_t f = 0; f < m_fields.size() && whole; ++f) {
+      const float* field = m_fields[f]->GetValues().data() + begin;
+      const bool zeroMeansMissing = m_fields[f]->GetZeroMeansMissing();
+      if (volume[f]) {
+        folded[f] = FoldedField();
+        whole = FoldVolumes(field, count, zeroMeansMissing, folded[f]);
+      } else {
+        folded[f] = FoldPrices(field, count, zeroMeansMissing);
+      }
+      length = std::max(length, folded[f].values.size());
+      // Where zero counts, a bar exists for any point: one point keeps it.
+      if (!zeroMeansMissing) length = std::max<size_t>(length, 1);
+    }
+    if (!whole || length >= count) {
+      times.insert(times.end(), m_times.begin() + static_cast<std::ptrdiff_t>(begin),
+                   m_times.begin() + static_cast<std::ptrdiff_t>(next));
+      for (size_t f = 0; f < m_fields.size(); ++f) {
+        const auto& field = m_fields[f]->GetValues();
+        values[f].insert(values[f].end(), field.begin() + static_cast<std::ptrdiff_t>(begin),
+                         field.begin() + static_cast<std::ptrdiff_t>(next));
+      }
+    } else if (length > 0) {
+      // The first times of the bar, and its last.
+      times.insert(times.end(), m_times.begin() + static_cast<std::ptrdiff_t>(begin),
+                   m_times.begin() + static_cast<std::ptrdiff_t>(begin + length - 1));
+      times.push_back(m_times[next - 1]);
+      for (size_t f = 0; f < m_fields.size(); ++f) {
+        values[f].insert(values[f].end(), folded[f].values.begin(), folded[f].values.end());
+        values[f].insert(values[f].end(), length - folded[f].values.size(), folded[f].filler);
+      }
+    }
+    begin = next;
+  }
+
+  const size_t removed = (end - first) - times.size();
+  if (removed == 0) return 0;
+  const auto at = m_times.begin() + static_cast<std::ptrdiff_t>(first);
+  std::copy(times.begin(), times.end(), at);
+  m_times.erase(at + static_cast<std::ptrdiff_t>(times.size()), at + static_cast<std::ptrdiff_t>(end - first));
+  for (size_t f = 0; f < m_fields.size(); ++f) m_fields[f]->ReplaceValues(first, end - first, values[f]);
+  return removed;
 }
 
 bool CChartSeriesData::ContainsAll(uint32_t first, uint32_t last) const {

@@ -46,6 +46,16 @@ class CChartSeriesData {
   size_t Merge(const std::vector<uint32_t>& times, const std::vector<std::vector<float>>& values,
                int fieldCount);
 
+  // Folds the points whose times lie in [from, before), bar by bar of
+  // `period` seconds counted from local midnight, into the fewest points that
+  // make the same bars: for each field its open, high, low and close, or
+  // amounts that add up to its volume, as its accumulators count them (a
+  // zero that counts as missing stays missing). A bar keeps the times of its
+  // first and last points. Only a series every field of which is drawn as
+  // bars of that period, of one kind, is folded: a line through the points
+  // would lose those between. Returns the number of points removed.
+  size_t FoldBars(uint32_t from, uint32_t before, int period);
+
   bool ContainsAll(uint32_t first, uint32_t last) const;
   // The index of the first point at or after first and the number of points
   // up to and including last; false when none lies in [first, last].

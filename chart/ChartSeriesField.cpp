@@ -28,6 +28,18 @@ void CChartSeriesField::InsertValues(size_t index, const float* values, size_t c
   m_values.insert(m_values.begin() + static_cast<std::ptrdiff_t>(index), values, values + count);
 }
 
+void CChartSeriesField::ReplaceValues(size_t index, size_t count, const std::vector<float>& values) {
+  const auto at = m_values.begin() + static_cast<std::ptrdiff_t>(index);
+  const size_t common = std::min(count, values.size());
+  std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(common), at);
+  if (count > common) {
+    m_values.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(count));
+  } else {
+    m_values.insert(at + static_cast<std::ptrdiff_t>(common), values.begin() + static_cast<std::ptrdiff_t>(common),
+                    values.end());
+  }
+}
+
 void CChartSeriesField::RebuildAccumulators() {
   for (auto& [renderer, accumulator] : m_accumulators) accumulator->Rebuild(m_values, m_series->GetTimes());
 }
@@ -46,6 +58,15 @@ void CChartSeriesField::RemoveAccumulator(const CChartSeriesRenderer* renderer) 
 const CChartFieldAccumulator* CChartSeriesField::GetAccumulator(const CChartSeriesRenderer* renderer) const {
   const auto found = m_accumulators.find(renderer);
   return found == m_accumulators.end() ? nullptr : found->second.get();
+}
+
+bool CChartSeriesField::GetBarKind(int period, bool& volume) const {
+  if (m_accumulators.empty()) return false;
+  volume = m_accumulators.begin()->second->IsVolume();
+  for (const auto& [renderer, accumulator] : m_accumulators) {
+    if (accumulator->GetPeriod() != period || accumulator->IsVolume() != volume) return false;
+  }
+  return true;
 }
 
 bool CChartSeriesField::GetRange(const CChartSeriesRenderer* renderer, float& min, float& max) const {

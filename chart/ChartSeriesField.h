@@ -28,6 +28,9 @@ class CChartSeriesField {
   // Inserts values at an index without touching the accumulators (the
   // series rebuilds them after a merge).
   void InsertValues(size_t index, const float* values, size_t count);
+  // Puts `values` in the place of `count` values from `index`, without
+  // touching the range or the accumulators: for a fold that keeps their bars.
+  void ReplaceValues(size_t index, size_t count, const std::vector<float>& values);
   void RebuildAccumulators();
 
   const std::vector<float>& GetValues() const { return m_values; }
@@ -39,6 +42,9 @@ class CChartSeriesField {
   void RemoveAccumulator(const CChartSeriesRenderer* renderer);
   // Null when the renderer has none.
   const CChartFieldAccumulator* GetAccumulator(const CChartSeriesRenderer* renderer) const;
+  // True when the field has accumulators and all of them make bars of this
+  // period and of one kind, which `volume` then tells.
+  bool GetBarKind(int period, bool& volume) const;
 
   // The renderer's bars' range when it has an accumulator, else the field's
   // own; false while empty.

@@ -63,11 +63,17 @@ void COrderBookFeed::RequestEntries(const std::string& table, const std::string&
 void COrderBookFeed::OnFirstSubscribe(const std::string& table, const std::string& instrument, bool tableNew) {
   m_active[{table, instrument}] = m_sequence;
   if (tableNew) CConsumer::Subscribe(table);
-  if (IsReady()) {
-    RequestEntries(table, instrument);
-    SubscribeCondition({table, instrument});
-  }
+  if (IsReady()) Renew({table, instrument});
   ++m_sequence;
+}
+
+void COrderBookFeed::Renew(const CBookKey& key) {
+  // The condition first, the entries after: the answer then holds every
+  // change up to it and the condition every change after it, and a server
+  // that clears the table on the client when it is opened clears it before
+  // the answer comes, not after.
+  SubscribeCondition(key);
+  RequestEntries(key.m_table, key.m_instrument);
 }
 
 void COrderBookFeed::OnLastUnsubscribe(const std::string& table, const std::string& instrument, bool tableGone) {
@@ -83,9 +89,7 @@ void COrderBookFeed::OnOnline() {
   std::vector<CBookKey> keys;
   for (const auto& [key, sequence] : m_active) keys.push_back(key);
   for (const CBookKey& key : keys) {
-    if (m_active.count(key) == 0) continue;
-    RequestEntries(key.m_table, key.m_instrument);
-    SubscribeCondition(key);
+    if (m_active.count(key) != 0) Renew(key);
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The order books the order-book views show. The first view of a (table,
-// instrument) fetches the book's current entries through the history loader
-// and opens a condition on field 1 of the table; the table's row changes keep
-// the book current from then on. Books survive a lost connection: coming
-// on-line again fetches and subscribes every book anew.
+// instrument) opens a condition on field 1 of the table and then fetches the
+// book's current entries through the history loader; the table's row changes
+// keep the book current from then on. Books survive a lost connection: coming
+// on-line again subscribes and fetches every book anew.
 //
 // Books are keyed by the instrument's I_NAME, the text its rows carry.
 
@@ -68,6 +68,8 @@ class COrderBookFeed : public CKeyedSubscriptions, public CConsumer, public CHis
 
  private:
   bool IsReady() const;
+  // Opens the book's condition, then asks for its entries.
+  void Renew(const CBookKey& key);
   // The feed holds at most one hold per book in the registry.
   void SubscribeCondition(const CBookKey& key);
   void UnsubscribeCondition(const CBookKey& key);

@@ -1,5 +1,6 @@
 #include "foundation/LocalTime.h"
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 
@@ -44,10 +45,9 @@ bool CLocalTimeOffsets::InRange(int64_t t) {
   return t >= -CTimeZoneConverter::kMaxTime && t <= CTimeZoneConverter::kMaxTime;
 }
 
-int CLocalTimeOffsets::GetOffset(int64_t t) {
-  if (!InRange(t)) return m_converter.GetOffset(t);
+CLocalTimeOffsets::Span CLocalTimeOffsets::StretchOf(int64_t t) {
   const auto found = m_spans.upper_bound(t);
-  if (found != m_spans.end() && found->second.start <= t) return found->second.offset;
+  if (found != m_spans.end() && found->second.start <= t) return found->second;
 
   const int offset = m_converter.GetOffset(t);
   int64_t start = t - FloorMod(t + offset, kSecondsPerDay);
@@ -57,7 +57,12 @@ int CLocalTimeOffsets::GetOffset(int64_t t) {
   if (m_converter.GetOffset(end - 1) != offset) end = FindChange(t, end - 1, offset, false);
   if (m_spans.size() >= kMaxSpans) m_spans.clear();
   m_spans[end] = {start, offset};
-  return offset;
+  return {start, offset};
+}
+
+int CLocalTimeOffsets::GetOffset(int64_t t) {
+  if (!InRange(t)) return m_converter.GetOffset(t);
+  return StretchOf(t).offset;
 }
 
 int64_t CLocalTimeOffsets::GetDayStart(int64_t t) {
@@ -81,8 +86,16 @@ int64_t CLocalTimeOffsets::GetDayStart(int64_t t) {
 
 int64_t CLocalTimeOffsets::FloorToStep(int64_t t, int64_t step) {
   if (step < 1 || !InRange(t)) return t;
-  const int64_t sinceMidnight = FloorMod(t + GetOffset(t), kSecondsPerDay);
-  return t - FloorMod(sinceMidnight, step);
+  // A step of a day or more holds the whole local day, which began at its
+  // day start (the first midnight, or the jump over a midnight that never showed).
+  if (step >= kSecondsPerDay) return GetDayStart(t);
+  // Counted back in clock time under t's own offset, the step may begin
+  // before the clocks last changed (an hour that never showed, or one that
+  // showed twice): the step then begins at the change, which is never before
+  // the day start, and every later moment floors to it or to a later one.
+  const Span stretch = StretchOf(t);
+  const int64_t sinceMidnight = FloorMod(t + stretch.offset, kSecondsPerDay);
+  return std::max(t - FloorMod(sinceMidnight, step), stretch.start);
 }
 
 int GetZoneOffset(int64_t t) {

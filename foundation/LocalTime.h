@@ -23,7 +23,10 @@ class CLocalTimeOffsets {
   // the moment the clocks jumped, when that midnight never showed).
   int64_t GetDayStart(int64_t t);
   // The start of the step, counted in clock time from local midnight, that
-  // holds t. A step below 1 second leaves t as it is.
+  // holds t. A step below 1 second leaves t as it is; a step of a day or more
+  // gives the day start. On a day the clocks change, a step never begins
+  // before the change that t follows (so never before the day start): the
+  // step the change falls in begins again at the change.
   int64_t FloorToStep(int64_t t, int64_t step);
 
  private:
@@ -33,6 +36,8 @@ class CLocalTimeOffsets {
   };
 
   static bool InRange(int64_t t);
+  // The stretch of t's local day in which t's offset holds (in range only).
+  Span StretchOf(int64_t t);
   // The first moment in (from, to] whose offset is (or is not) the given one,
   // for a single change between the two.
   int64_t FindChange(int64_t from, int64_t to, int offset, bool wantEqual);

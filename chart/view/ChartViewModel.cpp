@@ -53,7 +53,9 @@ void CChartViewModel::Release() {
   if (m_subscribed) m_services.Unsubscribe(m_tradeTable, m_shortName);
   m_subscribed = false;
   m_pending.clear();
-  m_takenTrades.clear();
+  m_takenSecond = 0;
+  m_takenKeys.clear();
+  m_unfoldedFrom = 0;
   m_chart.reset();
 }
 
@@ -174,29 +176,47 @@ std::optional<uint32_t> CChartViewModel::ParseTradeTime(const std::string& time,
 void CChartViewModel::OnRowData(const std::string& table, const IChartTradeRow& row, bool updated) {
   // A trade changed in place is the same trade: it is in the chart already.
   if (!m_chart || updated) return;
-  const std::optional<uint64_t> key = row.GetKey();
-  if (key && m_takenTrades.count(*key) != 0) return;
+  // Only this view's instrument in its market's trade table.
+  if (table != m_tradeTable) return;
   const std::optional<std::string> name = row.GetText("I_NAME");
-  if (!name) return;
-  const std::wstring id = Platform::Cp1251ToWide(table + *name);
-  CChartSeriesData* series = m_chart->FindSeries(id);
+  if (!name || *name != m_shortName) return;
+  CChartSeriesData* series = m_chart->FindSeries(m_seriesId);
   if (series == nullptr) return;
   const std::optional<std::string> time = row.GetText("I_TIME");
   const std::optional<std::string> date = row.GetText("I_DATE");
   if (!time || !date) return;
   const std::optional<uint32_t> at = ParseTradeTime(*time, *date);
   if (!at) return;
+  // A trade taken before has its time: in an earlier second the series
+  // refuses it below, in the last one its key tells.
+  const std::optional<uint64_t> key = row.GetKey();
+  if (key && *at == m_takenSecond && std::binary_search(m_takenKeys.begin(), m_takenKeys.end(), *key)) return;
+  // The series' fields, as BuildChart made them.
   std::vector<float> values;
+  values.reserve(2);
   bool any = false;
-  for (int i = 0; i < series->GetFieldCount(); ++i) {
-    const std::optional<double> value = row.GetNumber(Platform::WideToCp1251(series->GetField(i)->GetName()));
+  for (const char* field : {kPriceField, kVolumeField}) {
+    const std::optional<double> value = row.GetNumber(field);
     if (!value) return;
     values.push_back(static_cast<float>(*value));
     any = any || values.back() != 0;
   }
-  if (!any || !m_chart->AppendPoint(id, *at, values)) return;
-  if (key) m_takenTrades.insert(*key);
+  if (!any || !m_chart->AppendPoint(m_seriesId, *at, values)) return;
+  if (*at != m_takenSecond) {
+    m_takenSecond = *at;
+    m_takenKeys.clear();
+  }
+  if (key) m_takenKeys.insert(std::upper_bound(m_takenKeys.begin(), m_takenKeys.end(), *key), *key);
+  FoldClosedBars(*series, *at);
   Repaint();
+}
+
+void CChartViewModel::FoldClosedBars(CChartSeriesData& series, uint32_t tradeTime) {
+  // The floor never lies after the trade; near 1970 it may lie before 0.
+  const int64_t barStart = series.GetClock().FloorToStep(tradeTime, kBarPeriod);
+  if (barStart <= int64_t{m_unfoldedFrom}) return;
+  series.FoldBars(m_unfoldedFrom, static_cast<uint32_t>(barStart), kBarPeriod);
+  m_unfoldedFrom = static_cast<uint32_t>(barStart);
 }
 
 void CChartViewModel::OnHistoryData(const CHistoryRequest& request, const CHistoryBar* bars, size_t count) {

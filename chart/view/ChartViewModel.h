@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +74,8 @@ class CChartViewModel {
   const std::string& GetShortName() const { return m_shortName; }
   const std::wstring& GetSeriesId() const { return m_seriesId; }
   size_t GetPendingBarCount() const { return m_pending.size(); }
+  // Keys of live trades the view remembers so as to take each trade once.
+  size_t GetRememberedTradeCount() const { return m_takenKeys.size(); }
 
  private:
   void Release();
@@ -82,6 +83,9 @@ class CChartViewModel {
   void RequestHistoryFrom(uint32_t from, uint32_t previousStart);
   // The price marker shows the decimals of the instrument's price step.
   void SetMarkerDecimals(double priceStep);
+  // Once a trade opens a new bar, the bars before it are closed: their
+  // points fold to the few that make the same bars.
+  void FoldClosedBars(CChartSeriesData& series, uint32_t tradeTime);
   void Repaint();
   // Local date and time texts to UTC seconds; nothing for a malformed text.
   std::optional<uint32_t> ParseTradeTime(const std::string& time, const std::string& date);
@@ -97,7 +101,13 @@ class CChartViewModel {
   bool m_subscribed = false;
   bool m_thumbTracking = false;
   std::vector<CHistoryBar> m_pending;
-  // Keys of the live trades taken: a trade table that keeps no rows reports
-  // a trade sent again (after a reconnection, or changed) as a new one.
-  std::set<uint64_t> m_takenTrades;
+  // A trade table that keeps no rows reports a trade sent again (after a
+  // reconnection, or changed) as a new one, with its own time. The series
+  // takes no point earlier than its last one, so a trade can only be taken
+  // twice within the second of the last point: the keys of the trades taken
+  // in that second (ascending) are all that is remembered.
+  uint32_t m_takenSecond = 0;
+  std::vector<uint64_t> m_takenKeys;
+  // The start of the first bar whose points are not folded yet.
+  uint32_t m_unfoldedFrom = 0;
 };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "tests/chart/ChartFixture.h"
 
@@ -239,4 +243,116 @@ TEST(ChartSeriesData, HugeVolumesSumWithoutOverflow) {
   const auto& bars = f.Volume().GetAccumulator(kRenderer)->GetVolumeBars();
   ASSERT_EQ(bars.size(), 1u);
   EXPECT_EQ(bars[0].sum, 10 * static_cast<int64_t>(1e15f));  // each capped, the sum exact
+}
+
+namespace {
+
+// Every bar of a field's accumulator, price or volume, as one comparable list.
+std::vector<std::vector<double>> Bars(const CChartSeriesField& field) {
+  std::vector<std::vector<double>> bars;
+  const CChartFieldAccumulator* accumulator = field.GetAccumulator(kRenderer);
+  if (accumulator == nullptr) return bars;
+  for (const CChartPriceBar& bar : accumulator->GetPriceBars())
+    bars.push_back({static_cast<double>(bar.start), bar.open, bar.high, bar.low, bar.close});
+  for (const CChartVolumeBar& bar : accumulator->GetVolumeBars())
+    bars.push_back({static_cast<double>(bar.start), static_cast<double>(bar.sum)});
+  return bars;
+}
+
+struct FoldCase {
+  const char* what;
+  bool zeroMeansMissing;
+  std::vector<std::pair<uint32_t, std::vector<float>>> points;  // time, price and volume
+};
+
+}  // namespace
+
+TEST(ChartSeriesData, ClosedBarsFoldToAFewPointsThatRebuildTheSameBars) {
+  std::vector<std::pair<uint32_t, std::vector<float>>> busy;
+  for (int i = 0; i < 300; ++i) {
+    const float price = 100.0f + static_cast<float>((i * 37) % 23) * 0.25f;
+    busy.push_back({At(kDay1, 10, 0, 0) + static_cast<uint32_t>(i / 2), {i % 11 == 0 ? 0.0f : price,
+                                                                          i % 7 == 0 ? 0.0f : float(1 + i % 9)}});
+  }
+  const FoldCase cases[] = {
+      {"busy minutes, zeros missing", true, busy},
+      {"busy minutes, zeros counted", false, busy},
+      {"one and two points a bar", true,
+       {{At(kDay1, 10, 0, 1), {5, 1}}, {At(kDay1, 10, 1, 1), {6, 2}}, {At(kDay1, 10, 1, 9), {4, 3}},
+        {At(kDay1, 10, 2, 0), {7, 1}}}},
+      {"volumes beyond a float's whole numbers, clamped and cancelling", true,
+       {{At(kDay1, 10, 0, 1), {5, 16777216.0f}}, {At(kDay1, 10, 0, 2), {5, 3e15f}}, {At(kDay1, 10, 0, 3), {6, 0.5f}},
+        {At(kDay1, 10, 0, 4), {7, 1}}, {At(kDay1, 10, 0, 5), {7, 33554432.0f}}, {At(kDay1, 10, 1, 0), {5, 5}},
+        {At(kDay1, 10, 1, 1), {0, -5}},
+        {At(kDay1, 10, 1, 2), {6, 0}}, {At(kDay1, 10, 2, 0), {7, 1}}}},
+      {"a bar of prices alone and one of volumes alone", true,
+       {{At(kDay1, 10, 0, 1), {5, 0}}, {At(kDay1, 10, 0, 2), {3, 0}}, {At(kDay1, 10, 0, 3), {4, 0}},
+        {At(kDay1, 10, 1, 1), {0, 2}}, {At(kDay1, 10, 1, 2), {0, 3}}, {At(kDay1, 10, 1, 3), {0, 4}},
+        {At(kDay1, 10, 2, 0), {7, 1}}}},
+  };
+  for (const FoldCase& c : cases) {
+    SeriesFixture f;
+    CChartSeriesData series(f.chart.get(), L"T", L"T");
+    series.AddField(std::make_unique<CChartSeriesField>(&series, L"P", L"P", c.zeroMeansMissing));
+    series.AddField(std::make_unique<CChartSeriesField>(&series, L"V", L"V", c.zeroMeansMissing));
+    series.GetField(0)->AddAccumulator(kRenderer, 4, 60);
+    series.GetField(1)->AddAccumulator(kRenderer, 5, 60);
+    for (const auto& [time, values] : c.points) ASSERT_GT(series.AppendPoint(time, values), 0u) << c.what;
+    const auto prices = Bars(*series.GetField(0));
+    const auto volumes = Bars(*series.GetField(1));
+    const std::vector<uint32_t> before = series.GetTimes();
+
+    // Every bar but the last is closed.
+    const uint32_t last = c.points.back().first - c.points.back().first % 60;
+    const size_t removed = series.FoldBars(0, last, 60);
+    EXPECT_EQ(series.GetPointCount(), before.size() - removed) << c.what;
+    // At most four points a closed bar; the open one keeps all of its own.
+    std::set<uint32_t> closed;
+    size_t open = 0;
+    for (const auto& [time, values] : c.points) {
+      if (time < last) closed.insert(time - time % 60);
+      if (time >= last) ++open;
+    }
+    EXPECT_LE(series.GetPointCount(), 4 * closed.size() + open) << c.what;
+    EXPECT_LE(series.GetPointCount(), before.size()) << c.what;
+    EXPECT_TRUE(std::is_sorted(series.GetTimes().begin(), series.GetTimes().end())) << c.what;
+    EXPECT_EQ(series.GetTimes().front(), before.front()) << c.what;
+    EXPECT_EQ(series.GetTimes().back(), before.back()) << c.what;
+    EXPECT_EQ(series.GetField(0)->GetValues().size(), series.GetPointCount()) << c.what;
+    EXPECT_EQ(series.GetField(1)->GetValues().size(), series.GetPointCount()) << c.what;
+    // Rebuilt from the folded points, as a merge rebuilds them, the bars are the same.
+    for (int i = 0; i < 2; ++i) series.GetField(i)->RebuildAccumulators();
+    EXPECT_EQ(Bars(*series.GetField(0)), prices) << c.what;
+    EXPECT_EQ(Bars(*series.GetField(1)), volumes) << c.what;
+    // Folded again, nothing changes.
+    EXPECT_EQ(series.FoldBars(0, last, 60), 0u) << c.what;
+  }
+}
+
+TEST(ChartSeriesData, OnlyASeriesDrawnAsBarsOfThePeriodIsFolded) {
+  const auto fill = [](CChartSeriesData& series) {
+    for (int i = 0; i < 10; ++i) series.AppendPoint(At(kDay1, 10, 0, i), {float(100 + i), 1});
+    series.AppendPoint(At(kDay1, 10, 1, 0), {100, 1});
+  };
+  {
+    SeriesFixture f;  // no accumulators: the points are what a line draws
+    fill(*f.series);
+    EXPECT_EQ(f.series->FoldBars(0, At(kDay1, 10, 1, 0), 60), 0u);
+    f.Price().AddAccumulator(kRenderer, 4, 60);  // the volume still has none
+    EXPECT_EQ(f.series->FoldBars(0, At(kDay1, 10, 1, 0), 60), 0u);
+    f.Volume().AddAccumulator(kRenderer, 5, 300);  // bars of another period
+    EXPECT_EQ(f.series->FoldBars(0, At(kDay1, 10, 1, 0), 60), 0u);
+    EXPECT_EQ(f.series->GetPointCount(), 11u);
+  }
+  {
+    SeriesFixture f;
+    f.Price().AddAccumulator(kRenderer, 4, 60);
+    f.Volume().AddAccumulator(kRenderer, 5, 60);
+    fill(*f.series);
+    // Only [from, before) is folded: here nothing before 10:00, then the minute.
+    EXPECT_EQ(f.series->FoldBars(At(kDay1, 9, 0, 0), At(kDay1, 10, 0, 0), 60), 0u);
+    EXPECT_EQ(f.series->FoldBars(At(kDay1, 10, 0, 0), At(kDay1, 10, 1, 0), 60), 6u);
+    EXPECT_EQ(f.Price().GetValues(), (std::vector<float>{100, 109, 100, 109, 100}));
+    EXPECT_EQ(f.Volume().GetValues(), (std::vector<float>{10, 0, 0, 0, 1}));
+  }
 }

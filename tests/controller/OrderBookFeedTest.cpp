@@ -60,7 +60,7 @@ class Feed : public ::testing::Test {
 TEST_F(Feed, TwoViewsOfOneBookShareOneRequestAndOneCondition) {
   m_controller.GoOnline();
   const CSubscriptionEntry* book = Open(m_first);
-  EXPECT_EQ(Sent(), (Log{kSberHistory, kSberCondition, "|106^BOOK_EQBR|"}));
+  EXPECT_EQ(Sent(), (Log{kSberCondition, "|106^BOOK_EQBR|", kSberHistory}));
   EXPECT_EQ(m_first.m_refreshes, 0);
   EXPECT_EQ(Open(m_second), book);
   EXPECT_EQ(m_second.m_refreshes, 1);
@@ -125,10 +125,27 @@ TEST_F(Feed, ATableWithoutYieldGivesZeroYield) {
   EXPECT_EQ(m_first.m_rows[0].m_yield.ToDouble(), 0.0);
 }
 
+TEST_F(Feed, TheConditionGoesBeforeTheQuerySoTheAnswerOutlivesAClearOfTheOpenedTable) {
+  // A server may clear the table on the client when it is opened: that clear
+  // comes before the answer to the query sent after the opening, which then
+  // fills the book.
+  m_controller.GoOnline();
+  Open(m_first);
+  EXPECT_EQ(Sent(), (Log{kSberCondition, "|106^BOOK_EQBR|", kSberHistory}));
+  Deliver(m_controller, Wire("|4^BOOK_EQBR|"));
+  Deliver(m_controller, Wire("|220^BOOK_EQBR`1^~0`3~2`250.25~3`10~4`1^~0`4~2`249~3`5~4`0|"));
+  Deliver(m_controller, Wire("|220^BOOK_EQBR`1|"));
+  ASSERT_EQ(m_first.m_rows.size(), 2u);
+  // Changes of entries the book holds keep coming through the condition.
+  Deliver(m_controller, Wire("|3^BOOK_EQBR^~0`3~1`SBER~2`250.25~3`12~4`1|"));
+  ASSERT_EQ(m_first.m_rows.size(), 2u);
+  EXPECT_EQ(m_first.m_rows[0].m_volume.ToInt32(), 12);
+}
+
 TEST_F(Feed, BooksAreKeyedByTheInstrumentsNameNotItsShortName) {
   m_controller.GoOnline();
   F().Subscribe("BOOK_EQBR", CInstrument(L"RU0009029540", L"SBER"), &m_first);
-  EXPECT_EQ(Sent()[0], "|120^BOOK_EQBR`1~0~7~6~2~3~5~4^~1`=RU0009029540|");
+  EXPECT_EQ(Sent().back(), "|120^BOOK_EQBR`1~0~7~6~2~3~5~4^~1`=RU0009029540|");
   Deliver(m_controller, Wire("|2^BOOK_EQBR^~0`1~1`SBER~2`1~3`1~4`0|"));
   Deliver(m_controller, Wire("|2^BOOK_EQBR^~0`2~1`RU0009029540~2`1~3`1~4`0|"));
   ASSERT_EQ(m_first.m_rows.size(), 1u);
@@ -140,13 +157,13 @@ TEST_F(Feed, BooksOpenedOffLineAreRequestedOnLineAndRenewedAfterAReconnection) {
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(F().GetActiveKeyCount(), 1u);
   m_controller.GoOnline();
-  EXPECT_EQ(Sent(), (Log{kSberHistory, kSberCondition, "|106^BOOK_EQBR|"}));
+  EXPECT_EQ(Sent(), (Log{kSberCondition, "|106^BOOK_EQBR|", kSberHistory}));
 
   m_controller.GoOffline();
   EXPECT_EQ(m_controller.m_registry->GetConditionCount(), 0u);
   m_controller.GoOnline();
-  EXPECT_EQ(Sent(), (Log{"|120^BOOK_EQBR`2~0~7~6~2~3~5~4^~1`=SBER|", "|122^BOOK_EQBR`0`2`OR^=~1`SBER|",
-                         "|106^BOOK_EQBR|"}));
+  EXPECT_EQ(Sent(), (Log{"|122^BOOK_EQBR`0`2`OR^=~1`SBER|", "|106^BOOK_EQBR|",
+                         "|120^BOOK_EQBR`2~0~7~6~2~3~5~4^~1`=SBER|"}));
   // A second on-line without a disconnection holds the condition once.
   m_controller.ConsumersOnline();
   Sent();
@@ -161,7 +178,7 @@ TEST_F(Feed, ABookClosedOffLineLeavesNothingToRenew) {
   m_controller.GoOffline();
   F().Unsubscribe(book, &m_first);
   m_controller.GoOnline();
-  EXPECT_EQ(Sent(), (Log{kSberHistory, kSberCondition, "|106^BOOK_EQBR|"}));
+  EXPECT_EQ(Sent(), (Log{kSberCondition, "|106^BOOK_EQBR|", kSberHistory}));
   EXPECT_EQ(F().GetActiveKeyCount(), 0u);
   EXPECT_EQ(m_controller.m_registry->GetConditionCount(), 0u);
 }

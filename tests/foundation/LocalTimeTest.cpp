@@ -1,6 +1,9 @@
 #include "foundation/LocalTime.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +19,12 @@ const ZoneChange kChanges[] = {
     {"Sydney autumn", KvTest::SydneyZone(), 1712419200},
     {"Sydney spring", KvTest::SydneyZone(), 1728144000},
     {"Midnight spring", KvTest::MidnightSwitchZone(), 1711854000},
+    {"Midnight autumn", KvTest::MidnightSwitchZone(), 1729994400},
     {"Fall back spring", KvTest::MidnightFallBackZone(), 1648342800},
     {"Fall back autumn", KvTest::MidnightFallBackZone(), 1667091600},
+    {"Fall back spring 2020", KvTest::MidnightFallBackZone(), 1585443600},
+    {"Lord Howe autumn", KvTest::LordHoweZone(), 1712415600},
+    {"Lord Howe spring", KvTest::LordHoweZone(), 1728142200},
 };
 
 }  // namespace
@@ -122,4 +129,84 @@ TEST(LocalTime, SharedFunctionsFollowTheSystemZone) {
   EXPECT_EQ(FloorToLocalStep(1721030879, 300), 1721030700);
   const int now = GetLocalTimeOffset(0);
   EXPECT_TRUE(now == 3600 || now == 7200) << now;
+}
+
+TEST(LocalTime, ADayStepFloorsToTheDayStartOnTheDaysOfTheChange) {
+  struct Case { const char* what; TIME_ZONE_INFORMATION zone; int64_t t; int64_t step; int64_t floor; };
+  const Case cases[] = {
+      // 29 March 2020 18:23, the clocks having jumped from 00:00 to 01:00:
+      // the day, and its daily bar, began at the jump, 01:00 UTC.
+      {"jump at midnight, a day", KvTest::MidnightFallBackZone(), 1585506180, 86400, 1585443600},
+      {"jump at midnight, two days", KvTest::MidnightFallBackZone(), 1585506180, 2 * 86400, 1585443600},
+      {"jump at midnight, an hour", KvTest::MidnightFallBackZone(), 1585506180, 3600, 1585504800},
+      // 01:30 that day: its hour and its two hours both began at the jump.
+      {"jump at midnight, 01:30 by the hour", KvTest::MidnightFallBackZone(), 1585445400, 3600, 1585443600},
+      {"jump at midnight, 01:30 by two hours", KvTest::MidnightFallBackZone(), 1585445400, 7200, 1585443600},
+      // 25 October 2020, the clocks falling back from 01:00 onto midnight:
+      // the day began at the first midnight; the second 00:30 is in an hour
+      // that began at the change.
+      {"fall back onto midnight, a day", KvTest::MidnightFallBackZone(), 1603653780, 86400, 1603584000},
+      {"fall back onto midnight, the second 00:30", KvTest::MidnightFallBackZone(), 1603589400, 3600, 1603587600},
+      {"fall back onto midnight, the first 00:30", KvTest::MidnightFallBackZone(), 1603585800, 3600, 1603584000},
+      // 31 March 2024 18:23 CEST, after the jump from 02:00 to 03:00: the day
+      // began at 23:00 UTC the day before, not an hour earlier.
+      {"CET spring, a day", KvTest::CentralEuropeZone(), 1711902180, 86400, 1711839600},
+      // 03:30 CEST by two hours: the step [02:00, 04:00) began at the jump.
+      {"CET spring, two hours", KvTest::CentralEuropeZone(), 1711848600, 7200, 1711846800},
+      // 27 October 2024 18:23 CET, after 03:00 fell back to 02:00.
+      {"CET autumn, a day", KvTest::CentralEuropeZone(), 1730049780, 86400, 1729980000},
+      {"CET autumn, the second 02:30 by the hour", KvTest::CentralEuropeZone(), 1729992600, 3600, 1729990800},
+  };
+  for (const auto& c : cases) {
+    CLocalTimeOffsets offsets(c.zone);
+    EXPECT_EQ(offsets.FloorToStep(c.t, c.step), c.floor) << c.what;
+    if (c.step >= 86400) {
+      EXPECT_EQ(offsets.GetDayStart(c.t), c.floor) << c.what;
+    }
+  }
+}
+
+TEST(LocalTime, EveryStepBeginsInItsDayAtItsFirstMoment) {
+  // Over the days around each change, in time order: a day's step floors to
+  // the day start; a shorter step to a moment of the same local day that
+  // shows a clock time in the same step as t, at most a step before t, and
+  // is the first such moment since the day start or the last clock change;
+  // and floors never go back as time goes on.
+  const int64_t steps[] = {1, 60, 300, 900, 1800, 3600, 7200, 4 * 3600, 6 * 3600, 86400};
+  for (const auto& zone : kChanges) {
+    CTimeZoneConverter reference(zone.record);
+    const auto clock = [&](int64_t t) { return ((t + reference.GetOffset(t)) % 86400 + 86400) % 86400; };
+    CLocalTimeOffsets offsets(zone.record);
+    std::map<int64_t, int64_t> previous;  // by step
+    std::vector<int64_t> moments;
+    for (int64_t d = -2 * 86400; d <= 2 * 86400; d += 293) moments.push_back(zone.change + d);
+    for (const int64_t d : {-3601, -3600, -1801, -1800, -61, -60, -1, 0, 1, 59, 60, 1799, 1800, 3599, 3600})
+      moments.push_back(zone.change + d);
+    std::sort(moments.begin(), moments.end());
+    for (const int64_t t : moments) {
+      const int64_t dayStart = offsets.GetDayStart(t);
+      for (const int64_t step : steps) {
+        const int64_t floor = offsets.FloorToStep(t, step);
+        const std::string where = std::string(zone.name) + " t=" + std::to_string(t) + " step=" + std::to_string(step);
+        ASSERT_LE(floor, t) << where;
+        ASSERT_GE(floor, dayStart) << where;
+        const auto last = previous.find(step);
+        if (last != previous.end()) {
+          ASSERT_GE(floor, last->second) << where;
+        }
+        previous[step] = floor;
+        ASSERT_EQ(offsets.FloorToStep(floor, step), floor) << where;
+        if (step >= 86400) {
+          ASSERT_EQ(floor, dayStart) << where;
+          continue;
+        }
+        ASSERT_LT(t - floor, step) << where;
+        ASSERT_EQ(clock(floor) / step, clock(t) / step) << where;
+        // The first moment: the day starts there, the clocks changed there,
+        // or the moment before shows another step.
+        const bool changed = reference.GetOffset(floor - 1) != reference.GetOffset(floor);
+        ASSERT_TRUE(floor == dayStart || changed || clock(floor - 1) / step != clock(floor) / step) << where;
+      }
+    }
+  }
 }

@@ -420,6 +420,7 @@ void CTradingServer::Dispatch(const std::vector<WireField>& fields, bool envelop
       SendError("9", {table});
     } else if (type == "106") {
       m_openTables.insert(table);
+      if (m_options.clearOnOpenTable) Send(std::string{kFS} + "4" + kGS + table + kFS);
     } else {
       m_openTables.erase(table);
     }

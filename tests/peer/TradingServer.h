@@ -5,7 +5,8 @@
 // in "220" replies to the catalog query, answers table subscriptions with
 // snapshot chunks and the closing ping with status 50, then sends live row
 // messages; it answers history and order-book queries, conditional
-// subscriptions and current-rows requests, and takes record requests in the
+// subscriptions and current-rows requests (opening a table may first clear
+// it on the client), and takes record requests in the
 // "500" envelope: an order becomes a row of the market's orders table whose
 // state changes later. Faults: refuse the login, drop the connection (also in
 // the middle of a snapshot), send any frame.
@@ -64,6 +65,9 @@ struct TradingServerOptions {
   // Live updates every tickMs on the server's own thread; 0: only by Tick().
   int tickMs = 0;
   OrderFill orderFill = OrderFill::kOnTick;
+  // Opening a table ("106") first clears the client's rows of it (type 4),
+  // as a server does that starts the table's stream afresh.
+  bool clearOnOpenTable = false;
   unsigned seed = 1;
 };
 

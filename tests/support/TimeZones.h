@@ -61,6 +61,15 @@ inline TIME_ZONE_INFORMATION MidnightFallBackZone() {
   return DaylightZone(60, NthWeekday(3, 5, 0, 0), NthWeekday(10, 5, 0, 1));
 }
 
+// UTC+10:30 whose clocks move by half an hour: daylight time (UTC+11) from
+// the first Sunday of October 02:00 to the first Sunday of April 02:00:
+// "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0".
+inline TIME_ZONE_INFORMATION LordHoweZone() {
+  TIME_ZONE_INFORMATION zone = DaylightZone(-630, NthWeekday(10, 1, 0, 2), NthWeekday(4, 1, 0, 2));
+  zone.DaylightBias = -30;
+  return zone;
+}
+
 // Sets TZ for its lifetime; the C runtime then converts under that rule.
 class CScopedTz {
  public:

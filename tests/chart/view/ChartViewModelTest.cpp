@@ -1,10 +1,19 @@
 #include "chart/view/ChartViewModel.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "foundation/ConfigNode.h"
 #include "tests/chart/ChartFixture.h"
 #include "tests/chart/view/ScriptedChartServices.h"
+#include "tests/support/ProcessUse.h"
 
 using KvTest::At;
 using KvTest::kDay1;
@@ -311,4 +320,186 @@ TEST(ChartViewModel, GarbledHistoryBarIsLeftOutAndTheRestMerged) {
   f.model->OnHistoryComplete(f.services.requests[0]);
   EXPECT_EQ(f.Series().GetPointCount(), 8u);
   EXPECT_EQ(f.Candles().GetBarCount(), 2u);
+}
+
+namespace {
+
+// A live trade row with fixed columns: a million of them are cheap to make.
+class CLiveTrade : public IChartTradeRow {
+ public:
+  std::optional<std::string> GetText(const std::string& column) const override {
+    if (column == "I_NAME") return name;
+    if (column == "I_DATE") return date;
+    if (column == "I_TIME") return time;
+    return std::nullopt;
+  }
+  std::optional<double> GetNumber(const std::string& column) const override {
+    if (column == "I_LAST") return price;
+    if (column == "I_LASTVOLLOT") return volume;
+    return std::nullopt;
+  }
+  std::optional<uint64_t> GetKey() const override { return key; }
+
+  std::string name = "ABC";
+  std::string date = "05.12.2026";
+  std::string time;
+  double price = 0;
+  double volume = 0;
+  uint64_t key = 0;
+  uint32_t at = 0;  // the UTC time the texts give
+};
+
+std::string ClockText(uint32_t t) {
+  const uint32_t local = (t + 3 * 3600) % 86400;  // the fixture's zone: UTC+3 all year
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", local / 3600, local / 60 % 60, local % 60);
+  return text;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+struct MinuteBar {
+  uint32_t start = 0;
+  bool priced = false;
+  float open = 0, high = 0, low = 0, close = 0;
+  bool traded = false;
+  int64_t volume = 0;
+};
+
+}  // namespace
+
+TEST(ChartViewModel, AMillionLiveTradesMakeTheBarsOfTheDistinctTradesInBoundedMemory) {
+  // 100 trades a second of the chart's instrument from 10:00 on, their keys
+  // in no order; among them: a trade sent again at once and a few trades
+  // later, a trade changed after it was taken (sent as a new row, as a table
+  // that keeps no rows reports it), rows updated in place, and every 50,000
+  // trades the connection drops and comes back and the server sends its last
+  // 200 trades again. The bars must be those of the distinct trades, each
+  // counted once, and the view's memory must not grow with the trades: the
+  // heap in use after 100,000 and after 1,000,000 rows differs by less than
+  // 64 KiB. (The test's own bookkeeping is all allocated before.)
+  //
+  // Under AddressSanitizer a row costs some 35 us in the debug build (the
+  // chart lays itself out after every point): a million would take over half
+  // a minute. There the rows are a tenth, the heap sampled after 10,000 and
+  // after 100,000 of them, still nine times as many rows between the samples
+  // as before the first; the old view grew by well over a megabyte in them.
+  constexpr int kRows = kUnderAddressSanitizer ? 100000 : 1000000;
+  constexpr int kFirstSample = kRows / 10;
+  constexpr uint32_t kPerSecond = 100;
+  constexpr size_t kKept = 200;
+  constexpr size_t kHeapSlack = 64 * 1024;
+  ViewFixture f;
+  f.Open();
+  std::mt19937 random(24);
+  // The server's last trades, a ring; the expected minute bars, in order.
+  std::vector<CLiveTrade> kept(kKept);
+  size_t keptCount = 0;
+  std::vector<MinuteBar> expected;
+  expected.reserve(kRows / kPerSecond / 60 + 2);
+  const auto take = [&](const CLiveTrade& trade) {
+    const uint32_t start = trade.at - trade.at % 60;  // the zone is whole hours off UTC
+    if (expected.empty() || expected.back().start != start) expected.push_back(MinuteBar{start});
+    MinuteBar& bar = expected.back();
+    const auto price = static_cast<float>(trade.price);
+    if (price != 0) {
+      if (!bar.priced) bar.open = bar.high = bar.low = price;
+      bar.priced = true;
+      bar.high = std::max(bar.high, price);
+      bar.low = std::min(bar.low, price);
+      bar.close = price;
+    }
+    if (trade.volume != 0) {
+      bar.traded = true;
+      bar.volume += static_cast<int64_t>(trade.volume);
+    }
+  };
+  int rows = 0;
+  size_t heapAtFirstSample = 0;
+  size_t heapAtEnd = 0;
+  const auto send = [&](const CLiveTrade& trade, bool updated) {
+    f.model->OnRowData("TRADES_M1", trade, updated);
+    ++rows;
+    if (rows == kFirstSample) heapAtFirstSample = KvTest::MeasureProcessUse().heapBytes;
+    if (rows == kRows) heapAtEnd = KvTest::MeasureProcessUse().heapBytes;
+  };
+  CLiveTrade trade;
+  CLiveTrade changed;
+  double price = 100;
+  uint64_t serial = 0;
+  size_t mostRemembered = 0;
+  while (rows < kRows) {
+    trade.at = At(kDay1, 10, 0, 0) + static_cast<uint32_t>(serial / kPerSecond);
+    trade.time = ClockText(trade.at);
+    // Distinct keys in no order.
+    trade.key = (++serial * 2654435761u) % 4294967311u;
+    price = std::max(1.0, price + (static_cast<int>(random() % 5) - 2) * 0.01);
+    trade.price = random() % 50 == 0 ? 0 : price;  // now and then a trade without a price
+    trade.volume = random() % 40 == 0 ? 0 : 1 + random() % 50;
+    if (trade.price == 0 && trade.volume == 0) trade.volume = 1;
+    take(trade);
+    send(trade, false);
+    kept[keptCount++ % kKept] = trade;
+    const unsigned roll = random() % 100;
+    if (roll < 3) {
+      send(trade, false);  // the same row again
+    } else if (roll < 6 && keptCount > 5) {
+      send(kept[(keptCount - 5) % kKept], false);  // a trade of a moment ago again
+    } else if (roll < 8) {
+      changed = trade;  // changed after it was taken: still the same trade
+      changed.price += 1;
+      changed.volume += 7;
+      send(changed, false);
+    } else if (roll < 10) {
+      changed = trade;
+      changed.volume += 3;
+      send(changed, true);  // changed in place
+    }
+    if (serial % 50000 == 0) {
+      f.model->OnOffline();
+      f.model->Refresh();
+      f.services.requests.clear();
+      for (size_t i = keptCount > kKept ? keptCount - kKept : 0; i < keptCount; ++i) send(kept[i % kKept], false);
+    }
+    mostRemembered = std::max(mostRemembered, f.model->GetRememberedTradeCount());
+  }
+
+  // The bars are the distinct trades' ones.
+  const auto& prices = f.Candles().GetPriceBars();
+  const CChartSeriesRenderer* volumeRenderer = f.model->GetChart()->GetPane(1)->GetRenderers().begin()->second.get();
+  const auto& volumes = f.Series().GetField(1)->GetAccumulator(volumeRenderer)->GetVolumeBars();
+  std::vector<MinuteBar> priced;
+  std::vector<MinuteBar> traded;
+  for (const MinuteBar& bar : expected) {
+    if (bar.priced) priced.push_back(bar);
+    if (bar.traded) traded.push_back(bar);
+  }
+  ASSERT_EQ(prices.size(), priced.size());
+  for (size_t i = 0; i < prices.size(); ++i) {
+    ASSERT_EQ(prices[i].start, priced[i].start) << i;
+    ASSERT_EQ(prices[i].open, priced[i].open) << i;
+    ASSERT_EQ(prices[i].high, priced[i].high) << i;
+    ASSERT_EQ(prices[i].low, priced[i].low) << i;
+    ASSERT_EQ(prices[i].close, priced[i].close) << i;
+  }
+  ASSERT_EQ(volumes.size(), traded.size());
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    ASSERT_EQ(volumes[i].start, traded[i].start) << i;
+    ASSERT_EQ(volumes[i].sum, traded[i].volume) << i;
+  }
+
+  // What the view keeps: a few points a closed bar and the open bar's own,
+  // and the keys of one second's trades at most.
+  EXPECT_LE(f.Series().GetPointCount(), 4 * expected.size() + 60 * kPerSecond);
+  EXPECT_LE(mostRemembered, kPerSecond);
+  const size_t growth = heapAtEnd > heapAtFirstSample ? heapAtEnd - heapAtFirstSample : heapAtFirstSample - heapAtEnd;
+  EXPECT_LT(growth, kHeapSlack) << heapAtFirstSample << " -> " << heapAtEnd;
+  std::printf("rows %d, bars %zu, points %zu, heap %zu -> %zu bytes\n", rows, expected.size(),
+              f.Series().GetPointCount(), heapAtFirstSample, heapAtEnd);
 }

@@ -3,14 +3,20 @@
 // menu command, show its rows and a live price change, and open an order
 // book and a chart of an instrument chosen in the instrument picker. Every
 // list, at a handheld's and a desktop's size, shows each text whole or ended
-// with an ellipsis.
+// with an ellipsis; an order book restored from the workspace shows its first
+// answer once connected.
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/uiaction.h>
 
@@ -28,6 +34,7 @@
 #include "program/TerminalViews.h"
 #include "app/res/Resource.h"
 #include "chart/view/ChartView.h"
+#include "foundation/ConfigNode.h"
 #include "platform/CodePage1251.h"
 #include "platform/TextFit.h"
 #include "platform/wx/WxIds.h"
@@ -466,3 +473,148 @@ TEST_P(ProgramViewsOnDisplay, TheFrameAndEveryViewLieOnTheDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, ProgramViewsOnDisplay, testing::ValuesIn(KvTest::kDisplays),
                          KvTest::DisplayName);
+
+namespace {
+
+// An order book restored from the workspace, against a server that answers
+// its query and sends nothing else for it (no ticks): only the first answer
+// can fill it. Some servers clear a table on the client when it is opened.
+struct RestoredBookCase {
+  const char* name;
+  bool serverClearsOpenedTable;
+  bool bookInFront;  // else behind the quotes view, brought to the front once filled
+};
+
+// The case's name in test output, not its bytes.
+void PrintTo(const RestoredBookCase& c, std::ostream* os) { *os << c.name; }
+
+KvTest::TradingServerOptions OptionsFor(const RestoredBookCase& c) {
+  KvTest::TradingServerOptions options;
+  options.clearOnOpenTable = c.serverClearsOpenedTable;
+  return options;
+}
+
+// Whether the picture has a pixel of about the colour.
+bool HasColour(const wxImage& image, const wxColour& colour) {
+  constexpr int kTolerance = 8;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      if (std::abs(image.GetRed(x, y) - colour.Red()) <= kTolerance &&
+          std::abs(image.GetGreen(x, y) - colour.Green()) <= kTolerance &&
+          std::abs(image.GetBlue(x, y) - colour.Blue()) <= kTolerance)
+        return true;
+  return false;
+}
+
+// What the window shows, read back from its surface.
+wxImage WindowImage(wxWindow& window) {
+  const wxSize size = window.GetClientSize();
+  wxBitmap bitmap(std::max(1, size.x), std::max(1, size.y));
+  {
+    wxClientDC client(&window);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+  }
+  return bitmap.ConvertToImage();
+}
+
+class RestoredBook : public ::testing::TestWithParam<RestoredBookCase> {
+ protected:
+  RestoredBook() { m_previousWindows = Platform::SetWindows(&m_windows); }
+  ~RestoredBook() override { Platform::SetWindows(m_previousWindows); }
+  // The frame goes however the test ended.
+  void TearDown() override {
+    if (CMainFrame* frame = m_app.GetMainFrame()) {
+      frame->DestroyFrame();
+      KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
+    }
+    m_app.ExitInstance();
+  }
+
+  CWindowManager& Manager() { return *dynamic_cast<CWindowManager*>(m_controller.GetWindowManager()); }
+
+  // A workspace as the terminal saves it: the quotes view and the book of
+  // "Сбербанк" on the shares market, its columns' widths with it.
+  void WriteWorkspace(bool bookInFront) {
+    CConfigNode root("config");
+    root.SetAttribute("prog", std::string_view(CAppController::kWorkspaceProduct));
+    CConfigNode* workspace = root.AddNewChild("winmanager")->AddNewChild("workspace");
+    CConfigNode* quotes = workspace->AddNewChild("table");
+    quotes->SetAttributeLong("composite", 1);
+    quotes->SetAttributeLong("id", ID_QUOTES);
+    CConfigNode* book = workspace->AddNewChild("orderbook");
+    book->SetAttribute("market", std::string_view("EQBR"));
+    book->SetAttribute("shortname", std::string_view(Platform::WideToCp1251(L"Сбербанк")));
+    book->SetAttributeLong("id", ID_ORDERBOOK);
+    CConfigNode* columns = book->AddNewChild("columns");
+    for (int column = 1; column < COrderBookLayout::kColumnCount; ++column)
+      columns->AddNewChild("c" + std::to_string(column))->SetAttributeLong("len", 80);
+    (bookInFront ? book : quotes)->SetAttributeLong("active", 1);
+    root.Save(m_directory.File("zid_wrksp.xml").wstring());
+  }
+
+  KvTest::CTempModuleDirectory m_directory;
+  KvTest::CScriptedMessageBoxes m_boxes;
+  Platform::CWxWindows m_windows;
+  Platform::IWindows* m_previousWindows = nullptr;
+  KvTest::CTradingServer m_server{OptionsFor(GetParam())};
+  CAppController m_controller;
+  CTradingApp m_app{m_controller};
+};
+
+TEST_P(RestoredBook, ShowsTheEntriesOfItsFirstAnswerAsSoonAsTheyAreApplied) {
+  const RestoredBookCase& c = GetParam();
+  KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
+  WriteWorkspace(c.bookInFront);
+  RegisterTerminalViews(m_app.GetViews(), m_controller);
+  ASSERT_TRUE(m_app.InitInstance());
+  CMainFrame* frame = m_app.GetMainFrame();
+  frame->SetClientSize(480, 400);
+  KvTest::PointAt(m_controller, m_server);
+  auto* book = dynamic_cast<COrderBookView*>(Manager().FindByCommand(ID_ORDERBOOK));
+  ASSERT_NE(book, nullptr);
+  EXPECT_TRUE(book->IsSubscribed());
+  EXPECT_EQ(Manager().GetActiveView() == book, c.bookInFront);
+  wxGrid* grid = book->GetGrid();
+  wxWindow* cells = grid->GetGridWindow();
+  // Paints of the cells while the book holds entries.
+  int filledPaints = 0;
+  cells->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+    event.Skip();
+    if (!book->GetLayout().GetEntries().empty()) ++filledPaints;
+  });
+
+  // The server's book of the instrument, as its answer gives it.
+  size_t served = 0;
+  for (const KvTest::WireRow& row : m_server.GetRows("ORDERBOOK_EQBR"))
+    if (row.count(1) != 0 && row.at(1) == Platform::WideToCp1251(L"Сбербанк")) ++served;
+  ASSERT_GT(served, 0u);
+
+  wxCommandEvent connect(wxEVT_MENU, Platform::ToWxId(ID_FILE_CONNECT));
+  frame->ProcessWindowEvent(connect);
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return m_controller.IsDataLoaded(); }, 10000));
+  // No tick follows: only the first answer can fill the book.
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return book->GetLayout().GetEntries().size() == served; }, 10000))
+      << book->GetLayout().GetEntries().size() << " of " << served << " entries";
+  if (!c.bookInFront) Manager().Activate(book);
+
+  // On screen at once: the rows, the best buy's and the best sell's shades.
+  const int half = book->GetLayout().GetHalf();
+  EXPECT_EQ(grid->GetNumberRows(), 2 * half);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return filledPaints > 0; }, 1000)) << "no paint after the answer";
+  KvTest::PumpFor(100);
+  const wxImage shown = WindowImage(*cells);
+  EXPECT_TRUE(HasColour(shown, grid->GetCellBackgroundColour(half - 1, COrderBookLayout::kPrice)));
+  EXPECT_TRUE(HasColour(shown, grid->GetCellBackgroundColour(half, COrderBookLayout::kPrice)));
+  EXPECT_FALSE(grid->GetCellValue(half, COrderBookLayout::kPrice).empty());
+  KvTest::SaveBitmapScreenshot(wxBitmap(shown), std::string("program_restored_book_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, RestoredBook,
+    ::testing::Values(RestoredBookCase{"quiet_server_book_in_front", false, true},
+                      RestoredBookCase{"server_clearing_opened_tables_book_in_front", true, true},
+                      RestoredBookCase{"server_clearing_opened_tables_book_behind", true, false}),
+    [](const ::testing::TestParamInfo<RestoredBookCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
