@@ -20,15 +20,17 @@ set(KV_TEST_ENVIRONMENT
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 
-# kv_layer_tests(LAYER DEPS dep... [DIR dir] [NAME target] [MAIN library] [WINDOWS])
-# builds tests/<dir>/*.cpp (dir defaults to the layer) into one GoogleTest
+# kv_layer_tests(LAYER DEPS dep... [DIR dir] [NAME target] [MAIN library] [WINDOWS]
+#                [EXCLUDE subfolder...])
+# builds tests/<dir>/**.cpp (dir defaults to the layer; feature folders
+# included, an excluded subfolder being a test program of its own) into one GoogleTest
 # program (tests_<layer> unless named) and registers each test with CTest,
 # labelled with the program's name without "tests_". The main is GoogleTest's
 # unless another library supplies it. Programs that open WINDOWS share the one
 # virtual display: their tests take turns on it, since a simulated tap lands on
 # whichever window is on top there.
 function(kv_layer_tests layer)
-  cmake_parse_arguments(ARG "WINDOWS" "DIR;NAME;MAIN" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "DIR;NAME;MAIN" "DEPS;EXCLUDE" ${ARGN})
   set(lock)
   if(ARG_WINDOWS)
     set(lock RESOURCE_LOCK display)
@@ -42,7 +44,10 @@ function(kv_layer_tests layer)
   if(NOT ARG_MAIN)
     set(ARG_MAIN GTest::gtest_main)
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/${folder}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()

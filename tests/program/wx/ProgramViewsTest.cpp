@@ -38,7 +38,7 @@
 #include "platform/CodePage1251.h"
 #include "platform/TextFit.h"
 #include "platform/wx/WxIds.h"
-#include "tests/app/FrameFixture.h"
+#include "tests/app/frame/FrameFixture.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/support/wx/WxTestSupport.h"

@@ -54,7 +54,7 @@
 #include "platform/Canvas.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/WxIds.h"
-#include "tests/app/FrameFixture.h"
+#include "tests/app/frame/FrameFixture.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/support/wx/WxTestSupport.h"
 

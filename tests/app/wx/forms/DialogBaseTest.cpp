@@ -16,7 +16,7 @@
 #include "app/dialogs/ProgressDlg.h"
 #include "app/settings/SettingsDlg.h"
 #include "app/res/Resource.h"
-#include "tests/app/ConnectionFakes.h"
+#include "tests/app/dialogs/ConnectionFakes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
 #include "tests/support/wx/WxTestSupport.h"

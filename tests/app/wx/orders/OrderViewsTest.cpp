@@ -27,8 +27,8 @@
 #include "controller/OrderBookFeed.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/WxWindows.h"
-#include "tests/app/OrderEntryFakes.h"
-#include "tests/app/TradingSessionFixture.h"
+#include "tests/app/orders/OrderEntryFakes.h"
+#include "tests/app/orders/TradingSessionFixture.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/wx/WxTestSupport.h"
 

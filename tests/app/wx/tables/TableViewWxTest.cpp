@@ -24,7 +24,7 @@
 #include "platform/wx/WxIds.h"
 #include "platform/wx/WxWindows.h"
 #include "tests/controller/PointAtServer.h"
-#include "tests/app/TableViewFakes.h"
+#include "tests/app/tables/TableViewFakes.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/peer/TradingServer.h"
 #include "tests/peer/WireFields.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/ConnectionFakes.h"
+#include "tests/app/dialogs/ConnectionFakes.h"
 
 struct KilobyteCase { uint64_t bytes; const wchar_t* text; };
 const KilobyteCase kKilobytes[] = {

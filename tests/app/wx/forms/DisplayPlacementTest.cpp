@@ -29,7 +29,7 @@
 #include "controller/ProgramConfig.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/TextMetrics.h"
-#include "tests/app/ConnectionFakes.h"
+#include "tests/app/dialogs/ConnectionFakes.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"

@@ -9,7 +9,7 @@
 #include "app/dialogs/ProgressDlg.h"
 #include "app/res/Resource.h"
 #include "foundation/Module.h"
-#include "tests/app/ConnectionFakes.h"
+#include "tests/app/dialogs/ConnectionFakes.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "app/frame/WindowManager.h"
 #include "app/res/Resource.h"
 #include "platform/wx/WxIds.h"
-#include "tests/app/FrameFixture.h"
+#include "tests/app/frame/FrameFixture.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/res/Resource.h"
-#include "tests/app/OrderEntryFakes.h"
-#include "tests/app/TradingSessionFixture.h"
+#include "tests/app/orders/OrderEntryFakes.h"
+#include "tests/app/orders/TradingSessionFixture.h"
 #include "tests/peer/SampleCatalog.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tables/ColourRules.h"
-#include "tests/app/TableViewFakes.h"
+#include "tests/app/tables/TableViewFakes.h"
 
 namespace {
 

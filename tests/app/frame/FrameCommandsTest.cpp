@@ -11,8 +11,8 @@
 #include "app/frame/WindowManager.h"
 #include "app/res/Resource.h"
 #include "controller/SubscriptionRegistry.h"
-#include "tests/app/FrameFixture.h"
-#include "tests/app/WorkspaceFakes.h"
+#include "tests/app/frame/FrameFixture.h"
+#include "tests/app/frame/WorkspaceFakes.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "foundation/Exception.h"
 #include "platform/wx/ModalDialogStack.h"
 #include "platform/wx/WxIds.h"
-#include "tests/app/FrameFixture.h"
+#include "tests/app/frame/FrameFixture.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/wx/WxTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/tables/ColourRules.h"
 #include "tabledb/TableRepresentation.h"
-#include "tests/app/TableViewFakes.h"
+#include "tests/app/tables/TableViewFakes.h"
 #include "tests/tabledb/RepresentationStubs.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "tabledb/CompositeTableRepresentation.h"
 #include "tabledb/TableRepresentation.h"
-#include "tests/app/TableViewFakes.h"
+#include "tests/app/tables/TableViewFakes.h"
 
 namespace {
 

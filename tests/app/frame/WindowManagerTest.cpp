@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/WorkspaceFakes.h"
+#include "tests/app/frame/WorkspaceFakes.h"
 
 namespace {
 
