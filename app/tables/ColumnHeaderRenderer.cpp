@@ -2,7 +2,7 @@
 
 #include <wx/dcclient.h>
 
-#include "platform/TextFit.h"
+#include "platform/wx/TextMetrics.h"
 
 void CAlignedHeaderRenderer::DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const {
   wxRect edges = rect;
@@ -30,8 +30,7 @@ wxRect CAlignedHeaderRenderer::LabelArea(const wxRect& header) {
 }
 
 wxString CAlignedHeaderRenderer::ShownCaption(const wxDC& dc, const wxString& caption, int width) {
-  return Platform::FitText(caption.ToStdWstring(), width,
-                           [&dc](const std::wstring& text) { return dc.GetTextExtent(text).GetWidth(); });
+  return Platform::FitTextIn(dc, caption, width);
 }
 
 int CAlignedHeaderRenderer::CaptionAlignment(const wxDC& dc, const wxString& caption, int width) const {

@@ -4,7 +4,7 @@
 
 #include <wx/dc.h>
 
-#include "platform/TextFit.h"
+#include "platform/wx/TextMetrics.h"
 
 COLORREF ToColorRef(const wxColour& colour) { return RGB(colour.Red(), colour.Green(), colour.Blue()); }
 
@@ -29,8 +29,7 @@ wxRect CListCellRenderer::TextArea(const wxRect& cell) {
 }
 
 wxString CListCellRenderer::ShownText(const wxDC& dc, const wxString& text, int width) {
-  return Platform::FitText(text.ToStdWstring(), width,
-                           [&dc](const std::wstring& part) { return dc.GetTextExtent(part).GetWidth(); });
+  return Platform::FitTextIn(dc, text, width);
 }
 
 CSelectedCell CListCellRenderer::CellColours(const wxGrid& grid, const wxGridCellAttr& attr, bool selected,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/TextFit.h"
+
 namespace Platform {
 
 int AverageCharWidth(const wxDC& dc) {
@@ -10,6 +12,11 @@ int AverageCharWidth(const wxDC& dc) {
     width = std::max(width, dc.GetTextExtent(wxString(digit)).GetWidth());
   }
   return width;
+}
+
+wxString FitTextIn(const wxDC& dc, const wxString& text, int width) {
+  return FitText(text.ToStdWstring(), width,
+                 [&dc](const std::wstring& part) { return dc.GetTextExtent(part).GetWidth(); });
 }
 
 }  // namespace Platform

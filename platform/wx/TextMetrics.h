@@ -12,4 +12,8 @@ namespace Platform {
 // less than the font's own average width.
 int AverageCharWidth(const wxDC& dc);
 
+// A line of text in a width, measured in the dc's font: whole when it fits,
+// else its longest start that fits followed by an ellipsis (FitText).
+wxString FitTextIn(const wxDC& dc, const wxString& text, int width);
+
 }  // namespace Platform

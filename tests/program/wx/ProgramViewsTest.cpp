@@ -174,6 +174,17 @@ class ProgramViews : public ::testing::Test {
   }
   CWindowManager& Manager() { return *dynamic_cast<CWindowManager*>(m_controller.GetWindowManager()); }
   bool Drain(const std::function<bool()>& done) { return KvTest::PumpUntil(done, 10000); }
+  // Points the terminal at the server with every instrument of the sample
+  // market configured, opens the quotes view and connects.
+  void ConnectWithEveryInstrument() {
+    KvTest::PointAt(m_controller, m_server);
+    CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
+    for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
+      instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =
+          Platform::Cp1251ToWide(instrument.name);
+    Command(ID_QUOTES);
+    Command(ID_FILE_CONNECT);
+  }
 
   KvTest::CTempModuleDirectory m_directory;
   KvTest::CScriptedMessageBoxes m_boxes;
@@ -334,13 +345,7 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
   RegisterTerminalViews(m_app.GetViews(), m_controller);
   ASSERT_TRUE(m_app.InitInstance());
   CMainFrame* frame = m_app.GetMainFrame();
-  KvTest::PointAt(m_controller, m_server);
-  CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
-  for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
-    instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =
-        Platform::Cp1251ToWide(instrument.name);
-  Command(ID_QUOTES);
-  Command(ID_FILE_CONNECT);
+  ConnectWithEveryInstrument();
   ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
 
   // Rows for every list: a trade of the active order, a stop-loss whose order
@@ -432,13 +437,7 @@ TEST_P(ProgramViewsOnDisplay, TheFrameAndEveryViewLieOnTheDisplay) {
   ASSERT_TRUE(m_app.InitInstance());
   CMainFrame* frame = m_app.GetMainFrame();
   EXPECT_TRUE(display.area.Contains(frame->GetScreenRect())) << display.name;
-  KvTest::PointAt(m_controller, m_server);
-  CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
-  for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
-    instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =
-        Platform::Cp1251ToWide(instrument.name);
-  Command(ID_QUOTES);
-  Command(ID_FILE_CONNECT);
+  ConnectWithEveryInstrument();
   ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
   auto* quotes = dynamic_cast<CTableView*>(Manager().FindByCommand(ID_QUOTES));
   ASSERT_NE(quotes, nullptr);
