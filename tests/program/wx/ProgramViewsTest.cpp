@@ -368,7 +368,9 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
 
   CPickerScript picker;
   for (const wxSize& screen : kScreens) {
+    // From the screen's corner: the frame opened in the middle of the display.
     frame->SetClientSize(screen);
+    frame->Move(0, 0);
     const std::string size = std::to_string(screen.x) + "x" + std::to_string(screen.y);
     for (const ListKind& kind : kLists) {
       const std::string what = std::string(kind.name) + " at " + size;
