@@ -52,11 +52,16 @@ void CListCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const
   const wxString value = grid.GetCellValue(row, col);
   dc.SetFont(attr.GetFont());
   const wxRect area = TextArea(rect);
-  const wxString shown = ShownText(dc, value, area.width);
+  // Most texts fit: measured once, and fitted only when they do not.
+  wxSize extent = dc.GetTextExtent(value);
+  wxString shown = value;
+  if (extent.GetWidth() > area.width) {
+    shown = ShownText(dc, value, area.width);
+    extent = dc.GetTextExtent(shown);
+  }
   int horizontal = wxALIGN_LEFT;
   int vertical = wxALIGN_CENTRE;
   attr.GetAlignment(&horizontal, &vertical);
-  const wxSize extent = dc.GetTextExtent(shown);
   int x = area.x;
   // A cut text starts at the left edge, where its first letters are read.
   if (shown == value && (horizontal & wxALIGN_RIGHT) != 0)
