@@ -28,11 +28,12 @@ int Wrap(int value, int delta, int count) { return ((value - 1 + delta) % count 
 // The digits from `start` up to the next '.' or the end: 1 to `most` of them.
 std::optional<int> Number(const std::wstring& text, size_t& position, size_t most) {
   const size_t start = position;
-  int value = 0;
-  while (position < text.size() && text[position] >= L'0' && text[position] <= L'9')
-    value = value * 10 + (text[position++] - L'0');
+  while (position < text.size() && text[position] >= L'0' && text[position] <= L'9') ++position;
   const size_t length = position - start;
+  // Counted before any arithmetic: a long run of typed digits would overflow an int.
   if (length == 0 || length > most) return std::nullopt;
+  int value = 0;
+  for (size_t i = start; i < position; ++i) value = value * 10 + (text[i] - L'0');
   return value;
 }
 

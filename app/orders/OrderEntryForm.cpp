@@ -1,7 +1,9 @@
 #include "app/orders/OrderEntryForm.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 
 #include "app/res/Resource.h"
 #include "comm/Protocol.h"
@@ -47,6 +49,19 @@ constexpr int32_t kSystemWithdrawBySystem = 25;
 constexpr int32_t kNegotiatedOrderType = 54;
 // The account list's text is read up to this many characters.
 constexpr size_t kMaxAccountText = 255;
+
+// The number fields with their captions, which name them in an error; a
+// quantity is counted in whole lots.
+struct CNumberControl {
+  int id;
+  int labelId;
+  NumberField::EKind kind;
+};
+constexpr CNumberControl kNumberControls[] = {
+    {IDC_ORDER_PRICE, IDC_ORDER_PRICE_LABEL, NumberField::EKind::Decimal},
+    {IDC_ORDER_QUANTITY, IDC_ORDER_QUANTITY_LABEL, NumberField::EKind::Whole},
+    {IDC_CONDITION_PRICE, IDC_CONDITION_PRICE_LABEL, NumberField::EKind::Decimal},
+    {IDC_PULLBACK, IDC_PULLBACK_LABEL, NumberField::EKind::Decimal}};
 
 // A drop-down list of the form as the controller fills it.
 class CListSink : public IComboSink {
@@ -137,9 +152,9 @@ COrderEntryForm::COrderEntryForm(IOrderEntryHost& host, HWND owner)
   GetLocalTime(&now);
   m_expiry = {now.wDay, now.wMonth, now.wYear};
   m_controls[IDC_CONDITION_PRICE_LABEL].text = kPriceAbove;
-  m_controls[IDC_PULLBACK_LABEL].text = L"Откат (%)";
-  m_controls[IDC_ORDER_PRICE_LABEL].text = L"Цена";
-  m_controls[IDC_ORDER_QUANTITY_LABEL].text = L"Кол-во";
+  m_controls[IDC_PULLBACK_LABEL].text = kPullbackLabel;
+  m_controls[IDC_ORDER_PRICE_LABEL].text = kPriceLabel;
+  m_controls[IDC_ORDER_QUANTITY_LABEL].text = kQuantityLabel;
 }
 
 COrderEntryForm::~COrderEntryForm() = default;
@@ -367,6 +382,28 @@ COrderEntryForm::ESendResult COrderEntryForm::Refuse(const wchar_t* text) {
   return ESendResult::kKept;
 }
 
+std::wstring COrderEntryForm::BadNumberText(const std::wstring& label) {
+  std::wstring text = kBadNumberText;
+  return text.replace(text.find(L"%ls"), 3, label);
+}
+
+std::optional<std::map<int, std::wstring>> COrderEntryForm::ReadNumbers(const std::vector<int>& ids) {
+  std::map<int, std::wstring> texts;
+  for (int id : ids) {
+    const auto control = std::find_if(std::begin(kNumberControls), std::end(kNumberControls),
+                                      [id](const CNumberControl& number) { return number.id == id; });
+    if (control == std::end(kNumberControls))
+      throw Win32::CException(L"COrderEntryForm::ReadNumbers", L"not a number field");
+    const std::optional<std::wstring> wire = NumberField::WireText(GetText(id), control->kind);
+    if (!wire) {
+      Refuse(BadNumberText(GetText(control->labelId)).c_str());
+      return std::nullopt;
+    }
+    texts[id] = *wire;
+  }
+  return texts;
+}
+
 std::string COrderEntryForm::FindTarget(int kind, int32_t type, const std::wstring& market) const {
   return m_host.FindCatalogObject(kind, type, Platform::WideToCp1251(market));
 }
@@ -394,6 +431,8 @@ COrderEntryForm::ESendResult COrderEntryForm::SendPlain(const std::wstring& acco
   if (market.empty()) return Refuse(kNoMarketText);
   const std::wstring instrument = InstrumentCode(IDC_ORDER_INSTRUMENT);
   if (instrument.empty()) return Refuse(kNoInstrumentText);
+  std::optional<std::map<int, std::wstring>> numbers = ReadNumbers({IDC_ORDER_PRICE, IDC_ORDER_QUANTITY});
+  if (!numbers) return ESendResult::kKept;
   const std::string target = FindTarget(kKindTransaction, kNewOrderType, market);
   KvDb2::CTable* table = target.empty() ? nullptr : m_host.GetTable(target);
   if (table == nullptr) return Refuse(kNoTargetText);
@@ -404,9 +443,9 @@ COrderEntryForm::ESendResult COrderEntryForm::SendPlain(const std::wstring& acco
   SetField(*table, row, "I_BUYSELL", CValue(IsBuy() ? "B" : "S"));
   SetField(*table, row, "I_SECBOARD", CValue(Platform::WideToCp1251(market).c_str()));
   SetField(*table, row, "I_BROKERREF", CValue(Platform::WideToCp1251(brokerRef).c_str()));
-  CControlText price(GetText(IDC_ORDER_PRICE));
+  CControlText price((*numbers)[IDC_ORDER_PRICE]);
   m_host.WndTextToField(price, row, target, "I_PRICE");
-  CControlText quantity(GetText(IDC_ORDER_QUANTITY));
+  CControlText quantity((*numbers)[IDC_ORDER_QUANTITY]);
   m_host.WndTextToField(quantity, row, target, "I_QUANTITY");
   SetField(*table, row, "I_SECCODE", CValue(Platform::WideToCp1251(instrument).c_str()));
   return Insert(*table, row);
@@ -426,6 +465,12 @@ COrderEntryForm::ESendResult COrderEntryForm::SendConditional(const std::wstring
     orderInstrument = InstrumentCode(IDC_ORDER_INSTRUMENT);
     if (orderInstrument.empty()) return Refuse(kNoInstrumentText);
   }
+  // Only the fields the kind sends, top to bottom: the first wrong one on the form is named.
+  std::vector<int> numberIds{IDC_CONDITION_PRICE};
+  if (kind == kTakeProfit) numberIds.push_back(IDC_PULLBACK);
+  if (kind != kAlert) numberIds.insert(numberIds.end(), {IDC_ORDER_PRICE, IDC_ORDER_QUANTITY});
+  std::optional<std::map<int, std::wstring>> numbers = ReadNumbers(numberIds);
+  if (!numbers) return ESendResult::kKept;
   const std::string target =
       FindTarget(kKindTable, kind == kTakeProfit ? kTakeProfitTableType : kStopLossTableType, market);
   KvDb2::CTable* table = target.empty() ? nullptr : m_host.GetTable(target);
@@ -443,23 +488,23 @@ COrderEntryForm::ESendResult COrderEntryForm::SendConditional(const std::wstring
     SetField(*table, row, "I_SROK", CValue(date));
   }
   SetField(*table, row, "I_NAME", CValue(Platform::WideToCp1251(instrument).c_str()));
-  CControlText conditionPrice(GetText(IDC_CONDITION_PRICE));
+  CControlText conditionPrice((*numbers)[IDC_CONDITION_PRICE]);
   if (kind == kAlert) {
     SetField(*table, row, "I_SYSTEM", CValue(kSystemAlert));
     m_host.WndTextToField(conditionPrice, row, target, "I_ALERT_LEVEL");
   } else {
     SetField(*table, row, "I_ORDER_TRADEBOARD", CValue(Platform::WideToCp1251(orderMarket).c_str()));
     SetField(*table, row, "I_ORDER_NAME", CValue(Platform::WideToCp1251(orderInstrument).c_str()));
-    CControlText price(GetText(IDC_ORDER_PRICE));
+    CControlText price((*numbers)[IDC_ORDER_PRICE]);
     m_host.WndTextToField(price, row, target, "I_PRICE");
-    CControlText quantity(GetText(IDC_ORDER_QUANTITY));
+    CControlText quantity((*numbers)[IDC_ORDER_QUANTITY]);
     m_host.WndTextToField(quantity, row, target, "I_PRICESIZE");
     if (kind == kStopLoss) {
       SetField(*table, row, "I_SYSTEM", CValue(kSystemStopLoss));
       m_host.WndTextToField(conditionPrice, row, target, "I_MARKET_LEVEL");
     } else {
       m_host.WndTextToField(conditionPrice, row, target, "I_ACTIVATION_PRICE");
-      CControlText pullback(GetText(IDC_PULLBACK));
+      CControlText pullback((*numbers)[IDC_PULLBACK]);
       m_host.WndTextToField(pullback, row, target, "I_DEFLECTION");
     }
     SetField(*table, row, "I_ORDER_REMAINDER_EXECUTION", CValue(kRemainderExecution));

@@ -14,10 +14,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/orders/DateField.h"
+#include "app/orders/NumberField.h"
 #include "app/orders/OrderEntryHost.h"
 #include "controller/Consumer.h"
 #include "controller/SessionLists.h"
@@ -59,6 +61,13 @@ class COrderEntryForm : public CConsumer {
   static constexpr const wchar_t* kPriceBelow = L"Цена <";
   static constexpr const wchar_t* kPriceAbove = L"Цена >";
   static constexpr const wchar_t* kKindTexts[3] = {L"Стоплосс", L"Тейкпрофит", L"Алерт"};
+  static constexpr const wchar_t* kPriceLabel = L"Цена";
+  static constexpr const wchar_t* kQuantityLabel = L"Кол-во";
+  static constexpr const wchar_t* kPullbackLabel = L"Откат (%)";
+  // A number field whose text is not a plain number; "%ls" stands for the
+  // field's label as the form shows it.
+  static constexpr const wchar_t* kBadNumberText = L"Неверное число в поле «%ls»";
+  static std::wstring BadNumberText(const std::wstring& label);
 
   // Registers with the host's consumers; `owner` owns the boxes shown.
   explicit COrderEntryForm(IOrderEntryHost& host, HWND owner = nullptr);
@@ -150,6 +159,10 @@ class COrderEntryForm : public CConsumer {
   void EndEditing();
   void Changed();
   ESendResult Refuse(const wchar_t* text);
+  // The number fields' texts as the request carries them, read in the order
+  // given; nothing, after telling the user which field is wrong, at the first
+  // that is not a plain number.
+  std::optional<std::map<int, std::wstring>> ReadNumbers(const std::vector<int>& ids);
   // The catalog table or transaction for the market; empty when none.
   std::string FindTarget(int kind, int32_t type, const std::wstring& market) const;
   ESendResult SendPlain(const std::wstring& account, const std::wstring& brokerRef);

@@ -39,6 +39,16 @@ TEST(DateField, ReadsOnlyAWholeDayMonthYearOnTheCalendar) {
   }
 }
 
+// The digits are counted before they are added up: a run far past a part's
+// width, in any part, is refused instead of overflowing.
+TEST(DateField, ALongRunOfDigitsInAnyPartIsRefused) {
+  for (size_t digits : {3u, 10u, 11u, 20u, 400u}) {
+    const std::wstring run(digits, L'9');
+    for (const std::wstring& text : {run + L".12.2026", L"13." + run + L".2026", L"13.12." + run})
+      EXPECT_FALSE(DateField::Parse(text).has_value()) << text;
+  }
+}
+
 TEST(DateField, TheCaretStandsInTheDayTheMonthOrTheYear) {
   const EPart parts[] = {EPart::Day,   EPart::Day,  EPart::Day,  EPart::Month, EPart::Month, EPart::Month,
                          EPart::Year, EPart::Year, EPart::Year, EPart::Year, EPart::Year};

@@ -8,12 +8,16 @@
 #include "tests/app/orders/OrderEntryFakes.h"
 #include "tests/app/orders/TradingSessionFixture.h"
 #include "tests/peer/SampleCatalog.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
 using KvTest::Wire;
 
 const std::wstring kUserAccount = L"L01-00000F00  -  IVANOV";
+
+using KvTest::CScopedLocale;
+constexpr const char* kLocales[] = {"C", KvTest::kRussianLocale};
 
 // The form's rules against a fake host.
 class OrderEntryRules : public ::testing::Test {
@@ -185,6 +189,20 @@ class OrderEntryForm : public KvTest::TradingSession {
     ASSERT_TRUE(m_form.SelectText(IDC_CONDITION_INSTRUMENT, instrument));
     m_form.SetText(IDC_CONDITION_PRICE, level);
   }
+  // Sends the form; true when it went out and the server received the frame
+  // (written readably) once more than before.
+  bool SendsFrame(const std::string& readable) {
+    const std::string frame = Wire(readable);
+    const size_t before = m_server.Peer().CountFrames(frame);
+    return m_form.Send() == COrderEntryForm::ESendResult::kSent &&
+           Pump([&] { return m_server.Peer().CountFrames(frame) > before; });
+  }
+  // Sends the form; true when it was refused with exactly one box of the text.
+  bool Refuses(const std::wstring& text) {
+    const size_t before = m_boxes.Shown().size();
+    return m_form.Send() == COrderEntryForm::ESendResult::kKept && m_boxes.Shown().size() == before + 1 &&
+           m_boxes.Shown().back().text == text && m_boxes.Shown().back().caption == L"Ошибка";
+  }
 
   COrderEntryForm m_form{m_controller};
 };
@@ -207,6 +225,96 @@ TEST_F(OrderEntryForm, APlainOrderGoesOutAsTheMarketsNewOrderAndComesBackAsARow)
   ASSERT_TRUE(m_server.WaitForAcceptedOrders(1, KvTest::kMustHappenMs));
   EXPECT_TRUE(Pump([&] { return Table("ORDERS_EQBR").GetRowCount() == orders + 1; }));
   EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// A price or quantity goes out as the number typed, with a point whatever
+// the separator typed or the process locale; any other text is refused,
+// nothing is sent and the form keeps it.
+TEST_F(OrderEntryForm, TypedNumbersGoOutExactlyOrAreRefusedUnderAnyLocale) {
+  const std::string head = "|500^kv`user.user.kv`1^1^2^NEW_ORDER_EQBR`~1`L01-00000F00~2`B~3`EQBR~4`IVANOV";
+  const std::wstring badPrice = L"Неверное число в поле «Цена»";
+  const std::wstring badQuantity = L"Неверное число в поле «Кол-во»";
+  const struct {
+    const wchar_t* price;
+    const wchar_t* quantity;
+    const char* sent;  // the frame's price and quantity; null: refused with the text
+    const std::wstring* refusal;
+  } cases[] = {
+      {L"150,5", L"2", "~5`150.5~6`2", nullptr},   {L"150.5", L"2", "~5`150.5~6`2", nullptr},
+      {L"0,05", L"10", "~5`0.05~6`10", nullptr},   {L"", L"2", "~5`~6`2", nullptr},
+      {L"1 000", L"2", nullptr, &badPrice},        {L"1e3", L"2", nullptr, &badPrice},
+      {L"12abc", L"2", nullptr, &badPrice},        {L",5", L"2", nullptr, &badPrice},
+      {L"150,", L"2", nullptr, &badPrice},         {L"-1", L"2", nullptr, &badPrice},
+      {L"150,5", L"2,5", nullptr, &badQuantity},   {L"150,5", L"-1", nullptr, &badQuantity},
+      {L"150,5", L"1e3", nullptr, &badQuantity},   {L"150,5", L"1 000", nullptr, &badQuantity},
+  };
+  size_t sent = 0;
+  for (const char* locale : kLocales) {
+    const CScopedLocale scoped(locale);
+    ASSERT_TRUE(scoped.IsSet()) << locale;
+    for (const auto& c : cases) {
+      FillOrderPart(L"Сбербанк", c.price, c.quantity);
+      const std::wstring typed = std::wstring(c.price) + L" / " + c.quantity;
+      if (c.sent != nullptr) {
+        EXPECT_TRUE(SendsFrame(head + c.sent + "~7`SBER|")) << locale << " " << typed;
+        ++sent;
+      } else {
+        EXPECT_TRUE(Refuses(*c.refusal)) << locale << " " << typed;
+        EXPECT_EQ(m_form.GetText(IDC_ORDER_PRICE), c.price) << locale;
+        EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), c.quantity) << locale;
+      }
+    }
+  }
+  EXPECT_EQ(Requests("2^NEW_ORDER_EQBR").size(), sent);
+}
+
+// A conditional order reads only the number fields its kind sends, top to
+// bottom, and names the first wrong one by its caption.
+TEST_F(OrderEntryForm, AConditionalOrdersNumbersGoOutWithAPointOrNameTheWrongField) {
+  const struct {
+    int kind;
+    const wchar_t* level;
+    const wchar_t* pullback;
+    const wchar_t* price;
+    const wchar_t* quantity;
+    const char* sent;  // null: refused with the text
+    const wchar_t* refusal;
+  } cases[] = {
+      {1, L"245,5", L"1,5", L"160,5", L"3",
+       "|500^kv`user.user.kv`1^1^2^TAKEPROFIT_EQBR`~3`EQBR~4`SBER~6`3~8`245.5~9`1.5~10`5.3.2012~11`EQBR~12`GAZP"
+       "~14`160.5~15`3~16`35~17`L01-00000F00~18`IVANOV|",
+       nullptr},
+      {0, L"245,5", L"x", L"160,5", L"3",
+       "|500^kv`user.user.kv`1^1^2^STOPLOSS_EQBR`~3`EQBR~4`SBER~6`3~8`1~9`245.5~11`5.3.2012~12`EQBR~13`GAZP"
+       "~15`160.5~16`3~17`35~18`L01-00000F00~19`IVANOV|",
+       nullptr},
+      {2, L"245,5", L"x", L"x", L"x",
+       "|500^kv`user.user.kv`1^1^2^STOPLOSS_EQBR`~3`EQBR~4`SBER~6`3~8`2~10`245.5~11`5.3.2012~18`L01-00000F00"
+       "~19`IVANOV|",
+       nullptr},
+      {0, L"245,5,", L"1", L"x", L"x", nullptr, L"Неверное число в поле «Цена <»"},
+      {1, L"245,", L"-1", L"x", L"x", nullptr, L"Неверное число в поле «Цена >»"},
+      {1, L"245", L"-1", L"160.5", L"3", nullptr, L"Неверное число в поле «Откат (%)»"},
+      {1, L"245", L"1.5", L"160.5", L"3.0", nullptr, L"Неверное число в поле «Кол-во»"},
+      {2, L"1e3", L"1", L"160.5", L"3", nullptr, L"Неверное число в поле «Цена <»"},
+  };
+  for (const char* locale : kLocales) {
+    const CScopedLocale scoped(locale);
+    ASSERT_TRUE(scoped.IsSet()) << locale;
+    for (const auto& c : cases) {
+      Conditional(c.kind, L"SBER", c.level);
+      m_form.SetChecked(IDC_ORDER_EXPIRES, true);
+      m_form.SetExpiry({5, 3, 2012});
+      m_form.SetText(IDC_PULLBACK, c.pullback);
+      if (c.kind != COrderEntryForm::kAlert) FillOrderPart(L"Газпром", c.price, c.quantity);
+      if (c.sent != nullptr) {
+        EXPECT_TRUE(SendsFrame(c.sent)) << locale << " kind " << c.kind;
+      } else {
+        EXPECT_TRUE(Refuses(c.refusal)) << locale << " kind " << c.kind << " " << std::wstring(c.refusal);
+        EXPECT_EQ(m_form.GetText(IDC_CONDITION_PRICE), c.level) << locale;
+      }
+    }
+  }
 }
 
 TEST_F(OrderEntryForm, ConditionalOrdersGoOutAsRowsOfTheirTables) {

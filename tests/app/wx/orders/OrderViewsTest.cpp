@@ -30,6 +30,7 @@
 #include "tests/app/orders/OrderEntryFakes.h"
 #include "tests/app/orders/TradingSessionFixture.h"
 #include "tests/app/wx/DisplayFit.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -145,6 +146,32 @@ TEST_F(OrderViews, ARefusedSendKeepsTheFormAndWhatWasTyped) {
   ASSERT_EQ(m_boxes.Shown().size(), 1u);
   EXPECT_EQ(m_boxes.Shown()[0].text, COrderEntryForm::kNotSentText);
   EXPECT_EQ(Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->GetValue(), "250.5");
+}
+
+// Under a Russian locale a keyboard types a decimal comma: the order goes out
+// with a point, and a text that is no plain number keeps the form open.
+TEST_F(OrderViews, ATypedDecimalCommaGoesOutAsAPointAndOtherTextKeepsTheForm) {
+  const KvTest::CScopedLocale russian(KvTest::kRussianLocale);
+  ASSERT_TRUE(russian.IsSet());
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  Choose(*view, IDC_ORDER_INSTRUMENT, L"Сбербанк");
+  Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->ChangeValue("12abc");
+  Item<wxTextCtrl>(*view, IDC_ORDER_QUANTITY)->ChangeValue("2");
+  Command(Item<wxButton>(*view, IDC_OK), wxEVT_BUTTON);
+  KvTest::PumpFor(100);
+  EXPECT_EQ(m_windows.m_closed, 0);
+  ASSERT_EQ(m_boxes.Shown().size(), 1u);
+  EXPECT_EQ(m_boxes.Shown()[0].text, L"Неверное число в поле «Цена»");
+  EXPECT_EQ(Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->GetValue(), wxString(L"12abc"));
+
+  Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->ChangeValue("150,5");
+  Command(Item<wxButton>(*view, IDC_OK), wxEVT_BUTTON);
+  EXPECT_TRUE(m_server.Peer().WaitForFrame(
+      Wire("|500^kv`user.user.kv`1^1^2^NEW_ORDER_EQBR`~1`L01-00000F00~2`B~3`EQBR~4`IVANOV~5`150.5~6`2~7`SBER|"),
+      KvTest::kMustHappenMs));
+  EXPECT_TRUE(Pump([&] { return m_windows.m_closed == 1; }));
+  EXPECT_EQ(m_boxes.Shown().size(), 1u);
 }
 
 // The form's widgets over a fake host: they follow the form's rules.
