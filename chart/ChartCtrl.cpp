@@ -287,11 +287,11 @@ bool CChartCtrl::AddRenderer(const std::wstring& seriesId, int paneIndex, const 
   if (pane == nullptr || series == nullptr) return false;
   const int field = series->FindFieldIndex(fieldName);
   if (field < 0) return false;
+  if (style.Adds() && !CChartSeriesRenderer::CanDraw(series, field, style)) return false;
   if (pane->GetAxis(style.side) == nullptr) {
     pane->AddValueAxis(CChartValueAxis(this, style.side, kAxisDecimals, 0, kAxisTickSpacing, kAxisLabelGap));
   }
-  pane->AddRenderer(series, field, style);
-  return true;
+  return pane->AddRenderer(series, field, style);
 }
 
 void CChartCtrl::RemovePaneSeries(int paneIndex) {

@@ -74,6 +74,8 @@ class CChartCtrl {
   CChartSeriesData* FindSeries(const std::wstring& id) const;
   bool AddSeries(const std::wstring& id, const std::wstring& name);
   void GetSeriesIds(std::list<std::wstring>& ids) const;
+  // False when the pane, series or field is not there, or a renderer of
+  // that style cannot draw the field (its points were folded into other bars).
   bool AddRenderer(const std::wstring& seriesId, int paneIndex, const std::wstring& fieldName,
                    const CChartRendererStyle& style);
   void RemovePaneSeries(int paneIndex);

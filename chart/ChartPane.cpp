@@ -33,7 +33,8 @@ void CChartPane::SetAxisWidth(int side, int width) {
   if (CChartValueAxis* axis = GetAxis(side)) axis->SetWidth(width);
 }
 
-void CChartPane::AddRenderer(CChartSeriesData* series, int fieldIndex, const CChartRendererStyle& style) {
+bool CChartPane::AddRenderer(CChartSeriesData* series, int fieldIndex, const CChartRendererStyle& style) {
+  if (style.Adds() && !CChartSeriesRenderer::CanDraw(series, fieldIndex, style)) return false;
   if (style.mode == CChartRendererStyle::kReplace || style.mode == CChartRendererStyle::kRemove) {
     for (auto it = m_renderers.begin(); it != m_renderers.end(); ++it) {
       const CChartSeriesRenderer& renderer = *it->second;
@@ -49,15 +50,16 @@ void CChartPane::AddRenderer(CChartSeriesData* series, int fieldIndex, const CCh
       }
     }
   }
-  if (style.mode == CChartRendererStyle::kAdd || style.mode == CChartRendererStyle::kReplace) {
+  if (style.Adds()) {
     m_renderers.emplace(style.side,
                         std::make_unique<CChartSeriesRenderer>(this, m_owner, series, fieldIndex, style));
   }
+  return true;
 }
 
-void CChartPane::AddRendererAt(POINT point, CChartSeriesData* series, int fieldIndex, CChartRendererStyle style) {
+bool CChartPane::AddRendererAt(POINT point, CChartSeriesData* series, int fieldIndex, CChartRendererStyle style) {
   style.side = point.x > (m_rect.left + m_rect.right) / 2 ? CChartValueAxis::kRight : CChartValueAxis::kLeft;
-  AddRenderer(series, fieldIndex, style);
+  return AddRenderer(series, fieldIndex, style);
 }
 
 void CChartPane::RemoveSeriesRenderer(const CChartSeriesData* series) {

@@ -32,10 +32,11 @@ class CChartPane : public CChartElement {
   int GetAxisWidth(int side, bool recompute);
   void SetAxisWidth(int side, int width);
 
-  // Adds, replaces or removes a renderer as the style's mode says.
-  void AddRenderer(CChartSeriesData* series, int fieldIndex, const CChartRendererStyle& style);
+  // Adds, replaces or removes a renderer as the style's mode says; false, and
+  // nothing changes, when a renderer of that style cannot draw the field.
+  bool AddRenderer(CChartSeriesData* series, int fieldIndex, const CChartRendererStyle& style);
   // The side is the half of the pane the point lies in.
-  void AddRendererAt(POINT point, CChartSeriesData* series, int fieldIndex, CChartRendererStyle style);
+  bool AddRendererAt(POINT point, CChartSeriesData* series, int fieldIndex, CChartRendererStyle style);
   void RemoveSeriesRenderer(const CChartSeriesData* series);
   bool DrawsSeries(const CChartSeriesData* series) const;
   const std::multimap<int, std::unique_ptr<CChartSeriesRenderer>>& GetRenderers() const { return m_renderers; }

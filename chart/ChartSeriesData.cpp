@@ -161,7 +161,7 @@ size_t CChartSeriesData::FoldBars(uint32_t from, uint32_t before, int period) {
   std::vector<bool> volume(m_fields.size());
   for (size_t f = 0; f < m_fields.size(); ++f) {
     bool kind = false;
-    if (!m_fields[f]->GetBarKind(period, kind)) return 0;
+    if (!m_fields[f]->GetBarKind(period, kind) || !m_fields[f]->ServesBars(period, kind)) return 0;
     volume[f] = kind;
   }
   const auto first = static_cast<size_t>(std::lower_bound(m_times.begin(), m_times.end(), from) - m_times.begin());
@@ -219,7 +219,10 @@ size_t CChartSeriesData::FoldBars(uint32_t from, uint32_t before, int period) {
   const auto at = m_times.begin() + static_cast<std::ptrdiff_t>(first);
   std::copy(times.begin(), times.end(), at);
   m_times.erase(at + static_cast<std::ptrdiff_t>(times.size()), at + static_cast<std::ptrdiff_t>(end - first));
-  for (size_t f = 0; f < m_fields.size(); ++f) m_fields[f]->ReplaceValues(first, end - first, values[f]);
+  for (size_t f = 0; f < m_fields.size(); ++f) {
+    m_fields[f]->ReplaceValues(first, end - first, values[f]);
+    m_fields[f]->SetFolded(period, volume[f]);
+  }
   return removed;
 }
 

@@ -51,9 +51,10 @@ class CChartSeriesData {
   // make the same bars: for each field its open, high, low and close, or
   // amounts that add up to its volume, as its accumulators count them (a
   // zero that counts as missing stays missing). A bar keeps the times of its
-  // first and last points. Only a series every field of which is drawn as
-  // bars of that period, of one kind, is folded: a line through the points
-  // would lose those between. Returns the number of points removed.
+  // first and last points. Only a series every field of which is drawn only
+  // as bars of that period, of one kind, is folded: a line through the points
+  // would lose those between. From then on its fields serve only such bars.
+  // Returns the number of points removed.
   size_t FoldBars(uint32_t from, uint32_t before, int period);
 
   bool ContainsAll(uint32_t first, uint32_t last) const;

@@ -60,13 +60,27 @@ const CChartFieldAccumulator* CChartSeriesField::GetAccumulator(const CChartSeri
   return found == m_accumulators.end() ? nullptr : found->second.get();
 }
 
+void CChartSeriesField::AddPointRenderer(const CChartSeriesRenderer* renderer) {
+  m_pointRenderers.insert(renderer);
+}
+
+void CChartSeriesField::RemovePointRenderer(const CChartSeriesRenderer* renderer) {
+  m_pointRenderers.erase(renderer);
+}
+
 bool CChartSeriesField::GetBarKind(int period, bool& volume) const {
-  if (m_accumulators.empty()) return false;
+  if (m_accumulators.empty() || !m_pointRenderers.empty()) return false;
   volume = m_accumulators.begin()->second->IsVolume();
   for (const auto& [renderer, accumulator] : m_accumulators) {
     if (accumulator->GetPeriod() != period || accumulator->IsVolume() != volume) return false;
   }
   return true;
+}
+
+void CChartSeriesField::SetFolded(int period, bool volume) { m_folded = CFold{period, volume}; }
+
+bool CChartSeriesField::ServesBars(int period, bool volume) const {
+  return !m_folded || (m_folded->period == period && m_folded->volume == volume);
 }
 
 bool CChartSeriesField::GetRange(const CChartSeriesRenderer* renderer, float& min, float& max) const {

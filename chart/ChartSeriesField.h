@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,22 @@ class CChartSeriesField {
   void RemoveAccumulator(const CChartSeriesRenderer* renderer);
   // Null when the renderer has none.
   const CChartFieldAccumulator* GetAccumulator(const CChartSeriesRenderer* renderer) const;
-  // True when the field has accumulators and all of them make bars of this
-  // period and of one kind, which `volume` then tells.
+  // A renderer that draws the field's points as they are (boxes, a line, a
+  // histogram without a period): while it does, the points must stay whole.
+  void AddPointRenderer(const CChartSeriesRenderer* renderer);
+  void RemovePointRenderer(const CChartSeriesRenderer* renderer);
+  // True when the field has accumulators, no point renderer, and all of them
+  // make bars of this period and of one kind, which `volume` then tells.
   bool GetBarKind(int period, bool& volume) const;
+
+  // After a fold the points make the bars of that period and kind and nothing
+  // else; they cannot be given back, so only such bars are drawn from them.
+  void SetFolded(int period, bool volume);
+  bool IsFolded() const { return m_folded.has_value(); }
+  // Whether the points give exactly what a renderer of bars of this period
+  // and kind, or of the points themselves, draws.
+  bool ServesBars(int period, bool volume) const;
+  bool ServesPoints() const { return !IsFolded(); }
 
   // The renderer's bars' range when it has an accumulator, else the field's
   // own; false while empty.
@@ -64,4 +79,10 @@ class CChartSeriesField {
   std::vector<float> m_values;
   CChartRange m_range;
   std::map<const CChartSeriesRenderer*, std::unique_ptr<CChartFieldAccumulator>> m_accumulators;
+  std::set<const CChartSeriesRenderer*> m_pointRenderers;
+  struct CFold {
+    int period;
+    bool volume;
+  };
+  std::optional<CFold> m_folded;
 };

@@ -17,27 +17,50 @@ CChartSeriesRenderer::CChartSeriesRenderer(CChartPane* pane, CChartCtrl* chart, 
 
 CChartSeriesRenderer::~CChartSeriesRenderer() { Unregister(); }
 
-bool CChartSeriesRenderer::DrawsBars() const {
-  return m_record.style >= CChartRendererStyle::kBars && m_record.style <= CChartRendererStyle::kHistogram &&
-         m_record.period != 0;
+bool CChartSeriesRenderer::DrawsBars(const CChartRendererStyle& style) {
+  return style.style >= CChartRendererStyle::kBars && style.style <= CChartRendererStyle::kHistogram &&
+         style.period != 0;
+}
+
+bool CChartSeriesRenderer::CanDraw(const CChartSeriesData* series, int fieldIndex,
+                                   const CChartRendererStyle& style) {
+  const CChartSeriesField* field = series == nullptr ? nullptr : series->GetField(fieldIndex);
+  if (field == nullptr) return true;
+  return DrawsBars(style) ? field->ServesBars(style.period, style.style == CChartRendererStyle::kHistogram)
+                          : field->ServesPoints();
 }
 
 void CChartSeriesRenderer::Register() {
-  if (!DrawsBars()) return;
+  // One that cannot draw its field takes nothing from it.
+  if (!CanDraw(m_series, m_fieldIndex, m_record)) return;
+  CChartSeriesField* field = Field();
+  if (!DrawsBars(m_record)) {
+    // Its points keep the series from being folded while it draws them.
+    if (field != nullptr) {
+      field->AddPointRenderer(this);
+      m_readsPoints = true;
+    }
+    return;
+  }
   if (m_owner != nullptr) {
     m_owner->GetTimeAxis().SetBarPeriod(m_record.period);
     m_registeredPeriod = m_record.period;
   }
-  if (CChartSeriesField* field = Field()) {
+  if (field != nullptr) {
     field->AddAccumulator(this, m_record.style, m_record.period);
     m_hasAccumulator = true;
   }
 }
 
 void CChartSeriesRenderer::Unregister() {
+  CChartSeriesField* field = m_series == nullptr ? nullptr : m_series->GetField(m_fieldIndex);
   if (m_hasAccumulator) {
-    if (CChartSeriesField* field = Field()) field->RemoveAccumulator(this);
+    if (field != nullptr) field->RemoveAccumulator(this);
     m_hasAccumulator = false;
+  }
+  if (m_readsPoints) {
+    if (field != nullptr) field->RemovePointRenderer(this);
+    m_readsPoints = false;
   }
   if (m_registeredPeriod != 0 && m_owner != nullptr) {
     m_owner->GetTimeAxis().RemoveBarPeriod(m_registeredPeriod);
@@ -45,16 +68,20 @@ void CChartSeriesRenderer::Unregister() {
   }
 }
 
-void CChartSeriesRenderer::SetStyle(const CChartRendererStyle& style) {
+bool CChartSeriesRenderer::SetStyle(const CChartRendererStyle& style) {
   const bool rebuild = style.style != m_record.style || style.period != m_record.period;
+  // Bars rebuilt from folded points would only pretend to be the trades'.
+  if (rebuild && !CanDraw(m_series, m_fieldIndex, style)) return false;
   if (rebuild) Unregister();
   m_record = style;
   m_style.penColour = style.colour;
   if (rebuild) Register();
+  return true;
 }
 
 CChartSeriesField* CChartSeriesRenderer::Field() const {
-  return m_series == nullptr ? nullptr : m_series->GetField(m_fieldIndex);
+  CChartSeriesField* field = m_series == nullptr ? nullptr : m_series->GetField(m_fieldIndex);
+  return field != nullptr && CanDraw(m_series, m_fieldIndex, m_record) ? field : nullptr;
 }
 
 const CChartValueAxis* CChartSeriesRenderer::Axis() const {

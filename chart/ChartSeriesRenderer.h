@@ -26,6 +26,9 @@ struct CChartRendererStyle {
   int sideFlag = 0;
   int mode = kAdd;
   int markerDecimals = 0;
+
+  // Whether the mode puts a renderer in the pane (add or replace).
+  bool Adds() const { return mode == kAdd || mode == kReplace; }
 };
 
 class CChartSeriesRenderer : public CChartElement {
@@ -41,20 +44,28 @@ class CChartSeriesRenderer : public CChartElement {
   CChartSeriesData* GetSeries() const { return m_series; }
   int GetFieldIndex() const { return m_fieldIndex; }
   const CChartRendererStyle& GetStyle() const { return m_record; }
-  // Re-registers the bars when the style or period changes.
-  void SetStyle(const CChartRendererStyle& style);
+  // Re-registers the bars when the style or period changes; false, and
+  // nothing changes, when the field's folded points cannot give what the new
+  // style draws.
+  bool SetStyle(const CChartRendererStyle& style);
   int GetSideFlag() const { return m_record.sideFlag; }
   int GetPeriod() const { return m_record.period; }
   int GetSide() const { return m_record.side; }
+
+  // Whether the field's points give exactly what a renderer of this style
+  // draws: folded points make only the bars they were folded for. A renderer
+  // made against this draws nothing.
+  static bool CanDraw(const CChartSeriesData* series, int fieldIndex, const CChartRendererStyle& style);
 
   // The range of what this renderer draws between first and last.
   bool GetRange(uint32_t first, uint32_t last, double& min, double& max) const;
   bool GetMarker(CChartPriceMarker& marker) const;
 
  private:
-  bool DrawsBars() const;
+  static bool DrawsBars(const CChartRendererStyle& style);
   void Register();
   void Unregister();
+  // The field this renderer draws; null when it has none or cannot draw it.
   CChartSeriesField* Field() const;
   const CChartValueAxis* Axis() const;
   std::vector<POINT> BuildPoints(const CChartValueAxis& axis);
@@ -68,4 +79,5 @@ class CChartSeriesRenderer : public CChartElement {
   // What the constructor registered, so that exactly that is removed.
   int m_registeredPeriod = 0;
   bool m_hasAccumulator = false;
+  bool m_readsPoints = false;
 };

@@ -354,5 +354,15 @@ TEST(ChartSeriesData, OnlyASeriesDrawnAsBarsOfThePeriodIsFolded) {
     EXPECT_EQ(f.series->FoldBars(At(kDay1, 10, 0, 0), At(kDay1, 10, 1, 0), 60), 6u);
     EXPECT_EQ(f.Price().GetValues(), (std::vector<float>{100, 109, 100, 109, 100}));
     EXPECT_EQ(f.Volume().GetValues(), (std::vector<float>{10, 0, 0, 0, 1}));
+    // Folded points make minute bars only: five-minute bars would take them
+    // for trades.
+    for (CChartSeriesField* field : {&f.Price(), &f.Volume()}) {
+      const CChartFieldAccumulator& minutes = *field->GetAccumulator(kRenderer);
+      const int style = minutes.GetKind();
+      field->RemoveAccumulator(kRenderer);
+      field->AddAccumulator(kRenderer, style, 300);
+    }
+    EXPECT_EQ(f.series->FoldBars(At(kDay1, 10, 0, 0), At(kDay1, 10, 5, 0), 300), 0u);
+    EXPECT_EQ(f.series->GetPointCount(), 5u);
   }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "tests/chart/ChartFixture.h"
 
 using KvTest::At;
@@ -66,7 +70,109 @@ struct RendererFixture {
   RECT plot;
 };
 
+// A busy minute of trades and the first trade of the next, so that the busy
+// one is closed and folds.
+void TradeBusyMinute(RendererFixture& f) {
+  for (int i = 0; i < 10; ++i) f.Trade(At(kDay1, 10, 0, i), static_cast<float>(100 + (i * 7) % 10), float(1 + i));
+  f.Trade(At(kDay1, 10, 1, 0), 100, 1);
+}
+
+size_t FoldBusyMinute(RendererFixture& f) { return f.series->FoldBars(0, At(kDay1, 10, 1, 0), 60); }
+
+// Bars as {start, open, high, low, close} or {start, sum}, to compare.
+std::vector<std::array<double, 5>> Bars(const CChartFieldAccumulator& accumulator) {
+  std::vector<std::array<double, 5>> bars;
+  for (const CChartPriceBar& bar : accumulator.GetPriceBars())
+    bars.push_back({double(bar.start), bar.open, bar.high, bar.low, bar.close});
+  for (const CChartVolumeBar& bar : accumulator.GetVolumeBars())
+    bars.push_back({double(bar.start), double(bar.sum), 0, 0, 0});
+  return bars;
+}
+
 }  // namespace
+
+TEST(ChartSeriesRenderer, SeriesFoldsOnlyWhileEveryRendererDrawsBarsOfThePeriod) {
+  struct Extra {
+    const char* what;
+    const wchar_t* field;
+    CChartRendererStyle style;
+    bool folds;
+  };
+  const Extra extras[] = {
+      {"a line through the prices", L"I_LAST", Style(2, 0), false},
+      {"boxes on the prices", L"I_LAST", Style(1, 0), false},
+      {"a histogram of every volume", L"I_LASTVOLLOT", Style(5, 0), false},
+      {"candles of five minutes", L"I_LAST", Style(4, 300), false},
+      {"volume bars of the prices", L"I_LAST", Style(5, 60), false},
+      {"price bars of the volumes", L"I_LASTVOLLOT", Style(3, 60), false},
+      {"open-high-low-close bars of the minute", L"I_LAST", Style(3, 60), true},
+      {"a second histogram of the minute", L"I_LASTVOLLOT", Style(5, 60), true},
+  };
+  for (const Extra& extra : extras) {
+    RendererFixture f;
+    ASSERT_TRUE(f.chart->AddRenderer(L"S", 0, L"I_LAST", Style(4, 60))) << extra.what;
+    ASSERT_TRUE(f.chart->AddRenderer(L"S", 0, L"I_LASTVOLLOT", Style(5, 60, CChartValueAxis::kLeft))) << extra.what;
+    CChartRendererStyle style = extra.style;
+    style.sideFlag = 7;
+    ASSERT_TRUE(f.chart->AddRenderer(L"S", 0, extra.field, style)) << extra.what;
+    TradeBusyMinute(f);
+    if (extra.folds) {
+      EXPECT_GT(FoldBusyMinute(f), 0u) << extra.what;
+      continue;
+    }
+    EXPECT_EQ(FoldBusyMinute(f), 0u) << extra.what;
+    EXPECT_EQ(f.series->GetPointCount(), 11u) << extra.what;
+    // Once that renderer is gone, the bars alone are drawn: the minute folds.
+    style.mode = CChartRendererStyle::kRemove;
+    ASSERT_TRUE(f.chart->AddRenderer(L"S", 0, extra.field, style)) << extra.what;
+    EXPECT_GT(FoldBusyMinute(f), 0u) << extra.what;
+  }
+}
+
+// Folded points are gone: they give the bars they were folded for, and a
+// renderer that would draw anything else from them is refused.
+TEST(ChartSeriesRenderer, FoldedSeriesDrawsNothingButItsOwnBars) {
+  RendererFixture f;
+  ASSERT_TRUE(f.chart->AddRenderer(L"S", 0, L"I_LAST", Style(4, 60)));
+  ASSERT_TRUE(f.chart->AddRenderer(L"S", 0, L"I_LASTVOLLOT", Style(5, 60, CChartValueAxis::kLeft)));
+  CChartSeriesRenderer& candles = *f.pane().GetRenderers().find(CChartValueAxis::kRight)->second;
+  TradeBusyMinute(f);
+  const auto bars = Bars(*f.series->GetField(0)->GetAccumulator(&candles));
+  ASSERT_GT(FoldBusyMinute(f), 0u);
+
+  for (const CChartRendererStyle& refused : {Style(4, 300), Style(4, 30), Style(2, 0), Style(1, 0), Style(5, 60),
+                                             Style(5, 0)}) {
+    EXPECT_FALSE(candles.SetStyle(refused)) << refused.style << " " << refused.period;
+    EXPECT_EQ(candles.GetStyle().style, 4);
+    EXPECT_EQ(candles.GetPeriod(), 60);
+    EXPECT_EQ(f.chart->GetTimeAxis().GetBasePeriod(), 60);
+    EXPECT_EQ(Bars(*f.series->GetField(0)->GetAccumulator(&candles)), bars);
+
+    CChartRendererStyle added = refused;
+    added.sideFlag = 7;
+    EXPECT_FALSE(f.chart->AddRenderer(L"S", 0, L"I_LAST", added)) << refused.style << " " << refused.period;
+    // Nor does it take the candles' place.
+    added.sideFlag = candles.GetSideFlag();
+    added.mode = CChartRendererStyle::kReplace;
+    EXPECT_FALSE(f.chart->AddRenderer(L"S", 0, L"I_LAST", added)) << refused.style << " " << refused.period;
+    EXPECT_EQ(f.pane().GetRenderers().size(), 2u);
+  }
+  // Price bars of the minute are what the folded points make, exactly.
+  ASSERT_TRUE(candles.SetStyle(Style(3, 60)));
+  EXPECT_EQ(Bars(*f.series->GetField(0)->GetAccumulator(&candles)), bars);
+  CChartRendererStyle marked = Style(3, 60);
+  marked.markerDecimals = 2;
+  EXPECT_TRUE(candles.SetStyle(marked));
+  EXPECT_EQ(candles.GetStyle().markerDecimals, 2);
+
+  // Made past the chart, a line over the folded prices has nothing to draw.
+  CChartSeriesRenderer line(&f.pane(), f.chart.get(), f.series, 0, Style(2, 0));
+  double min = 0;
+  double max = 0;
+  EXPECT_FALSE(line.GetRange(0, UINT32_MAX, min, max));
+  CChartPriceMarker marker{};
+  EXPECT_FALSE(line.GetMarker(marker));
+}
 
 TEST(ChartSeriesRenderer, CandlesRiseHollowFallFilledAndFlatAsAStroke) {
   RendererFixture f;
