@@ -466,3 +466,49 @@ TEST_F(RowRecordTest, ATapOnNoRowRunsWithNoRow) {
   m_list.OnCommand(CDataListCtrl::kFirstActionCommand);
   EXPECT_EQ(m_log, (std::vector<std::string>{"asked none", "run none"}));
 }
+
+// Hiding the sort column orders the view by key again, in the direction the
+// user chose, and the key column's header shows it; hiding another column
+// leaves the sort alone.
+TEST_F(DataListCtrlTest, HidingTheSortColumnSortsByTheKey) {
+  for (uint32_t key = 1; key <= 4; ++key) m_tables.Order(*m_tables.orders, key, "SBER", 12, 100.0 - key);
+  struct Case {
+    std::vector<int32_t> taps;  // header taps, in display columns
+    std::vector<uint32_t> shown;
+    int32_t sortColumn;
+    int32_t ascending;
+    std::vector<int64_t> keys;
+    std::vector<int32_t> images;
+  };
+  const Case cases[] = {
+      {{3, 3}, {0, 1, 2}, 0, 0, {4, 3, 2, 1}, {2, 0, 0}},  // price descending, hidden
+      {{3}, {1, 2, 0}, 0, 1, {1, 2, 3, 4}, {0, 0, 1}},     // price ascending, hidden
+      {{3, 3}, {0, 3, 1}, 3, 0, {1, 2, 3, 4}, {0, 2, 0}},  // price still shown
+      {{0}, {1, 2}, 0, 0, {4, 3, 2, 1}, {0, 0}},           // by key descending, the key hidden
+  };
+  for (const Case& c : cases) {
+    CFakeListSink sink;
+    CDataListCtrl list;
+    list.SetSink(&sink);
+    list.SetDialogs(&m_dialogs);
+    list.SetSource({}, std::make_unique<KvDb2::CTableRepresentation>(&m_tables.source, "ORDERS_EQBR", nullptr, nullptr),
+                   nullptr);
+    for (int32_t tap : c.taps) list.OnColumnClick(tap);
+    CListContextMenu menu;
+    ASSERT_TRUE(list.OnContextMenu(-1, 3, menu));
+    m_dialogs.columnsAnswer = c.shown;
+    list.OnCommand(CDataListCtrl::kColumnsCommand);
+    const std::string name = "hidden to " + std::to_string(c.shown.size()) + " after " + std::to_string(c.taps.size());
+    EXPECT_EQ(list.GetSettings().sortColumn, c.sortColumn) << name;
+    EXPECT_EQ(list.GetSettings().ascending, c.ascending) << name;
+    bool ascending = false;
+    EXPECT_EQ(list.GetRepresentation()->GetSort(&ascending), c.sortColumn) << name;
+    EXPECT_EQ(ascending, c.ascending == 1) << name;
+    std::vector<int64_t> keys;
+    for (uint32_t p = 0; p < list.GetRowCount(); ++p) keys.push_back(list.GetRepresentation()->GetRowKey(p));
+    EXPECT_EQ(keys, c.keys) << name;
+    std::vector<int32_t> images;
+    for (const CListColumn& column : sink.columns) images.push_back(column.image);
+    EXPECT_EQ(images, c.images) << name;
+  }
+}
