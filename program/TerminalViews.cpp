@@ -40,9 +40,9 @@ void RegisterTerminalViews(CViewRegistry& views, CAppController& controller) {
   });
   views.SetInstrumentListEditor([&controller](wxWindow* parent) {
     CProgramConfig* config = controller.GetConfig();
-    if (config == nullptr) return;
+    if (config == nullptr) return false;
     std::unique_ptr<IInstrumentSource> source = MakeInstrumentSource(controller);
     CInstrumentsDlg dialog(parent, *source, *config);
-    dialog.DoModal();
+    return dialog.DoModal() == IDOK;
   });
 }

@@ -92,7 +92,10 @@ int32_t CBaseTableRepresentation::GetSortDirection(uint32_t displayed) const {
 
 bool CBaseTableRepresentation::SetSortByPosition(uint32_t displayed, bool ascending) {
   if (displayed >= m_columns.size()) return false;
-  const int32_t column = static_cast<int32_t>(m_columns[displayed]);
+  return SetSortColumn(static_cast<int32_t>(m_columns[displayed]), ascending);
+}
+
+bool CBaseTableRepresentation::SetSortColumn(int32_t column, bool ascending) {
   if (column == m_sortColumn) {
     if (ascending == m_ascending) return false;
     // A descending view reads the same ordered entries from the back, so

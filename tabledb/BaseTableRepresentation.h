@@ -85,6 +85,10 @@ class CBaseTableRepresentation {
   virtual uint32_t GetTableCount();
   virtual CTable* GetTableByTableIndex(uint32_t tableIndex) = 0;
   virtual bool HasColumnDictionary(uint32_t column) = 0;
+  // The display position of the row of this source table and key; -1 when
+  // the view does not show it. A screen keeps a chosen row by its table and
+  // key, since every change may move it to another position.
+  virtual int32_t FindPosition(const CTable* table, int64_t key) = 0;
 
   // Used by the screens; positions are displayed positions. None of these
   // tells the listener.
@@ -107,6 +111,9 @@ class CBaseTableRepresentation {
   // 1 ascending, -1 descending, 0 when the column at position is not sorted.
   int32_t GetSortDirection(uint32_t displayed) const;
   bool SetSortByPosition(uint32_t displayed, bool ascending);
+  // Sorts a connected view by a base column, shown or not; false when that
+  // is the sort already.
+  bool SetSortColumn(int32_t column, bool ascending);
 
  protected:
   CDataSource* m_dataSource;

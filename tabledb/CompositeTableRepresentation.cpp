@@ -457,6 +457,16 @@ CTable* CCompositeTableRepresentation::GetTableAndRow(uint32_t position, CRow* r
   return table;
 }
 
+int32_t CCompositeTableRepresentation::FindPosition(const CTable* table, int64_t key) {
+  if (!m_connected || table == nullptr) return -1;
+  const auto found = std::find(m_tables.begin(), m_tables.end(), table);
+  if (found == m_tables.end()) return -1;
+  const CRepresentationEntry* entry = m_entries.Find(key, static_cast<int32_t>(found - m_tables.begin()));
+  if (entry == nullptr) return -1;
+  const size_t index = m_entries.IndexOf(*entry);
+  return static_cast<int32_t>(m_ascending ? index : m_entries.Count() - 1 - index);
+}
+
 bool CCompositeTableRepresentation::SetColumns(const std::vector<uint32_t>& columns) {
   m_columns = columns;
   m_cachedRowIndex = kNoRow;

@@ -278,6 +278,12 @@ CTable* CTableRepresentation::GetTableAndRow(uint32_t position, CRow* row, int64
   return m_table;
 }
 
+int32_t CTableRepresentation::FindPosition(const CTable* table, int64_t key) {
+  if (!m_table || table != m_table) return -1;
+  const CRepresentationEntry* entry = m_entries.Find(key, 0);
+  return entry ? static_cast<int32_t>(ToDisplay(m_entries.IndexOf(*entry))) : -1;
+}
+
 bool CTableRepresentation::SetColumns(const std::vector<uint32_t>& columns) {
   m_columns = columns;
   m_cachedRowIndex = kNoRow;

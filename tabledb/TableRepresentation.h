@@ -65,6 +65,7 @@ class CTableRepresentation : public CBaseTableRepresentation {
   uint32_t CopyRowKeys(std::span<int64_t> keys, uint32_t tableIndex) override;
   CTable* GetTableByTableIndex(uint32_t tableIndex) override;
   bool HasColumnDictionary(uint32_t column) override;
+  int32_t FindPosition(const CTable* table, int64_t key) override;
 
  private:
   // Display position of an ascending index, and back; the same mapping.

@@ -121,8 +121,9 @@ void CFrameCommands::ChooseInstrument() {
   const int id = manager->GetActiveId();
   if (view == nullptr) return;
   if (id == ID_QUOTES) {
-    // Whatever the dialog ends with, the quotes follow the list as it is now.
-    m_dialogs.EditInstrumentList();
+    // A cancelled dialog changed no list: asking for the quotes again would
+    // clear the view and drop what the user selected in it.
+    if (!m_dialogs.EditInstrumentList()) return;
     m_controller.UnsubscribeQuotes(true);
     m_controller.SubscribeQuotes();
     return;

@@ -21,8 +21,9 @@ class IFrameDialogs {
   virtual int ShowProgress() = 0;
   // The instrument picker: false when cancelled (or there is none).
   virtual bool PickInstrument(std::wstring& market, CInstrument& instrument) = 0;
-  // The quotes view's list of all instruments.
-  virtual void EditInstrumentList() = 0;
+  // The quotes view's list of all instruments: true when a list was applied,
+  // false when the dialog was cancelled (or there is none).
+  virtual bool EditInstrumentList() = 0;
   virtual void ShowSettings() = 0;
   virtual void ShowAbout() = 0;
 };

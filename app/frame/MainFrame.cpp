@@ -195,7 +195,7 @@ bool CMainFrame::PickInstrument(std::wstring& market, CInstrument& instrument) {
   return m_views.PickInstrument(this, market, instrument);
 }
 
-void CMainFrame::EditInstrumentList() { m_views.EditInstrumentList(this); }
+bool CMainFrame::EditInstrumentList() { return m_views.EditInstrumentList(this); }
 
 void CMainFrame::ShowSettings() {
   CProgramConfig* config = m_commands.GetController().GetConfig();

@@ -36,7 +36,7 @@ class CMainFrame : public wxFrame, public IFrameDialogs {
   int ShowLogin() override;
   int ShowProgress() override;
   bool PickInstrument(std::wstring& market, CInstrument& instrument) override;
-  void EditInstrumentList() override;
+  bool EditInstrumentList() override;
   void ShowSettings() override;
   void ShowAbout() override;
 

@@ -18,6 +18,6 @@ bool CViewRegistry::PickInstrument(wxWindow* parent, std::wstring& market, CInst
   return m_picker && m_picker(parent, market, instrument);
 }
 
-void CViewRegistry::EditInstrumentList(wxWindow* parent) const {
-  if (m_listEditor) m_listEditor(parent);
+bool CViewRegistry::EditInstrumentList(wxWindow* parent) const {
+  return m_listEditor && m_listEditor(parent);
 }

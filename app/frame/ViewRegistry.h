@@ -23,8 +23,9 @@ class CViewRegistry : public IViewMaker {
   // The instrument picker: true with the first chosen market and
   // instrument when it ends with OK.
   using Picker = std::function<bool(wxWindow* parent, std::wstring& market, CInstrument& instrument)>;
-  // The quotes view's list of all instruments, shown modally.
-  using ListEditor = std::function<void(wxWindow* parent)>;
+  // The quotes view's list of all instruments, shown modally: true when the
+  // list was applied.
+  using ListEditor = std::function<bool(wxWindow* parent)>;
 
   // Registering a kind again replaces its maker.
   void Register(EViewKind kind, Maker maker);
@@ -38,8 +39,8 @@ class CViewRegistry : public IViewMaker {
   void SetInstrumentListEditor(ListEditor editor) { m_listEditor = std::move(editor); }
   // False when there is no picker or it was cancelled.
   bool PickInstrument(wxWindow* parent, std::wstring& market, CInstrument& instrument) const;
-  // Nothing when there is no editor.
-  void EditInstrumentList(wxWindow* parent) const;
+  // False when there is no editor or it was cancelled.
+  bool EditInstrumentList(wxWindow* parent) const;
 
  private:
   std::map<EViewKind, Maker> m_makers;

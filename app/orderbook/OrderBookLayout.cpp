@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kSecondSide = 1;
+constexpr double kSamePrice = 1e-8;
 
 int SideOf(const COrderBookEntry& entry) { return entry.m_side.IsEmpty() ? 0 : entry.m_side.ToInt32(); }
 
@@ -57,6 +58,23 @@ const COrderBookEntry* COrderBookLayout::EntryAt(int row) const {
   const int first = m_half - m_split;
   if (row < first || row >= first + count) return nullptr;
   return &m_entries[static_cast<size_t>(row - first)];
+}
+
+bool COrderBookLayout::LevelAt(int row, CBookLevel& level) const {
+  const COrderBookEntry* entry = EntryAt(row);
+  if (entry == nullptr) return false;
+  level = {SideOf(*entry), PriceOf(*entry)};
+  return true;
+}
+
+int COrderBookLayout::RowOf(const CBookLevel& level) const {
+  const int first = m_half - m_split;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    // Prices equal as values are equal, within the tolerance of a value.
+    if (SideOf(m_entries[i]) == level.side && std::fabs(PriceOf(m_entries[i]) - level.price) <= kSamePrice)
+      return first + static_cast<int>(i);
+  }
+  return -1;
 }
 
 std::wstring COrderBookLayout::CellText(int row, int column, const std::string& today, int decimals) const {

@@ -20,6 +20,13 @@ struct CBookCellStyle {
   bool operator==(const CBookCellStyle&) const = default;
 };
 
+// A price on one side of the book: what a selection in the book stays on,
+// since its row moves as levels come and go around it.
+struct CBookLevel {
+  int side = 0;
+  double price = 0.0;
+};
+
 class COrderBookLayout {
  public:
   enum EColumn { kBlank = 0, kBuyVolume = 1, kPrice = 2, kSellVolume = 3, kYield = 4, kTime = 5, kColumnCount = 6 };
@@ -43,6 +50,10 @@ class COrderBookLayout {
   // The entry a row shows; null for a blank row.
   const COrderBookEntry* EntryAt(int row) const;
   const std::vector<COrderBookEntry>& GetEntries() const { return m_entries; }
+  // The level a row shows; false for a blank row.
+  bool LevelAt(int row, CBookLevel& level) const;
+  // The row that shows the level now; -1 when the book has no such level.
+  int RowOf(const CBookLevel& level) const;
 
   // A cell's text: `today` is the local date as "dd.mm.yyyy"; prices are
   // written with `decimals` decimals.

@@ -142,6 +142,8 @@ void COrderBookView::Unsubscribe() {
 }
 
 bool COrderBookView::RestoreState(CConfigNode* node) {
+  // Another book: the level chosen in this one means nothing there.
+  m_level.reset();
   if (m_handle != nullptr) {
     Unsubscribe();
     const int before = m_layout.GetRowCount();
@@ -195,6 +197,15 @@ void COrderBookView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
     event.Skip();
     RunGuarded(m_grid.get(), [this] { StoreWidths(); });
   });
+  grid->Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& event) {
+    event.Skip();
+    if (m_following) return;
+    CBookLevel level;
+    if (m_layout.LevelAt(m_grid->GetCurrentRow(), level))
+      m_level = level;
+    else
+      m_level.reset();
+  });
   grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& event) {
     RunGuarded(m_grid.get(), [&] { OnDoubleTap(event.GetRow()); });
   });
@@ -226,10 +237,32 @@ void COrderBookView::RefreshRows(const CSubscriptionEntry& entry) {
   entry.CopyRows(entries);
   const int before = m_layout.GetRowCount();
   if (entries.empty()) m_decimals = -1;
+  m_following = true;
   if (m_layout.SetEntries(std::move(entries)))
     ShowRowCount(before);
   else if (m_grid)
     m_grid->ForceRefresh();
+  m_following = false;
+  FollowLevel();
+}
+
+void COrderBookView::FollowLevel() {
+  // A blank row chosen is no level: it stays where it is.
+  if (!m_grid || !m_level) return;
+  const int row = m_layout.RowOf(*m_level);
+  m_following = true;
+  if (row >= 0 && m_grid->GetCurrentRow() != row) m_grid->SelectListRow(row);
+  if (row < 0 && m_grid->GetCurrentRow() >= 0) m_grid->ClearSelection();
+  m_following = false;
+  if (row >= 0 || m_levelCheckPending) return;
+  // A book is often sent again whole, every level deleted and the new ones
+  // inserted in one burst: the level is given up only when it is still
+  // missing once the burst has been applied.
+  m_levelCheckPending = true;
+  m_grid->CallAfter([this] {
+    m_levelCheckPending = false;
+    if (m_level && m_layout.RowOf(*m_level) < 0) m_level.reset();
+  });
 }
 
 void COrderBookView::ShowRowCount(int before) {

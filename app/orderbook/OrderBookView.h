@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/weakref.h>
@@ -44,6 +45,9 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   void OnDoubleTap(int row);
 
   const COrderBookLayout& GetLayout() const { return m_layout; }
+  // The level the user selected, kept while the book has it; none when none
+  // is selected.
+  const std::optional<CBookLevel>& GetSelectedLevel() const { return m_level; }
   CBufferedListCtrl* GetGrid() const { return m_grid.get(); }
   bool IsSubscribed() const { return m_handle != nullptr; }
   // Decimals of the prices now; computed from the instrument's step once the
@@ -60,6 +64,8 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   void Unsubscribe();
   void ShowRowCount(int before);
   void StoreWidths();
+  // Puts the grid's selection on the selected level's row now.
+  void FollowLevel();
 
   CAppController& m_controller;
   COrderBookFeed* m_feed;
@@ -70,6 +76,10 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   int m_decimals = -1;  // -1: not yet known
   wxWeakRef<CBufferedListCtrl> m_grid;
   CTable* m_table = nullptr;  // owned by the grid
+  std::optional<CBookLevel> m_level;
+  // Set while the view itself changes the rows or the selection.
+  bool m_following = false;
+  bool m_levelCheckPending = false;
 };
 
 // What the frame's view factory registers for the "orderbook" node.

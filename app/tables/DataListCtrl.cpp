@@ -109,6 +109,33 @@ int32_t CDataListCtrl::GetHeaderImage(int32_t column) const {
   return image;
 }
 
+CRowRecord CDataListCtrl::RecordAt(int32_t row) const {
+  if (!IsReady() || row < 0 || static_cast<uint32_t>(row) >= GetRowCount()) return {};
+  try {
+    CRowRecord record;
+    record.table = m_representation->GetTableAndRow(static_cast<uint32_t>(row), nullptr, &record.key);
+    return record;
+  } catch (...) {
+    // A row whose table is gone cannot be chosen.
+    return {};
+  }
+}
+
+int32_t CDataListCtrl::PositionOf(const CRowRecord& record) const {
+  if (!record.IsSet() || !IsReady()) return -1;
+  return m_representation->FindPosition(record.table, record.key);
+}
+
+void CDataListCtrl::OnRowSelected(int32_t row) { m_selected = RecordAt(row); }
+
+void CDataListCtrl::FollowSelection() {
+  const int32_t position = PositionOf(m_selected);
+  // A row that went takes the selection with it: nothing else is chosen in
+  // its stead, so nothing is acted on by mistake.
+  if (position < 0) m_selected = {};
+  if (m_sink && m_sink->GetSelectedRow() != position) m_sink->SelectRow(position);
+}
+
 bool CDataListCtrl::IsOnPage(int32_t row) const {
   const int32_t top = m_sink->GetTopIndex();
   return row >= top && row <= top + m_sink->GetCountPerPage();
@@ -122,12 +149,14 @@ void CDataListCtrl::OnRowInserted(int32_t position, const KvDb2::CRow*, KvDb2::C
   const bool shifts = top != -1 && position <= top + m_sink->GetCountPerPage();
   m_sink->SetItemCount(GetRowCount(), shifts ? IListSink::kNoScroll
                                              : IListSink::kNoScroll | IListSink::kNoInvalidateAll);
+  FollowSelection();
 }
 
 void CDataListCtrl::OnRowUpdated(int32_t position, const KvDb2::CRow*, KvDb2::CTable*) {
   if (!m_sink || position == -1) return;
   if (position == kRedrawAll) {
     m_sink->SetItemCount(GetRowCount(), IListSink::kNoScroll);
+    FollowSelection();
     return;
   }
   if (IsOnPage(position)) m_sink->InvalidateRow(position);
@@ -141,21 +170,27 @@ void CDataListCtrl::OnRowDeleted(int32_t position, const KvDb2::CRow*, KvDb2::CT
   // The first visible row stays where it was, within what is left.
   const int32_t count = static_cast<int32_t>(GetRowCount());
   if (top >= 0 && count > 0) m_sink->EnsureVisible(std::min(top, count - 1));
+  FollowSelection();
   m_sink->SetRedraw(true);
 }
 
 void CDataListCtrl::OnRefreshed(KvDb2::CTable*) {
-  if (m_sink) m_sink->SetItemCount(GetRowCount(), 0);
+  if (!m_sink) return;
+  m_sink->SetItemCount(GetRowCount(), 0);
+  FollowSelection();
 }
 
 void CDataListCtrl::OnCleared(KvDb2::CTable*) {
-  if (m_sink) m_sink->SetItemCount(0, 0);
+  if (!m_sink) return;
+  m_sink->SetItemCount(0, 0);
+  FollowSelection();
 }
 
 void CDataListCtrl::OnConnected() {
   if (!m_sink) return;
   m_sink->SetRedraw(false);
   RebuildColumns();
+  FollowSelection();
   m_sink->SetRedraw(true);
 }
 
@@ -164,6 +199,7 @@ void CDataListCtrl::OnDisconnected() {
   m_sink->SetRedraw(false);
   m_sink->SetItemCount(0, 0);
   RebuildColumns();
+  FollowSelection();
   m_sink->SetRedraw(true);
 }
 
@@ -219,6 +255,7 @@ void CDataListCtrl::OnColumnClick(int32_t column) {
   if (m_sink) {
     SetAllHeaderImages();
     m_sink->InvalidateAll();
+    FollowSelection();
   }
   if (static_cast<size_t>(column) < m_settings.visibleColumns.size())
     m_settings.sortColumn = m_settings.visibleColumns[static_cast<size_t>(column)];
@@ -228,13 +265,17 @@ void CDataListCtrl::OnColumnClick(int32_t column) {
 bool CDataListCtrl::OnContextMenu(int32_t row, int32_t column, CListContextMenu& menu) {
   menu = CListContextMenu{};
   if (!IsReady()) return false;
-  m_contextRow = row >= 0 && static_cast<uint32_t>(row) < GetRowCount() ? row : -1;
-  if (m_contextRow >= 0 && m_sink) m_sink->SelectRow(m_contextRow);
+  const int32_t tapped = row >= 0 && static_cast<uint32_t>(row) < GetRowCount() ? row : -1;
+  m_contextRecord = RecordAt(tapped);
+  if (m_contextRecord.IsSet()) {
+    m_selected = m_contextRecord;
+    if (m_sink) m_sink->SelectRow(tapped);
+  }
   if (column < 0 || static_cast<uint32_t>(column) >= m_representation->GetColumnCount()) return false;
   m_contextColumn = column;
   menu.filterChecked = m_representation->IsColumnFiltered(static_cast<uint32_t>(column));
   for (size_t i = 0; i < m_actions.size(); ++i) {
-    if (!m_actions[i]->IsEnabled(*m_representation, m_contextRow)) continue;
+    if (!m_actions[i]->IsEnabled(*m_representation, m_contextRecord.IsSet() ? tapped : -1)) continue;
     menu.actions.emplace_back(kFirstActionCommand + static_cast<int32_t>(i), m_captions[i]);
   }
   return true;
@@ -249,7 +290,12 @@ void CDataListCtrl::OnCommand(int32_t id) {
   } else if (id >= kFirstActionCommand && id <= kLastActionCommand) {
     // Only an action that exists runs, whatever id arrives.
     const size_t index = static_cast<size_t>(id - kFirstActionCommand);
-    if (index < m_actions.size()) m_actions[index]->Execute(*m_representation, m_contextRow);
+    if (index >= m_actions.size()) return;
+    // The rows went on changing while the menu was open: the tapped row is
+    // found again by its table and key, and a row that went runs nothing.
+    const int32_t row = PositionOf(m_contextRecord);
+    if (m_contextRecord.IsSet() && row < 0) return;
+    m_actions[index]->Execute(*m_representation, row);
   }
 }
 
@@ -294,6 +340,7 @@ void CDataListCtrl::ChooseFilter() {
   if (m_sink) {
     m_sink->SetItemCount(GetRowCount(), 0);
     m_sink->SetHeaderImage(m_contextColumn, GetHeaderImage(m_contextColumn));
+    FollowSelection();
   }
 }
 
@@ -305,9 +352,22 @@ void CDataListCtrl::ChooseColumns() {
   if (!m_dialogs->ChooseColumns(m_representation->GetBaseColumn(), focus, visible) || visible.empty()) return;
   m_settings.visibleColumns.assign(visible.begin(), visible.end());
   m_representation->SetColumns(visible);
+  KeepSortShown();
   if (!m_sink) return;
   m_sink->SetRedraw(false);
   RebuildColumns();
+  FollowSelection();
   m_sink->SetRedraw(true);
   m_sink->InvalidateAll();
+}
+
+void CDataListCtrl::KeepSortShown() {
+  bool ascending = true;
+  const int32_t sort = m_representation->GetSort(&ascending);
+  const auto& shown = m_settings.visibleColumns;
+  if (sort == 0 || std::find(shown.begin(), shown.end(), sort) != shown.end()) return;
+  // As a view whose sort column is beyond its columns: the key orders it,
+  // in the direction the user chose.
+  m_representation->SetSortColumn(0, ascending);
+  m_settings.sortColumn = 0;
 }

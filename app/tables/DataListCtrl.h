@@ -26,6 +26,14 @@ struct CCellColours {
   COLORREF background = kColourWindow;
 };
 
+// A row as the user chose it: its source table and key. Rows move under the
+// user's finger as the data change, so a choice is found again by these.
+struct CRowRecord {
+  const KvDb2::CTable* table = nullptr;
+  int64_t key = 0;
+  bool IsSet() const { return table != nullptr; }
+};
+
 // The context menu as the window shows it.
 struct CListContextMenu {
   bool filterChecked = false;
@@ -72,8 +80,12 @@ class CDataListCtrl : public KvDb2::CRepresentationListener {
   bool IsReady() const { return m_representation && m_representation->IsConnected(); }
   uint32_t GetRowCount() const;
   const std::vector<std::wstring>& GetActionCaptions() const { return m_captions; }
-  int32_t GetContextRow() const { return m_contextRow; }
+  // Where the row of the last tap-and-hold stands now; -1 when the tap hit no
+  // row or that row is gone.
+  int32_t GetContextRow() const { return PositionOf(m_contextRecord); }
   int32_t GetContextColumn() const { return m_contextColumn; }
+  // Where the selected row stands now; -1 for none.
+  int32_t GetSelectedRow() const { return PositionOf(m_selected); }
 
   // A cell's text; empty when it cannot be read.
   std::wstring GetCellText(int32_t row, int32_t column) const;
@@ -87,8 +99,13 @@ class CDataListCtrl : public KvDb2::CRepresentationListener {
   // Tap-and-hold on a row (-1: none) and a display column (-1: outside every
   // column). False when no menu is shown.
   bool OnContextMenu(int32_t row, int32_t column, CListContextMenu& menu);
-  // The filter, the columns or an action of the context menu.
+  // The filter, the columns or an action of the context menu. An action runs
+  // on the row that was tapped, wherever it stands now, and not at all when
+  // that row is gone.
   void OnCommand(int32_t id);
+  // The user selected a row in the window (-1: none). The selection stays on
+  // that row as it moves; when the row goes, nothing stays selected.
+  void OnRowSelected(int32_t row);
   void OnColumnWidthChanged(int32_t column, int32_t width);
   // Deletes and rebuilds every column from the representation.
   void RebuildColumns();
@@ -104,6 +121,12 @@ class CDataListCtrl : public KvDb2::CRepresentationListener {
 
  private:
   bool IsOnPage(int32_t row) const;
+  CRowRecord RecordAt(int32_t row) const;
+  int32_t PositionOf(const CRowRecord& record) const;
+  // Puts the window's selection on the selected row's position now.
+  void FollowSelection();
+  // A sort column no longer shown gives way to the key order.
+  void KeepSortShown();
   void SetAllHeaderImages();
   void ChooseFilter();
   void ChooseColumns();
@@ -114,7 +137,8 @@ class CDataListCtrl : public KvDb2::CRepresentationListener {
   IListSink* m_sink = nullptr;
   IListDialogs* m_dialogs = nullptr;
   int32_t m_contextColumn = -1;
-  int32_t m_contextRow = -1;
+  CRowRecord m_contextRecord;
+  CRowRecord m_selected;
   std::vector<std::wstring> m_captions;
   std::vector<std::unique_ptr<CTableAction>> m_actions;
 };

@@ -33,6 +33,7 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   void SetRedraw(bool redraw) override;
   void EnsureVisible(int32_t row) override;
   void SelectRow(int32_t row) override;
+  int32_t GetSelectedRow() const override { return GetCurrentRow(); }
   void SetColumns(const std::vector<CListColumn>& columns) override;
   void SetHeaderImage(int32_t column, int32_t image) override;
   int32_t GetAverageCharWidth() const override;
@@ -63,6 +64,7 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   void OnCellRightClick(wxGridEvent& event);
   void OnLabelRightClick(wxGridEvent& event);
   void OnColumnSize(wxGridSizeEvent& event);
+  void OnRangeSelected(wxGridRangeSelectEvent& event);
   void OnMenu(wxCommandEvent& event);
   void OnMouseDown(wxMouseEvent& event);
   void OnMouseUp(wxMouseEvent& event);
@@ -74,6 +76,9 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   uint32_t m_count = 0;
   std::vector<CListColumn> m_columns;
   int m_redrawOff = 0;
+  // Above 0 while the list itself moves the rows or the selection: only the
+  // user's own selections are the list's to keep.
+  int m_listChanging = 0;
   int m_cachedRow = -1;
   std::vector<CCellColours> m_cachedColours;
   std::function<void(wxMenu&, const wxPoint&)> m_popup;

@@ -33,7 +33,9 @@ class IListSink {
   virtual void InvalidateAll() = 0;
   virtual void SetRedraw(bool redraw) = 0;
   virtual void EnsureVisible(int32_t row) = 0;
+  // Selects the row alone; -1 leaves no row selected.
   virtual void SelectRow(int32_t row) = 0;
+  virtual int32_t GetSelectedRow() const = 0;
   // Replaces every column.
   virtual void SetColumns(const std::vector<CListColumn>& columns) = 0;
   virtual void SetHeaderImage(int32_t column, int32_t image) = 0;

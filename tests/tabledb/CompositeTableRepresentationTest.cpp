@@ -326,3 +326,28 @@ TEST_F(CompositeViewTest, ATableRecreatedWithOtherColumnsIsReadAsFarAsItReaches)
                                   "ins 0 1 STOPS", "cleared STOPS", "refreshed STOPS",
                                   "ins 0 3 STOPS"}));
 }
+
+// Equal keys in two tables are two rows, each found by its own table.
+TEST_F(CompositeViewTest, FindsARowByItsTableAndKey) {
+  CTable* orders = MakeTable("ORDERS", OrderColumns());
+  CTable* stops = MakeTable("STOPS", StopColumns());
+  Put(*orders, 1, {{1, CValue(10.0)}});
+  Put(*orders, 2, {{1, CValue(30.0)}});
+  Put(*stops, 1, {{1, CValue(20)}});
+  CCompositeTableRepresentation view(&source, Define({"ORDERS", "STOPS", "ABSENT"}), &screen, nullptr);
+  view.SetColumns({0, 1, 2});
+  EXPECT_EQ(view.FindPosition(orders, 1), -1);  // not connected
+  view.SetSort(1, false);
+  ASSERT_TRUE(view.Connect());
+  EXPECT_EQ(Rows(view), (Calls{"STOPS 1", "ORDERS 2", "ORDERS 1"}));
+  struct Case {
+    CTable* table;
+    int64_t key;
+    int32_t position;
+  };
+  const Case cases[] = {{stops, 1, 0}, {orders, 2, 1}, {orders, 1, 2}, {stops, 2, -1}, {nullptr, 1, -1}};
+  for (const Case& c : cases) EXPECT_EQ(view.FindPosition(c.table, c.key), c.position) << c.key;
+  source.ApplyDelete(*stops, MakeRow(1, {{0, CValue(1u)}}), false, true);
+  EXPECT_EQ(view.FindPosition(stops, 1), -1);
+  EXPECT_EQ(view.FindPosition(orders, 1), 1);
+}

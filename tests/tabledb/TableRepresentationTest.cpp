@@ -452,3 +452,59 @@ TEST_F(TableViewTest, ListBuilderFormConnectsAtOnce) {
   EXPECT_EQ(Keys(view), (std::vector<int64_t>{1, 3}));
   EXPECT_STREQ(view.GetRow(1).GetField(0).ToText(), "N3");
 }
+
+// A screen keeps a chosen row by its table and key: wherever a change puts
+// the row, in either direction, FindPosition gives the position GetRowKey
+// shows it at, and -1 once it is gone or for another table.
+TEST_F(TableViewTest, FindsARowByItsTableAndKeyWhereverItStands) {
+  CTable* table = MakeTable();
+  CTable* other = MakeTable("OTHER");
+  for (int64_t key = 1; key <= 5; ++key) Put(*table, key, 10.0 * key);
+  CTableRepresentation view(&source, "QUOTES", &screen, nullptr);
+  view.SetColumns({0, 2, 5});
+  EXPECT_EQ(view.FindPosition(table, 1), -1);  // not connected
+  view.SetSort(2, false);
+  ASSERT_TRUE(view.Connect());
+  const auto everyRowFound = [&](const char* step) {
+    for (uint32_t p = 0; p < view.GetRowCount(); ++p)
+      EXPECT_EQ(view.FindPosition(table, view.GetRowKey(p)), static_cast<int32_t>(p)) << step << " " << p;
+  };
+  everyRowFound("connected");
+  EXPECT_EQ(view.FindPosition(table, 3), 2);
+  Put(*table, 6, 100.0);  // above it
+  EXPECT_EQ(view.FindPosition(table, 3), 3);
+  Change(*table, 3, 2, CValue(1000.0));  // moves it to the top
+  EXPECT_EQ(view.FindPosition(table, 3), 0);
+  everyRowFound("moved");
+  EXPECT_TRUE(view.SetSortByPosition(1, true));
+  EXPECT_EQ(view.FindPosition(table, 3), 5);
+  everyRowFound("ascending");
+  Change(*table, 3, 5, CValue("SMAL"));  // still shown: no filter
+  EXPECT_TRUE(view.SetFilterValues(2, {"TQBR"}, false));
+  EXPECT_EQ(view.FindPosition(table, 3), -1);
+  everyRowFound("filtered");
+  Remove(*table, 1);
+  EXPECT_EQ(view.FindPosition(table, 1), -1);
+  EXPECT_EQ(view.FindPosition(table, 2), 0);
+  EXPECT_EQ(view.FindPosition(other, 2), -1);
+  EXPECT_EQ(view.FindPosition(nullptr, 2), -1);
+}
+
+// A sort column no longer shown can still order a connected view; the key
+// order is column 0.
+TEST_F(TableViewTest, SortsByABaseColumnWhetherShownOrNot) {
+  CTable* table = MakeTable();
+  Put(*table, 1, 30.0);
+  Put(*table, 2, 10.0);
+  Put(*table, 3, 20.0);
+  CTableRepresentation view(&source, "QUOTES", &screen, nullptr);
+  view.SetColumns({0, 5});
+  ASSERT_TRUE(view.Connect());
+  EXPECT_TRUE(view.SetSortColumn(2, false));
+  EXPECT_EQ(Keys(view), (std::vector<int64_t>{1, 3, 2}));
+  EXPECT_FALSE(view.SetSortColumn(2, false));
+  EXPECT_TRUE(view.SetSortColumn(0, false));
+  EXPECT_EQ(Keys(view), (std::vector<int64_t>{3, 2, 1}));
+  EXPECT_EQ(view.GetSortDirection(0), -1);
+  EXPECT_EQ(screen.Take(), Calls{"connected"});
+}

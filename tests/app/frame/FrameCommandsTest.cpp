@@ -10,7 +10,9 @@
 
 #include "app/frame/WindowManager.h"
 #include "app/res/Resource.h"
+#include "controller/ControllerDataSource.h"
 #include "controller/SubscriptionRegistry.h"
+#include "tabledb/Table.h"
 #include "tests/app/frame/FrameFixture.h"
 #include "tests/app/frame/WorkspaceFakes.h"
 
@@ -38,13 +40,17 @@ class CScriptedDialogs : public IFrameDialogs {
     instrument = pickInstrument;
     return true;
   }
-  void EditInstrumentList() override { ++listEdits; }
+  bool EditInstrumentList() override {
+    ++listEdits;
+    return listApplied;
+  }
   void ShowSettings() override { ++settings; }
   void ShowAbout() override { ++abouts; }
 
   int loginResult = IDOK;
   std::function<int()> progress;
   bool pickOk = false;
+  bool listApplied = true;
   std::wstring pickMarket = L"EQBR";
   CInstrument pickInstrument{L"Сбербанк", L"SBER"};
   int logins = 0, progresses = 0, picks = 0, listEdits = 0, settings = 0, abouts = 0;
@@ -120,6 +126,28 @@ TEST_F(FrameCommands, QuotesAreSubscribedOnceWhenTheirViewOpens) {
   m_commands.OnCommand(ID_QUOTES);
   EXPECT_EQ(registry.GetCount(L"QUOTES_EQBR", 1, CValue("SBER")), 1);
   EXPECT_TRUE(DrainUntil(m_controller, [&] { return m_server.GetConditions().size() == 2; }));
+}
+
+// The quotes are asked for again (their table cleared first) only when the
+// list was applied: a cancelled list leaves the view's rows, and so what the
+// user selected in it, as they were.
+TEST_F(FrameCommands, TheQuotesFollowAnAppliedInstrumentListAndACancelledOneLeavesThem) {
+  (*m_controller.GetInstrumentsConfig())[L"EQBR"] = {{L"SBER", L"Сбербанк"}, {L"GAZP", L"Газпром"}};
+  KvTest::PointAt(m_controller, m_server);
+  ConnectAndLoad();
+  m_commands.OnCommand(ID_QUOTES);
+  KvDb2::CTable* quotes = m_controller.GetDataSource()->GetTable("QUOTES_EQBR*");
+  ASSERT_NE(quotes, nullptr);
+  ASSERT_TRUE(DrainUntil(m_controller, [&] { return quotes->GetRowCount() == 2; }));
+  m_dialogs.listApplied = false;
+  m_commands.ChooseInstrument();
+  EXPECT_EQ(m_dialogs.listEdits, 1);
+  EXPECT_EQ(quotes->GetRowCount(), 2u);
+  m_dialogs.listApplied = true;
+  m_commands.ChooseInstrument();
+  EXPECT_EQ(m_dialogs.listEdits, 2);
+  EXPECT_EQ(quotes->GetRowCount(), 0u);
+  EXPECT_TRUE(DrainUntil(m_controller, [&] { return quotes->GetRowCount() == 2; }));
 }
 
 TEST_F(FrameCommands, PickerCancelOpensNothingAndOkOpensTheChosenInstrument) {

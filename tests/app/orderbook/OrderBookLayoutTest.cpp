@@ -101,3 +101,33 @@ TEST(OrderBookLayout, PriceDecimalsFollowTheStepExactly) {
 }
 
 }  // namespace
+
+// A level is a price on one side: found at its row as the book grows and
+// shrinks around it, and not at all once it is gone or on the other side.
+TEST(OrderBookLayout, ALevelIsFoundAtItsRowWhereverTheBookPutsIt) {
+  COrderBookLayout layout;
+  layout.SetEntries(ThreeAndFive());
+  CBookLevel level;
+  EXPECT_FALSE(layout.LevelAt(1, level));  // blank
+  ASSERT_TRUE(layout.LevelAt(3, level));
+  EXPECT_EQ(level.side, 0);
+  EXPECT_EQ(level.price, 98.0);
+  struct Step {
+    std::vector<COrderBookEntry> entries;
+    int row;
+  };
+  const Step steps[] = {
+      {ThreeAndFive(), 3},
+      // More buy prices around it: the half grows to 6, the level is third.
+      {{Entry(0, 100, 1), Entry(0, 99.5, 1), Entry(0, 99, 1), Entry(0, 98, 1), Entry(0, 97, 1), Entry(0, 96, 1),
+        Entry(1, 101, 1)},
+       2},
+      {{Entry(0, 98.000000001, 5), Entry(1, 101, 1)}, 5},  // the same price within a value's tolerance
+      {{Entry(0, 97, 1), Entry(1, 98, 1)}, -1},             // only the other side has it
+      {{}, -1},
+  };
+  for (const Step& step : steps) {
+    layout.SetEntries(step.entries);
+    EXPECT_EQ(layout.RowOf(level), step.row) << step.entries.size();
+  }
+}

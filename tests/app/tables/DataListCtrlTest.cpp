@@ -4,6 +4,9 @@
 
 #include "app/tables/DataListCtrl.h"
 
+#include <cctype>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/tables/ColourRules.h"
@@ -293,4 +296,219 @@ TEST_F(DataListCtrlTest, CellTextsAndColours) {
   // A row that is gone takes the defaults.
   m_list.GetRowColours(9, 5, colours);
   for (const CCellColours& cell : colours) EXPECT_EQ(cell.background, kColourWindow);
+}
+
+namespace {
+
+// Acts on, and is asked about, the order of a row: what it logs is that
+// order's key, or "none" for no row.
+class KeyAction : public CTableAction {
+ public:
+  explicit KeyAction(std::vector<std::string>& log) : m_log(log) {}
+  void Execute(KvDb2::CBaseTableRepresentation& representation, int32_t row) override {
+    m_log.push_back("run " + KeyOf(representation, row));
+  }
+  bool IsEnabled(KvDb2::CBaseTableRepresentation& representation, int32_t row) override {
+    m_log.push_back("asked " + KeyOf(representation, row));
+    return true;
+  }
+
+ private:
+  static std::string KeyOf(KvDb2::CBaseTableRepresentation& representation, int32_t row) {
+    return row < 0 ? "none" : std::to_string(representation.GetRowKey(static_cast<uint32_t>(row)));
+  }
+  std::vector<std::string>& m_log;
+};
+
+// Orders 1 to 5, all active, priced so that a higher key is cheaper; the
+// list shows active orders only, sorted by key descending, newest first:
+// 5, 4, 3, 2, 1.
+class RowRecordTest : public DataListCtrlTest {
+ public:
+  using DataListCtrlTest::m_list;
+  using DataListCtrlTest::m_tables;
+
+  RowRecordTest() {
+    for (uint32_t key = 1; key <= 5; ++key) m_tables.Order(*m_tables.orders, key, "SBER", 12, 100.0 - key);
+    CListViewSettings settings;
+    settings.ascending = 0;
+    settings.filter.SetFilterValueByIndex(2, CValue(12));
+    Bind(settings);
+    m_list.AddAction(L"действие", std::make_unique<KeyAction>(m_log));
+  }
+  std::vector<int64_t> Keys() {
+    std::vector<int64_t> keys;
+    for (uint32_t p = 0; p < m_list.GetRowCount(); ++p) keys.push_back(m_list.GetRepresentation()->GetRowKey(p));
+    return keys;
+  }
+  void Set(uint32_t key, size_t field, const CValue& value) {
+    m_tables.source.ApplyUpdate(*m_tables.orders, KvDb2Test::MakeRow(5, {{0, CValue(key)}, {field, value}}), false,
+                                true);
+  }
+  void Price(uint32_t key, double price) { Set(key, 3, CValue(price)); }
+  void Delete(uint32_t key) {
+    m_tables.source.ApplyDelete(*m_tables.orders, KvDb2Test::MakeRow(5, {{0, CValue(key)}}), false, true);
+  }
+  // Where the row of a key stands now; -1 when it is not shown.
+  int32_t PositionOfKey(int64_t key) {
+    for (uint32_t p = 0; p < m_list.GetRowCount(); ++p)
+      if (m_list.GetRepresentation()->GetRowKey(p) == key) return static_cast<int32_t>(p);
+    return -1;
+  }
+
+ protected:
+  std::vector<std::string> m_log;
+};
+
+// What happens to the rows while the menu is open, or while a row stays
+// selected, and where the row of key 3 (position 2 at first) then stands.
+struct RowMoveCase {
+  const char* what;
+  std::function<void(RowRecordTest&)> change;
+  int32_t position;  // -1: gone
+};
+
+}  // namespace
+
+class RowRecordCases : public RowRecordTest, public testing::WithParamInterface<RowMoveCase> {};
+
+const RowMoveCase kRowMoves[] = {
+    {"nothing", [](RowRecordTest&) {}, 2},
+    {"an order inserted above", [](RowRecordTest& t) { t.m_tables.Order(*t.m_tables.orders, 6, "SBER", 12); }, 3},
+    {"two inserted above and one deleted below",
+     [](RowRecordTest& t) {
+       t.m_tables.Order(*t.m_tables.orders, 6, "SBER", 12);
+       t.m_tables.Order(*t.m_tables.orders, 7, "SBER", 12);
+       t.Delete(1);
+     },
+     4},
+    {"one above deleted", [](RowRecordTest& t) { t.Delete(5); }, 1},
+    {"re-sorted by price", [](RowRecordTest& t) { t.m_list.OnColumnClick(3); }, 2},
+    {"re-sorted by price, then it became the dearest",
+     [](RowRecordTest& t) {
+       t.m_list.OnColumnClick(3);
+       t.Price(3, 200.0);
+     },
+     4},
+    {"its price moved it under the list's sort",
+     [](RowRecordTest& t) {
+       t.m_list.OnColumnClick(3);
+       t.m_list.OnColumnClick(3);
+       t.Price(3, 150.0);
+     },
+     0},
+    {"filled, so no longer shown", [](RowRecordTest& t) { t.Set(3, 2, CValue(14)); }, -1},
+    {"deleted", [](RowRecordTest& t) { t.Delete(3); }, -1},
+    {"the table cleared", [](RowRecordTest& t) { t.m_tables.source.ApplyClear(*t.m_tables.orders); }, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(DataListCtrl, RowRecordCases, testing::ValuesIn(kRowMoves),
+                         [](const testing::TestParamInfo<RowMoveCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+// The action runs on the order that was tapped, found again wherever the
+// changes put it; when that order is gone the choice runs nothing.
+TEST_P(RowRecordCases, AContextActionRunsOnTheTappedRowWhereverItMoved) {
+  ASSERT_EQ(Keys(), (std::vector<int64_t>{5, 4, 3, 2, 1}));
+  CListContextMenu menu;
+  ASSERT_TRUE(m_list.OnContextMenu(2, 1, menu));
+  ASSERT_EQ(menu.actions.size(), 1u);
+  EXPECT_EQ(m_log, std::vector<std::string>{"asked 3"});
+  m_log.clear();
+  GetParam().change(*this);
+  EXPECT_EQ(m_list.GetContextRow(), GetParam().position);
+  m_list.OnCommand(CDataListCtrl::kFirstActionCommand);
+  EXPECT_EQ(m_log, GetParam().position < 0 ? std::vector<std::string>{} : std::vector<std::string>{"run 3"});
+}
+
+// The selection stays on its row and the window is told where that row is
+// now; a row that went leaves nothing selected, also after later changes.
+TEST_P(RowRecordCases, TheSelectionStaysOnItsRow) {
+  m_list.OnRowSelected(2);
+  m_sink.selected = 2;
+  GetParam().change(*this);
+  EXPECT_EQ(m_list.GetSelectedRow(), GetParam().position);
+  EXPECT_EQ(m_sink.selected, GetParam().position);
+  // An order that comes later takes nothing over.
+  m_tables.Order(*m_tables.orders, 9, "SBER", 12);
+  EXPECT_EQ(m_list.GetSelectedRow(), PositionOfKey(GetParam().position < 0 ? -1 : 3));
+  EXPECT_EQ(m_sink.selected, m_list.GetSelectedRow());
+}
+
+TEST_F(RowRecordTest, TheWindowIsToldOnlyWhenTheSelectedRowMoved) {
+  m_list.OnRowSelected(2);
+  m_sink.selected = 2;
+  m_sink.top = 0;
+  m_sink.Take();
+  Price(3, 10.0);  // in place: sorted by key
+  EXPECT_EQ(m_sink.Take(), Calls{"row 2"});
+  m_tables.Order(*m_tables.orders, 6, "SBER", 12);
+  EXPECT_EQ(m_sink.Take(), (Calls{"count 6 2", "select 3"}));
+  m_tables.Order(*m_tables.orders, 0, "SBER", 12);  // below it
+  EXPECT_EQ(m_sink.Take(), Calls{"count 7 2"});
+  // No row chosen: nothing is selected for it.
+  m_list.OnRowSelected(-1);
+  m_sink.selected = -1;
+  m_tables.Order(*m_tables.orders, 8, "SBER", 12);
+  EXPECT_EQ(m_sink.Take(), Calls{"count 8 2"});
+  EXPECT_EQ(m_list.GetSelectedRow(), -1);
+}
+
+// A tap on no row runs the action with no row, whatever happens meanwhile.
+TEST_F(RowRecordTest, ATapOnNoRowRunsWithNoRow) {
+  CListContextMenu menu;
+  ASSERT_TRUE(m_list.OnContextMenu(-1, 1, menu));
+  m_tables.Order(*m_tables.orders, 6, "SBER", 12);
+  m_list.OnCommand(CDataListCtrl::kFirstActionCommand);
+  EXPECT_EQ(m_log, (std::vector<std::string>{"asked none", "run none"}));
+}
+
+// Hiding the sort column orders the view by key again, in the direction the
+// user chose, and the key column's header shows it; hiding another column
+// leaves the sort alone.
+TEST_F(DataListCtrlTest, HidingTheSortColumnSortsByTheKey) {
+  for (uint32_t key = 1; key <= 4; ++key) m_tables.Order(*m_tables.orders, key, "SBER", 12, 100.0 - key);
+  struct Case {
+    std::vector<int32_t> taps;  // header taps, in display columns
+    std::vector<uint32_t> shown;
+    int32_t sortColumn;
+    int32_t ascending;
+    std::vector<int64_t> keys;
+    std::vector<int32_t> images;
+  };
+  const Case cases[] = {
+      {{3, 3}, {0, 1, 2}, 0, 0, {4, 3, 2, 1}, {2, 0, 0}},  // price descending, hidden
+      {{3}, {1, 2, 0}, 0, 1, {1, 2, 3, 4}, {0, 0, 1}},     // price ascending, hidden
+      {{3, 3}, {0, 3, 1}, 3, 0, {1, 2, 3, 4}, {0, 2, 0}},  // price still shown
+      {{0}, {1, 2}, 0, 0, {4, 3, 2, 1}, {0, 0}},           // by key descending, the key hidden
+  };
+  for (const Case& c : cases) {
+    CFakeListSink sink;
+    CDataListCtrl list;
+    list.SetSink(&sink);
+    list.SetDialogs(&m_dialogs);
+    list.SetSource({}, std::make_unique<KvDb2::CTableRepresentation>(&m_tables.source, "ORDERS_EQBR", nullptr, nullptr),
+                   nullptr);
+    for (int32_t tap : c.taps) list.OnColumnClick(tap);
+    CListContextMenu menu;
+    ASSERT_TRUE(list.OnContextMenu(-1, 3, menu));
+    m_dialogs.columnsAnswer = c.shown;
+    list.OnCommand(CDataListCtrl::kColumnsCommand);
+    const std::string name = "hidden to " + std::to_string(c.shown.size()) + " after " + std::to_string(c.taps.size());
+    EXPECT_EQ(list.GetSettings().sortColumn, c.sortColumn) << name;
+    EXPECT_EQ(list.GetSettings().ascending, c.ascending) << name;
+    bool ascending = false;
+    EXPECT_EQ(list.GetRepresentation()->GetSort(&ascending), c.sortColumn) << name;
+    EXPECT_EQ(ascending, c.ascending == 1) << name;
+    std::vector<int64_t> keys;
+    for (uint32_t p = 0; p < list.GetRowCount(); ++p) keys.push_back(list.GetRepresentation()->GetRowKey(p));
+    EXPECT_EQ(keys, c.keys) << name;
+    std::vector<int32_t> images;
+    for (const CListColumn& column : sink.columns) images.push_back(column.image);
+    EXPECT_EQ(images, c.images) << name;
+  }
 }

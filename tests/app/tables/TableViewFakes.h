@@ -157,6 +157,8 @@ class CFakeListSink : public IListSink {
   uint32_t GetItemCount() const override { return count; }
   void SetItemCount(uint32_t value, uint32_t flags) override {
     count = value;
+    // As a list does, rows cut off take their selection with them.
+    if (selected >= static_cast<int32_t>(value)) selected = -1;
     calls.push_back("count " + std::to_string(value) + " " + std::to_string(flags));
   }
   int32_t GetTopIndex() const override { return count == 0 ? -1 : top; }
@@ -165,7 +167,11 @@ class CFakeListSink : public IListSink {
   void InvalidateAll() override { calls.push_back("all"); }
   void SetRedraw(bool redraw) override { calls.push_back(redraw ? "redraw on" : "redraw off"); }
   void EnsureVisible(int32_t row) override { calls.push_back("visible " + std::to_string(row)); }
-  void SelectRow(int32_t row) override { calls.push_back("select " + std::to_string(row)); }
+  void SelectRow(int32_t row) override {
+    selected = row;
+    calls.push_back("select " + std::to_string(row));
+  }
+  int32_t GetSelectedRow() const override { return selected; }
   void SetColumns(const std::vector<CListColumn>& value) override {
     columns = value;
     calls.push_back("columns " + std::to_string(value.size()));
@@ -188,6 +194,7 @@ class CFakeListSink : public IListSink {
   uint32_t count = 0;
   int32_t top = 0;
   int32_t page = 10;
+  int32_t selected = -1;
   std::vector<CListColumn> columns;
   std::vector<std::string> calls;
 };

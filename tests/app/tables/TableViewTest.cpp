@@ -211,3 +211,28 @@ TEST_F(TableViewTest, ClosingAQuotesViewGivesUpTheQuotes) {
   Open(*Composite(1)).reset();
   EXPECT_EQ(m_tables.host.unsubscribes, 1);
 }
+
+// Orders newest first: "Снять", "Редактировать" and "Выставить" act on the
+// order that was tapped though a new order arrived above it while the menu
+// was open, and on none once the tapped order is gone.
+TEST_F(TableViewTest, OrderActionsActOnTheTappedOrderWhileNewOnesArrive) {
+  for (uint32_t key = 1; key <= 3; ++key) m_tables.Order(*m_tables.orders, key, "SBER", 12);
+  auto view = Open(*Node("<table composite=\"11\"><columns sort=\"0\" order=\"0\"/></table>"));
+  CDataListCtrl& list = view->GetList();
+  uint32_t next = 4;
+  for (int32_t id : {40001, 40002, 40000}) {
+    CListContextMenu menu;
+    ASSERT_TRUE(list.OnContextMenu(1, 1, menu));  // the order of key next - 2
+    m_tables.Order(*m_tables.orders, next++, "SBER", 12);
+    list.OnCommand(id);
+  }
+  EXPECT_EQ(m_tables.host.form.calls, (std::vector<std::string>{"withdraw ORDERS_EQBR 2", "edit ORDERS_EQBR 3",
+                                                                 "fill ORDERS_EQBR 4"}));
+  CListContextMenu menu;
+  ASSERT_TRUE(list.OnContextMenu(0, 1, menu));
+  m_tables.source.ApplyDelete(*m_tables.orders, KvDb2Test::MakeRow(5, {{0, CValue(6u)}}), false, true);
+  const int opened = m_tables.host.formsOpened;
+  for (int32_t id : {40000, 40001, 40002}) list.OnCommand(id);
+  EXPECT_EQ(m_tables.host.formsOpened, opened);
+  EXPECT_EQ(m_tables.host.form.calls.size(), 3u);
+}
