@@ -97,14 +97,14 @@ void CChartViewWindow::UpdateScrollBar() {
 
 void CChartViewWindow::OnScroll(wxScrollEvent& event) {
   const wxEventType type = event.GetEventType();
-  int code = CChartViewModel::SB_ENDSCROLL;
-  if (type == wxEVT_SCROLL_LINEUP) code = CChartViewModel::SB_LINELEFT;
-  else if (type == wxEVT_SCROLL_LINEDOWN) code = CChartViewModel::SB_LINERIGHT;
-  else if (type == wxEVT_SCROLL_PAGEUP) code = CChartViewModel::SB_PAGELEFT;
-  else if (type == wxEVT_SCROLL_PAGEDOWN) code = CChartViewModel::SB_PAGERIGHT;
-  else if (type == wxEVT_SCROLL_THUMBTRACK) code = CChartViewModel::SB_THUMBTRACK;
-  else if (type == wxEVT_SCROLL_THUMBRELEASE) code = CChartViewModel::SB_THUMBPOSITION;
-  else if (type == wxEVT_SCROLL_BOTTOM) code = CChartViewModel::SB_RIGHT;
+  int code = SB_ENDSCROLL;
+  if (type == wxEVT_SCROLL_LINEUP) code = SB_LINELEFT;
+  else if (type == wxEVT_SCROLL_LINEDOWN) code = SB_LINERIGHT;
+  else if (type == wxEVT_SCROLL_PAGEUP) code = SB_PAGELEFT;
+  else if (type == wxEVT_SCROLL_PAGEDOWN) code = SB_PAGERIGHT;
+  else if (type == wxEVT_SCROLL_THUMBTRACK) code = SB_THUMBTRACK;
+  else if (type == wxEVT_SCROLL_THUMBRELEASE) code = SB_THUMBPOSITION;
+  else if (type == wxEVT_SCROLL_BOTTOM) code = SB_RIGHT;
   RunGuarded(this, [&] { m_model->OnHScroll(code, event.GetPosition()); });
 }
 

@@ -310,8 +310,8 @@ TEST(ChartViewSizes, MarkersAndLabelsLieInsideTheWindowApartAndWhole) {
     // As opened, zoomed in step by step, then scrolled back through the day.
     std::vector<std::function<void()>> steps = {[] {}};
     for (int i = 0; i < 4; ++i) steps.push_back([&] { model.ZoomIn(); });
-    for (int i = 0; i < 6; ++i) steps.push_back([&] { model.OnHScroll(CChartViewModel::SB_LINELEFT, 0); });
-    for (int i = 0; i < 3; ++i) steps.push_back([&] { model.OnHScroll(CChartViewModel::SB_PAGELEFT, 0); });
+    for (int i = 0; i < 6; ++i) steps.push_back([&] { model.OnHScroll(SB_LINELEFT, 0); });
+    for (int i = 0; i < 3; ++i) steps.push_back([&] { model.OnHScroll(SB_PAGELEFT, 0); });
     for (size_t step = 0; step < steps.size(); ++step) {
       steps[step]();
       RECT client;
