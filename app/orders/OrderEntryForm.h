@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/orders/DateField.h"
+#include "app/forms/DateField.h"
 #include "app/orders/OrderEntryHost.h"
 #include "controller/Consumer.h"
 #include "controller/SessionLists.h"
