@@ -8,6 +8,7 @@
 #include "app/forms/GuardedHandler.h"
 #include "app/res/Bitmaps.h"
 #include "app/res/Resource.h"
+#include "platform/wx/ScrollEvents.h"
 
 namespace {
 
@@ -96,15 +97,7 @@ void CChartViewWindow::UpdateScrollBar() {
 }
 
 void CChartViewWindow::OnScroll(wxScrollEvent& event) {
-  const wxEventType type = event.GetEventType();
-  int code = SB_ENDSCROLL;
-  if (type == wxEVT_SCROLL_LINEUP) code = SB_LINELEFT;
-  else if (type == wxEVT_SCROLL_LINEDOWN) code = SB_LINERIGHT;
-  else if (type == wxEVT_SCROLL_PAGEUP) code = SB_PAGELEFT;
-  else if (type == wxEVT_SCROLL_PAGEDOWN) code = SB_PAGERIGHT;
-  else if (type == wxEVT_SCROLL_THUMBTRACK) code = SB_THUMBTRACK;
-  else if (type == wxEVT_SCROLL_THUMBRELEASE) code = SB_THUMBPOSITION;
-  else if (type == wxEVT_SCROLL_BOTTOM) code = SB_RIGHT;
+  const int code = Platform::ScrollCodeOf(event.GetEventType());
   RunGuarded(this, [&] { m_model->OnHScroll(code, event.GetPosition()); });
 }
 
