@@ -35,7 +35,7 @@ void CDictionary::LoadEntryFromAttributes(const CAttributes& attributes) {
   LoadStringAttr(FindAttribute(attributes, "id"), id, true, m_id);
   LoadStringAttr(FindAttribute(attributes, "name"), name, true, m_id);
   int32_t number = 0;
-  if (m_type == 1 && !ParseInteger(id.c_str(), number))
+  if (m_type == kIntegerIds && !ParseInteger(id.c_str(), number))
     ThrowObjectError(L"KvMeta::CDictionary::LoadEntryFromAttributes", *this,
                      L"Invalid id value, must be integer");
   if (m_entryIds.count(id) != 0)
@@ -51,7 +51,7 @@ void CDictionary::AddEntry(std::string id, std::string name) {
 
 int32_t GetDictionaryKeyFieldType(const CDictionary& dictionary, const CCatalog& catalog) {
   if (dictionary.IsStatic())
-    return dictionary.GetType() == 1 ? kFieldTypeULong : kFieldTypeText;
+    return dictionary.GetType() == CDictionary::kIntegerIds ? kFieldTypeULong : kFieldTypeText;
   const auto* source = static_cast<const CTableDef*>(catalog.FindObject(dictionary.GetSource(), KindTable));
   if (source == nullptr) return -1;
   const CField* key = source->GetStructure().FindField(dictionary.GetKey());

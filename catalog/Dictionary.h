@@ -15,7 +15,10 @@ class CCatalog;
 
 class CDictionary : public CCatalogObject {
  public:
-  CDictionary() : CCatalogObject(1) {}
+  // The type of a dictionary whose entry ids are integers, which is the default.
+  static constexpr int32_t kIntegerIds = 1;
+
+  CDictionary() : CCatalogObject(kIntegerIds) {}
   ObjectKind GetKind() const override { return KindDictionary; }
 
   bool IsStatic() const { return m_static; }

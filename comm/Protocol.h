@@ -74,16 +74,22 @@ constexpr int kEncrypted = 3;
 // numbers.
 namespace TableType {
 constexpr int32_t kQuotes = 1;
-// Keyed by instrument name, as the quotes are.
-constexpr int32_t kNameKeyed = 2;
+// Every trade of a market, as the chart follows it.
+constexpr int32_t kAllTrades = 2;
 constexpr int32_t kOrderBook = 3;
 constexpr int32_t kInstruments = 4;
+// A market's bars, asked for by history query and never subscribed.
+constexpr int32_t kHistory = 7;
 constexpr int32_t kPortfolio = 10;
 constexpr int32_t kOrders = 11;
 constexpr int32_t kTrades = 12;
 constexpr int32_t kStopLosses = 14;
 constexpr int32_t kTakeProfits = 15;
 constexpr int32_t kMargin = 16;
+
+// Tables keyed by instrument name: their rows are subscribed an instrument at
+// a time, never as a whole at log-in.
+constexpr bool IsNameKeyed(int32_t type) { return type == kQuotes || type == kAllTrades; }
 }  // namespace TableType
 
 // The values of an order's "I_ORDER_CONDITION".

@@ -160,8 +160,7 @@ void CAppController::ReportStatus(std::unique_ptr<KvComm2::CStatusRecord> record
 }
 
 uint32_t CAppController::GetSubscriptionCode(int32_t tableType) const {
-  // Quotes and all trades are subscribed per instrument, never whole.
-  if (tableType == 1 || tableType == 2) return 0;
+  if (KvComm2::TableType::IsNameKeyed(tableType)) return 0;
   return CBaseController::GetSubscriptionCode(tableType);
 }
 

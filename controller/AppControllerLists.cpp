@@ -27,20 +27,13 @@ constexpr int32_t kInstrumentsTableType = KvComm2::TableType::kInstruments;
 // Window texts are read up to this many characters.
 constexpr size_t kMaxWindowText = 256;
 
-// The field of the acronym; empty when the table has no such column.
-CValue FieldOf(const KvDb2::CTable& table, const KvDb2::CRow& row, const char* acronym) {
-  const int32_t column = table.GetColumnIndex(acronym, -1);
-  if (column < 0 || static_cast<size_t>(column) >= row.GetFieldCount()) return CValue();
-  return row.GetField(static_cast<size_t>(column));
-}
-
 std::wstring TextOf(const KvDb2::CTable& table, const KvDb2::CRow& row, const char* acronym) {
-  const CValue value = FieldOf(table, row, acronym);
+  const CValue value = row.GetFieldOr(table, acronym, CValue());
   return value.IsEmpty() ? std::wstring() : Platform::Cp1251ToWide(value.ToText());
 }
 
 uint32_t NumberOf(const KvDb2::CTable& table, const KvDb2::CRow& row, const char* acronym) {
-  const CValue value = FieldOf(table, row, acronym);
+  const CValue value = row.GetFieldOr(table, acronym, CValue());
   return value.IsEmpty() ? 0 : value.ToUInt32();
 }
 

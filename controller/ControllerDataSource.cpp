@@ -13,10 +13,6 @@ constexpr const char* kInsertOpcode = KvComm2::WireText<KvComm2::MessageType::kI
 constexpr const char* kUpdateOpcode = KvComm2::WireText<KvComm2::MessageType::kUpdateRow>();
 constexpr const char* kDeleteOpcode = KvComm2::WireText<KvComm2::MessageType::kDeleteRow>();
 
-// Catalog table types whose tables are keyed by instrument name.
-bool IsNameKeyedType(int32_t type) {
-  return type == KvComm2::TableType::kQuotes || type == KvComm2::TableType::kNameKeyed;
-}
 constexpr int32_t kNonStoringTableType = KvComm2::TableType::kOrderBook;
 
 bool IsKeyFieldType(int32_t fieldType) {
@@ -117,7 +113,7 @@ KvDb2::CTable* CControllerDataSource::CreateTableFromCatalog(const KvMeta::CTabl
   if (structure.GetFieldCount() == 0) return nullptr;
   CChangeScope scope(*this);
   const bool isTable = object.GetKind() == KvMeta::KindTable;
-  const bool keyedByName = isTable && IsNameKeyedType(object.GetType());
+  const bool keyedByName = isTable && KvComm2::TableType::IsNameKeyed(object.GetType());
   const bool storesData = !keyedByName && isTable && object.GetType() != kNonStoringTableType &&
                           IsKeyFieldType(structure.GetField(0).GetFieldType());
 

@@ -193,7 +193,7 @@ void CLookupRegistry::Build(const KvMeta::CCatalog& catalog) {
       const uint32_t id = Register(dictionary.GetId(), std::string(), 0, 1, -1, CValue());
       for (int i = 0; i < dictionary.GetEntryCount(); ++i) {
         const std::string& entryId = dictionary.GetEntryId(i);
-        const CValue key = dictionary.GetType() == 1 ? CValue(std::atoi(entryId.c_str()))
+        const CValue key = dictionary.GetType() == KvMeta::CDictionary::kIntegerIds ? CValue(std::atoi(entryId.c_str()))
                                                      : CValue(entryId.c_str());
         AddPair(id, key, CValue(dictionary.GetEntryName(i).c_str()));
       }

@@ -11,18 +11,6 @@
 #include "tabledb/Row.h"
 #include "tabledb/Table.h"
 
-namespace {
-
-// The row's value of a column named by acronym; empty when the table or the
-// row lacks it.
-CValue RowValue(const KvDb2::CTable& table, const KvDb2::CRow& row, const char* acronym) {
-  const int32_t column = table.GetColumnIndex(acronym, -1);
-  if (column < 0 || static_cast<size_t>(column) >= row.GetFieldCount()) return CValue();
-  return row.GetField(static_cast<size_t>(column));
-}
-
-}  // namespace
-
 COrderBookFeed::COrderBookFeed(CBaseController* controller, CHistoryLoader* loader,
                                CSubscriptionRegistry* subscriptions)
     : CConsumer(controller), CHistoryListener(loader), m_controller(controller), m_subscriptions(subscriptions) {}
@@ -100,13 +88,14 @@ void COrderBookFeed::OnRowsChanged(KvDb2::CTable& table, const KvDb2::CRow& row,
   if (row.GetFieldCount() == 0) return;
   auto entry = std::make_unique<COrderBookEntry>();
   entry->m_key = row.GetField(0).ToUInt32();
-  entry->m_time = RowValue(table, row, "I_TIME");
-  entry->m_date = RowValue(table, row, "I_DATE");
-  entry->m_price = RowValue(table, row, "I_PRICE");
-  entry->m_volume = RowValue(table, row, "I_LASTVOLSHT");
-  entry->m_side = RowValue(table, row, "I_BUYSELL");
-  entry->m_yield = table.GetColumnIndex("I_DOHODN", -1) >= 0 ? RowValue(table, row, "I_DOHODN") : CValue(0.0);
-  const CValue name = RowValue(table, row, "I_NAME");
+  entry->m_time = row.GetFieldOr(table, "I_TIME", CValue());
+  entry->m_date = row.GetFieldOr(table, "I_DATE", CValue());
+  entry->m_price = row.GetFieldOr(table, "I_PRICE", CValue());
+  entry->m_volume = row.GetFieldOr(table, "I_LASTVOLSHT", CValue());
+  entry->m_side = row.GetFieldOr(table, "I_BUYSELL", CValue());
+  entry->m_yield =
+      table.GetColumnIndex("I_DOHODN", -1) >= 0 ? row.GetFieldOr(table, "I_DOHODN", CValue()) : CValue(0.0);
+  const CValue name = row.GetFieldOr(table, "I_NAME", CValue());
   const std::string instrument = name.IsEmpty() ? std::string() : std::string(name.ToText());
   // A changed row only updates an entry the feed already holds.
   ApplyRow(table.GetName(), instrument, std::move(entry), !updated);

@@ -1,8 +1,8 @@
 #include "program/TerminalViews.h"
 
-#include "app/frame/CaptionBar.h"
 #include "app/dialogs/InstrumentPickerDlg.h"
 #include "app/dialogs/InstrumentsDlg.h"
+#include "app/forms/CaptionBar.h"
 #include "app/orderbook/OrderBookView.h"
 #include "app/orders/OrderEntryView.h"
 #include "app/tables/TableView.h"

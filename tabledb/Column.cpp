@@ -7,9 +7,9 @@ namespace KvDb2 {
 namespace {
 
 constexpr std::array<uint16_t, 23> kTagByFieldType = {
-    1, 3, 8, 1, 3, 3, 1, 3,     // 0..7
-    3, 3, 19, 5, 5, 5, 5, 8,    // 8..15
-    7, 8, 8, 7, 8, 1, 20};      // 16..22
+    VT_NULL, VT_I4,   VT_BSTR, VT_NULL, VT_I4,   VT_I4,   VT_NULL, VT_I4,    // 0..7
+    VT_I4,   VT_I4,   VT_UI4,  VT_R8,   VT_R8,   VT_R8,   VT_R8,   VT_BSTR,  // 8..15
+    VT_DATE, VT_BSTR, VT_BSTR, VT_DATE, VT_BSTR, VT_NULL, VT_I8};           // 16..22
 
 CValue OwnedText(const std::string& text) {
   return CValue(text.c_str(), static_cast<int32_t>(text.size()), 1);
@@ -18,11 +18,11 @@ CValue OwnedText(const std::string& text) {
 }  // namespace
 
 uint16_t GetColumnTypeByFieldType(int32_t fieldType) {
-  if (fieldType < 0 || fieldType >= static_cast<int32_t>(kTagByFieldType.size())) return 1;
+  if (fieldType < 0 || fieldType >= static_cast<int32_t>(kTagByFieldType.size())) return VT_NULL;
   return kTagByFieldType[static_cast<size_t>(fieldType)];
 }
 
-bool IsKeyType(uint16_t type) { return type == 3 || type == 19 || type == 20 || type == 21; }
+bool IsKeyType(uint16_t type) { return type == VT_I4 || type == VT_UI4 || type == VT_I8 || type == VT_UI8; }
 
 CColumn::CColumn(uint32_t id, std::string name, uint32_t type, std::string acronym,
                  uint32_t length, std::string caption, int32_t dictionary, bool visible,

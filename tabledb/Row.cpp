@@ -42,11 +42,16 @@ const CValue& CRow::GetField(const CTable& table, const std::string& acronym) co
   return const_cast<CRow*>(this)->GetField(table, acronym);
 }
 
+const CValue* CRow::FindField(const CTable& table, const std::string& acronym) const {
+  const int32_t index = table.GetColumnIndex(acronym, -1);
+  if (index < 0 || static_cast<size_t>(index) >= m_fields.size()) return nullptr;
+  return &m_fields[static_cast<size_t>(index)];
+}
+
 CValue CRow::GetFieldOr(const CTable& table, const std::string& acronym,
                         const CValue& value) const {
-  const int32_t index = table.GetColumnIndex(acronym, -1);
-  if (index < 0 || static_cast<size_t>(index) >= m_fields.size()) return value;
-  return m_fields[static_cast<size_t>(index)];
+  const CValue* field = FindField(table, acronym);
+  return field != nullptr ? *field : value;
 }
 
 void CRow::SetField(size_t index, const CValue& value) {

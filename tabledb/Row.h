@@ -29,8 +29,10 @@ class CRow {
   const CValue& GetField(size_t index) const;
   CValue& GetField(const CTable& table, const std::string& acronym);
   const CValue& GetField(const CTable& table, const std::string& acronym) const;
-  // A copy of the field, or of the default when the table lacks the acronym
-  // or the row is too short for it.
+  // The field of the acronym; null when the table lacks the acronym or the
+  // row is too short for it.
+  const CValue* FindField(const CTable& table, const std::string& acronym) const;
+  // A copy of the field, or of the default where FindField finds none.
   CValue GetFieldOr(const CTable& table, const std::string& acronym, const CValue& value) const;
 
   void SetField(size_t index, const CValue& value);

@@ -18,10 +18,8 @@ const wchar_t kInvalidColumnIndex[] = L"Invalid column index.";
 const wchar_t kNoStoredData[] = L"Table doesn`t store data";
 const char kTxIdAcronym[] = "I_TXID";
 const char kTradeBoardAcronym[] = "TRADEBOARD";
-constexpr uint32_t kDoubleType = 5;
-
 bool IsChangeTracked(uint32_t type) {
-  return type == 5 || type == 19 || type == 3 || type == 21 || type == 20;
+  return type == VT_R8 || type == VT_UI4 || type == VT_I4 || type == VT_UI8 || type == VT_I8;
 }
 
 CRow RecordRow(size_t count, uint32_t id) {
@@ -283,7 +281,7 @@ bool CTable::InsertIntoClone(const CRow& row, bool silent) {
   CRow change = changeRow ? *changeRow : RecordRow(m_columns.size(), id);
   CRow flags = RecordRow(m_columns.size(), id);
   for (size_t i = 1; i < m_columns.size(); ++i) {
-    if (m_types[i] != kDoubleType || i >= copy.GetFieldCount()) continue;
+    if (m_types[i] != VT_R8 || i >= copy.GetFieldCount()) continue;
     const CValue& now = copy.GetField(i);
     if (!now.HasValue()) continue;
     const bool hadValue = i < old.GetFieldCount() && old.GetField(i).HasValue();
@@ -410,7 +408,7 @@ int64_t CTable::GetRecordId(const CRow& row, bool* isNew) {
   if (isNew) *isNew = false;
   if (m_keyColumn < 0 || static_cast<size_t>(m_keyColumn) >= row.GetFieldCount()) return kNoRecord;
   const CValue& keyField = row.GetField(static_cast<size_t>(m_keyColumn));
-  if (keyField.GetType() != 8 && keyField.GetType() != 3) return kNoRecord;
+  if (keyField.GetType() != VT_BSTR && keyField.GetType() != VT_I4) return kNoRecord;
   const std::wstring keyText = Platform::Cp1251ToWide(keyField.ToText());
   if (keyText.empty()) return kNoRecord;
   std::wstring boardText;
@@ -432,7 +430,7 @@ int64_t CTable::GetRecordId(const CRow& row, bool* isNew) {
 int64_t CTable::FindRecordId(const CRow& row) const {
   if (m_keyColumn < 0 || static_cast<size_t>(m_keyColumn) >= row.GetFieldCount()) return kNoRecord;
   const CValue& keyField = row.GetField(static_cast<size_t>(m_keyColumn));
-  if (keyField.GetType() != 8) return kNoRecord;
+  if (keyField.GetType() != VT_BSTR) return kNoRecord;
   auto known = m_recordIds.find(Platform::Cp1251ToWide(keyField.ToText()));
   if (known == m_recordIds.end()) return kNoRecord;
   std::wstring boardText;

@@ -12,9 +12,9 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
-#include "app/tables/DateTimeFormatter.h"
-#include "app/forms/DialogBase.h"
 #include "app/dialogs/FileOpenModel.h"
+#include "app/forms/DateTimeFormatter.h"
+#include "app/forms/DialogBase.h"
 
 class CFileOpenDlg : public CDialogBase {
  public:

@@ -15,7 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
-#include "app/orders/DateEdit.h"
+#include "app/forms/DateEdit.h"
 #include "app/forms/FillBitmapButton.h"
 #include "app/forms/FormLayout.h"
 #include "app/res/Bitmaps.h"

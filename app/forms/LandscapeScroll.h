@@ -4,16 +4,7 @@
 // the range maximum; the form's controls move up by the same share of the
 // part of the form that does not fit, so the last position shows its bottom.
 
-// Scroll request codes, as the scroll bar sends them.
-constexpr int SB_LINEUP = 0;
-constexpr int SB_LINEDOWN = 1;
-constexpr int SB_PAGEUP = 2;
-constexpr int SB_PAGEDOWN = 3;
-constexpr int SB_THUMBPOSITION = 4;
-constexpr int SB_THUMBTRACK = 5;
-constexpr int SB_TOP = 6;
-constexpr int SB_BOTTOM = 7;
-constexpr int SB_ENDSCROLL = 8;
+#include "platform/ScrollCodes.h"
 
 class CLandscapeScroll {
  public:

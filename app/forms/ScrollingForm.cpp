@@ -13,6 +13,7 @@
 #include "app/forms/ScreenFit.h"
 #include "app/res/Resource.h"
 #include "foundation/Exception.h"
+#include "platform/wx/ScrollEvents.h"
 
 namespace {
 
@@ -153,16 +154,7 @@ void CScrollingForm::OnViewportSize(wxSizeEvent& event) {
 }
 
 void CScrollingForm::OnScroll(wxScrollEvent& event) {
-  const wxEventType type = event.GetEventType();
-  int code = SB_ENDSCROLL;
-  if (type == wxEVT_SCROLL_TOP) code = SB_TOP;
-  else if (type == wxEVT_SCROLL_BOTTOM) code = SB_BOTTOM;
-  else if (type == wxEVT_SCROLL_LINEUP) code = SB_LINEUP;
-  else if (type == wxEVT_SCROLL_LINEDOWN) code = SB_LINEDOWN;
-  else if (type == wxEVT_SCROLL_PAGEUP) code = SB_PAGEUP;
-  else if (type == wxEVT_SCROLL_PAGEDOWN) code = SB_PAGEDOWN;
-  else if (type == wxEVT_SCROLL_THUMBTRACK) code = SB_THUMBTRACK;
-  else if (type == wxEVT_SCROLL_THUMBRELEASE) code = SB_THUMBPOSITION;
+  const int code = Platform::ScrollCodeOf(event.GetEventType());
   RunGuarded(this, [&] { OnVScroll(code, event.GetPosition()); });
 }
 

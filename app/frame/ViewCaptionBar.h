@@ -6,7 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
-#include "app/frame/CaptionBar.h"
+#include "app/forms/CaptionBar.h"
 #include "app/forms/FillBitmapButton.h"
 
 class CViewCaptionBar : public wxPanel, public ICaptionBar {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/frame/CaptionBar.h"
+#include "app/forms/CaptionBar.h"
 #include "app/frame/Workspace.h"
 #include "controller/ViewFactory.h"
 #include "controller/IWindowManager.h"

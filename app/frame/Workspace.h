@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/CaptionBar.h"
+#include "app/forms/CaptionBar.h"
 #include "controller/WorkspaceView.h"
 #include "foundation/ConfigNode.h"
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/res/Resource.h"
+#include "catalog/CatalogObject.h"
 #include "comm/Protocol.h"
 #include "controller/ComboSink.h"
 #include "controller/WindowTextSource.h"
@@ -29,9 +30,7 @@ constexpr int kControlIds[] = {
 
 constexpr char kOrdersPrefix[] = "ORDERS";
 constexpr char kTakeProfitPrefix[] = "TAKEPROFIT";
-// Catalog kinds and types of the targets.
-constexpr int kKindTable = 4;
-constexpr int kKindTransaction = 5;
+// Catalog types of the targets.
 constexpr int32_t kNewOrderType = 1;
 constexpr int32_t kWithdrawType = 2;
 constexpr int32_t kWithdrawSystemType = 4;
@@ -99,16 +98,9 @@ class CControlText : public IWindowTextSource {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The row's field of the acronym; empty when the table has no such column.
-CValue FieldOf(const KvDb2::CTable& table, const KvDb2::CRow& row, const char* acronym) {
-  const int32_t column = table.GetColumnIndex(acronym, -1);
-  if (column < 0 || static_cast<size_t>(column) >= row.GetFieldCount()) return CValue();
-  return row.GetField(static_cast<size_t>(column));
-}
-
 // Copied at once: a value's text lives in one scratch per thread.
 std::string BytesOf(const KvDb2::CTable& table, const KvDb2::CRow& row, const char* acronym) {
-  const CValue value = FieldOf(table, row, acronym);
+  const CValue value = row.GetFieldOr(table, acronym, CValue());
   return value.IsEmpty() ? std::string() : std::string(value.ToText());
 }
 
@@ -433,7 +425,7 @@ COrderEntryForm::ESendResult COrderEntryForm::SendPlain(const std::wstring& acco
   if (instrument.empty()) return Refuse(kNoInstrumentText);
   std::optional<std::map<int, std::wstring>> numbers = ReadNumbers({IDC_ORDER_PRICE, IDC_ORDER_QUANTITY});
   if (!numbers) return ESendResult::kKept;
-  const std::string target = FindTarget(kKindTransaction, kNewOrderType, market);
+  const std::string target = FindTarget(KvMeta::KindTransaction, kNewOrderType, market);
   KvDb2::CTable* table = target.empty() ? nullptr : m_host.GetTable(target);
   if (table == nullptr) return Refuse(kNoTargetText);
 
@@ -472,7 +464,7 @@ COrderEntryForm::ESendResult COrderEntryForm::SendConditional(const std::wstring
   std::optional<std::map<int, std::wstring>> numbers = ReadNumbers(numberIds);
   if (!numbers) return ESendResult::kKept;
   const std::string target =
-      FindTarget(kKindTable, kind == kTakeProfit ? kTakeProfitTableType : kStopLossTableType, market);
+      FindTarget(KvMeta::KindTable, kind == kTakeProfit ? kTakeProfitTableType : kStopLossTableType, market);
   KvDb2::CTable* table = target.empty() ? nullptr : m_host.GetTable(target);
   if (table == nullptr) return Refuse(kNoTargetText);
 
@@ -548,10 +540,10 @@ void COrderEntryForm::FillFromRow(const KvDb2::CTable& table, const KvDb2::CRow&
   EndEditing();
   const std::string& name = table.GetName();
   const bool plain = StartsWith(name, kOrdersPrefix);
-  const uint32_t client = FieldOf(table, row, "I_CLIENT_NAME").ToUInt32();
+  const uint32_t client = row.GetFieldOr(table, "I_CLIENT_NAME", CValue()).ToUInt32();
   const std::wstring account = TextOf(table, row, "I_ACCOUNT");
   const std::wstring brokerRef = TextOf(table, row, "I_BROKERREF");
-  const int32_t direction = FieldOf(table, row, "I_DIRECTION").ToInt32();
+  const int32_t direction = row.GetFieldOr(table, "I_DIRECTION", CValue()).ToInt32();
   Control(IDC_ORDER_BUY).checked = direction == kDirectionBuy;
   Control(IDC_ORDER_SELL).checked = direction != kDirectionBuy;
   Control(IDC_ORDER_CONDITIONAL).checked = !plain;
@@ -566,7 +558,7 @@ void COrderEntryForm::FillFromRow(const KvDb2::CTable& table, const KvDb2::CRow&
     int kind = kStopLoss;
     if (StartsWith(name, kTakeProfitPrefix))
       kind = kTakeProfit;
-    else if (FieldOf(table, row, "I_SYSTEM").ToInt32() == kSystemAlert)
+    else if (row.GetFieldOr(table, "I_SYSTEM", CValue()).ToInt32() == kSystemAlert)
       kind = kAlert;
     CListSink(Control(IDC_ORDER_KIND)).SetCurSel(kind);
     const std::string srok = BytesOf(table, row, "I_SROK");
@@ -612,18 +604,18 @@ bool COrderEntryForm::ActOnOrder(const KvDb2::CTable& table, const KvDb2::CRow& 
   }
   const std::string market = BytesOf(table, row, "TRADEBOARD");
   int32_t type = kWithdrawType;
-  if (FieldOf(table, row, "I_SYSTEM").ToInt32() == kSystemWithdrawBySystem)
+  if (row.GetFieldOr(table, "I_SYSTEM", CValue()).ToInt32() == kSystemWithdrawBySystem)
     type = kWithdrawSystemType;
   else if ((name == "ORDERS_PSEO" || name == "ORDERS_RPEO") &&
-           FieldOf(table, row, "I_ORDER_TYPE").ToInt32() == kNegotiatedOrderType)
+           row.GetFieldOr(table, "I_ORDER_TYPE", CValue()).ToInt32() == kNegotiatedOrderType)
     type = kWithdrawNegotiatedType;
-  const std::string targetName = FindTarget(kKindTransaction, type, Platform::Cp1251ToWide(market));
+  const std::string targetName = FindTarget(KvMeta::KindTransaction, type, Platform::Cp1251ToWide(market));
   KvDb2::CTable* target = targetName.empty() ? nullptr : m_host.GetTable(targetName);
   if (target == nullptr) return Refuse(kNoTargetText) == ESendResult::kSent;
   KvDb2::CRow request(*target);
   m_host.FillRowDefaults(targetName, request);
   SetField(*target, request, "I_ORDER_NUMBER", CValue(static_cast<long long>(row.GetField(0).ToInt64())));
-  SetField(*target, request, "I_ACCOUNT", FieldOf(table, row, "I_ACCOUNT"));
+  SetField(*target, request, "I_ACCOUNT", row.GetFieldOr(table, "I_ACCOUNT", CValue()));
   SetField(*target, request, "I_SECBOARD", CValue(market.c_str()));
   return Insert(*target, request) == ESendResult::kSent;
 }
@@ -648,7 +640,7 @@ void COrderEntryForm::OnRowsChanged(KvDb2::CTable& table, const KvDb2::CRow& row
                                     bool updated) {
   if (!updated || m_pendingOrder < 0 || row.GetFieldCount() == 0) return;
   if (row.GetField(0).ToInt64() != m_pendingOrder) return;
-  if (FieldOf(table, row, "I_ORDER_CONDITION").ToInt32() != kConditionWithdrawn) return;
+  if (row.GetFieldOr(table, "I_ORDER_CONDITION", CValue()).ToInt32() != kConditionWithdrawn) return;
   Control(IDC_ORDER_QUANTITY).text = TextOf(table, row, "I_REMAINDER_SIZE");
   Control(IDC_ORDER_QUANTITY).enabled = true;
   Control(IDC_OK).enabled = true;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/orders/DateField.h"
+#include "app/forms/DateField.h"
 #include "app/orders/NumberField.h"
 #include "app/orders/OrderEntryHost.h"
 #include "controller/Consumer.h"

@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/orders/DateEdit.h"
+#include "app/forms/DateEdit.h"
 #include "app/forms/FormBuilder.h"
 #include "app/forms/GuardedHandler.h"
 #include "app/orders/Keypad.h"

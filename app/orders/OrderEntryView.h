@@ -9,10 +9,10 @@
 #include <wx/event.h>
 #include <wx/weakref.h>
 
-#include "app/frame/CaptionBar.h"
+#include "app/forms/CaptionBar.h"
+#include "app/forms/ScrollingForm.h"
 #include "app/orders/OrderEntryForm.h"
 #include "app/orders/OrderForm.h"
-#include "app/forms/ScrollingForm.h"
 #include "controller/WorkspaceView.h"
 
 class CAppController;

@@ -5,10 +5,10 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 
-#include "app/frame/DisplayOrientation.h"
 #include "app/dialogs/FileOpenDlg.h"
 #include "app/forms/GuardedHandler.h"
 #include "app/res/Resource.h"
+#include "app/settings/DisplayOrientation.h"
 #include "KvSecureKernel/SecurityFunctionTable.h"
 #include "platform/CodePage1251.h"
 #include "platform/wx/TextMetrics.h"

@@ -9,8 +9,7 @@
 namespace {
 
 // Catalog types shown right-aligned: 32-bit unsigned, 32-bit signed, double.
-bool IsNumericType(uint32_t type) { return type == 19 || type == 3 || type == 5; }
-constexpr uint32_t kTextType = 8;
+bool IsNumericType(uint32_t type) { return type == VT_UI4 || type == VT_I4 || type == VT_R8; }
 
 }  // namespace
 
@@ -326,7 +325,7 @@ void CDataListCtrl::ChooseFilter() {
   for (const std::string& value : values) {
     CValue shown(value.c_str());
     if (dictionary) {
-      if (column.GetType() != kTextType) shown.ChangeType(static_cast<VARTYPE>(column.GetType()));
+      if (column.GetType() != VT_BSTR) shown.ChangeType(static_cast<VARTYPE>(column.GetType()));
       m_representation->GetLookupText(static_cast<uint32_t>(base), shown);
     }
     ordered.emplace(Platform::Cp1251ToWide(shown.ToText()), value);

@@ -73,9 +73,9 @@ void CTableView::BuildComposite(int32_t kind, CListViewSettings& settings) {
   if (names.empty() || source == nullptr) return;
   std::vector<uint32_t> visible;
   KvDb2::CCompositeTableRepresentation::BuildColumns(*source, names, settings.composite, visible);
-  // Quotes read the keyed copies, which keep every price's last change for
-  // the colours.
-  if (kind == kQuotes || kind == kNameKeyed)
+  // Tables keyed by name read their keyed copies, which keep every price's
+  // last change for the colours.
+  if (IsNameKeyed(kind))
     for (KvDb2::CCompositeTableMap& table : settings.composite.tables) table.name += "*";
 }
 

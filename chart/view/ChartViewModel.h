@@ -12,6 +12,7 @@
 #include "chart/ChartCtrl.h"
 #include "chart/view/ChartViewServices.h"
 #include "controller/WorkspaceNames.h"
+#include "platform/ScrollCodes.h"
 
 class CConfigNode;
 
@@ -29,11 +30,6 @@ class CChartViewModel {
                                             CHistoryRequest::kOpen | CHistoryRequest::kMax | CHistoryRequest::kMin;
   static constexpr int kSplitterHeight = 3;
 
-  // Scroll-bar codes, as the scroll bar reports them.
-  enum ScrollCode {
-    SB_LINELEFT = 0, SB_LINERIGHT = 1, SB_PAGELEFT = 2, SB_PAGERIGHT = 3,
-    SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_LEFT = 6, SB_RIGHT = 7, SB_ENDSCROLL = 8
-  };
   struct ScrollInfo {
     int min;
     int max;
@@ -66,7 +62,8 @@ class CChartViewModel {
   void ShowAll();
   // False while the thumb is dragged (the scroll bar keeps its own).
   bool GetScrollInfo(ScrollInfo& info) const;
-  // `track` is the thumb's position for the thumb codes.
+  // A scroll code (platform/ScrollCodes.h); `track` is the thumb's position
+  // for the thumb codes.
   void OnHScroll(int code, int track);
 
   CChartCtrl* GetChart() const { return m_chart.get(); }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "comm/Protocol.h"
 #include "controller/HistoryLoader.h"
 
 // One trade row as the view reads it: texts and numbers by column name.
@@ -24,10 +25,10 @@ class IChartTradeRow {
 
 class IChartViewServices {
  public:
-  // Kinds of a market's tables.
-  static constexpr int kTradeTable = 2;
-  static constexpr int kInstrumentTable = 4;
-  static constexpr int kHistoryTable = 7;
+  // Kinds of a market's tables: their catalog table types.
+  static constexpr int kTradeTable = KvComm2::TableType::kAllTrades;
+  static constexpr int kInstrumentTable = KvComm2::TableType::kInstruments;
+  static constexpr int kHistoryTable = KvComm2::TableType::kHistory;
 
   virtual ~IChartViewServices() = default;
 

@@ -8,6 +8,7 @@
 #include "app/forms/GuardedHandler.h"
 #include "app/res/Bitmaps.h"
 #include "app/res/Resource.h"
+#include "platform/wx/ScrollEvents.h"
 
 namespace {
 
@@ -96,15 +97,7 @@ void CChartViewWindow::UpdateScrollBar() {
 }
 
 void CChartViewWindow::OnScroll(wxScrollEvent& event) {
-  const wxEventType type = event.GetEventType();
-  int code = CChartViewModel::SB_ENDSCROLL;
-  if (type == wxEVT_SCROLL_LINEUP) code = CChartViewModel::SB_LINELEFT;
-  else if (type == wxEVT_SCROLL_LINEDOWN) code = CChartViewModel::SB_LINERIGHT;
-  else if (type == wxEVT_SCROLL_PAGEUP) code = CChartViewModel::SB_PAGELEFT;
-  else if (type == wxEVT_SCROLL_PAGEDOWN) code = CChartViewModel::SB_PAGERIGHT;
-  else if (type == wxEVT_SCROLL_THUMBTRACK) code = CChartViewModel::SB_THUMBTRACK;
-  else if (type == wxEVT_SCROLL_THUMBRELEASE) code = CChartViewModel::SB_THUMBPOSITION;
-  else if (type == wxEVT_SCROLL_BOTTOM) code = CChartViewModel::SB_RIGHT;
+  const int code = Platform::ScrollCodeOf(event.GetEventType());
   RunGuarded(this, [&] { m_model->OnHScroll(code, event.GetPosition()); });
 }
 

@@ -21,12 +21,12 @@ class CTableTradeRow : public IChartTradeRow {
   CTableTradeRow(const KvDb2::CTable& table, const KvDb2::CRow& row) : m_table(table), m_row(row) {}
 
   std::optional<std::string> GetText(const std::string& column) const override {
-    const CValue* value = Find(column);
+    const CValue* value = m_row.FindField(m_table, column);
     if (value == nullptr) return std::nullopt;
     return value->HasValue() ? std::string(value->ToText()) : std::string();
   }
   std::optional<double> GetNumber(const std::string& column) const override {
-    const CValue* value = Find(column);
+    const CValue* value = m_row.FindField(m_table, column);
     if (value == nullptr) return std::nullopt;
     // An empty field is a zero, which the chart counts as missing.
     return value->HasValue() ? value->ToDouble() : 0.0;
@@ -37,13 +37,6 @@ class CTableTradeRow : public IChartTradeRow {
   }
 
  private:
-  // Null when the table has no such column or the row does not reach it.
-  const CValue* Find(const std::string& column) const {
-    const int32_t index = m_table.GetColumnIndex(column, -1);
-    if (index < 0 || static_cast<size_t>(index) >= m_row.GetFieldCount()) return nullptr;
-    return &m_row.GetField(static_cast<size_t>(index));
-  }
-
   const KvDb2::CTable& m_table;
   const KvDb2::CRow& m_row;
 };

@@ -48,6 +48,13 @@ TEST(Row, AcronymAccess) {
   EXPECT_EQ(row.GetFieldOr(table, "PRICE", CValue(1.0)).ToDouble(), 10.5);
   EXPECT_EQ(row.GetFieldOr(table, "NOPE", CValue(1.0)).ToDouble(), 1.0);
   EXPECT_EQ(CRow(2).GetFieldOr(table, "TRADEBOARD", CValue("x")), CValue("x"));
+  // FindField gives the row's own field, and tells a missing one from an empty one.
+  EXPECT_EQ(row.FindField(table, "PRICE"), &row.GetField(table, "PRICE"));
+  EXPECT_EQ(row.FindField(table, "NOPE"), nullptr);
+  EXPECT_EQ(CRow(2).FindField(table, "TRADEBOARD"), nullptr);
+  const CValue* empty = row.FindField(table, "TRADEBOARD");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(empty->HasValue());
 }
 
 struct KeyCase {

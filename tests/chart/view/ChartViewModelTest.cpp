@@ -86,7 +86,7 @@ TEST(ChartViewModel, NodeWithoutMarketOrShortNameLeavesTheViewEmpty) {
     EXPECT_TRUE(f.services.holds.empty());
     EXPECT_TRUE(f.services.requests.empty());
     f.model->ZoomIn();  // commands do nothing without a chart
-    f.model->OnHScroll(CChartViewModel::SB_PAGELEFT, 0);
+    f.model->OnHScroll(SB_PAGELEFT, 0);
     CChartViewModel::ScrollInfo info{};
     EXPECT_FALSE(f.model->GetScrollInfo(info));
   }
@@ -241,25 +241,25 @@ TEST(ChartViewModel, ScrollBarMovesTheWindowEnd) {
   EXPECT_EQ(info.position, total - 600 + 1);
 
   const int before = f.host.invalidations;
-  f.model->OnHScroll(CChartViewModel::SB_LINERIGHT, 0);  // at the right edge already
-  f.model->OnHScroll(CChartViewModel::SB_RIGHT, 0);
+  f.model->OnHScroll(SB_LINERIGHT, 0);  // at the right edge already
+  f.model->OnHScroll(SB_RIGHT, 0);
   EXPECT_EQ(f.host.invalidations, before);
   struct Case { int code; int track; int end; };
-  const Case cases[] = {{CChartViewModel::SB_LINELEFT, 0, total - 30},
-                        {CChartViewModel::SB_PAGELEFT, 0, total - 630},
-                        {CChartViewModel::SB_PAGERIGHT, 0, total - 30},
-                        {CChartViewModel::SB_THUMBPOSITION, 1000, 1599},
-                        {CChartViewModel::SB_PAGELEFT, 0, 999},
-                        {CChartViewModel::SB_PAGELEFT, 0, 600},  // kept within the data
-                        {CChartViewModel::SB_RIGHT, 0, total},
-                        {CChartViewModel::SB_ENDSCROLL, 0, total}};
+  const Case cases[] = {{SB_LINELEFT, 0, total - 30},
+                        {SB_PAGELEFT, 0, total - 630},
+                        {SB_PAGERIGHT, 0, total - 30},
+                        {SB_THUMBPOSITION, 1000, 1599},
+                        {SB_PAGELEFT, 0, 999},
+                        {SB_PAGELEFT, 0, 600},  // kept within the data
+                        {SB_RIGHT, 0, total},
+                        {SB_ENDSCROLL, 0, total}};
   for (const auto& c : cases) {
     f.model->OnHScroll(c.code, c.track);
     EXPECT_EQ(chart.GetTimeAxis().GetEnd(), c.end) << c.code;
   }
-  f.model->OnHScroll(CChartViewModel::SB_THUMBTRACK, 100);
+  f.model->OnHScroll(SB_THUMBTRACK, 100);
   EXPECT_FALSE(f.model->GetScrollInfo(info));  // the thumb is being dragged
-  f.model->OnHScroll(CChartViewModel::SB_THUMBPOSITION, 100);
+  f.model->OnHScroll(SB_THUMBPOSITION, 100);
   EXPECT_TRUE(f.model->GetScrollInfo(info));
 }
 

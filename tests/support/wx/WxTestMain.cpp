@@ -1,6 +1,7 @@
-// The main of the test programs that open windows: wx starts as a GUI
+// The main of every test program that opens windows: wx starts as a GUI
 // application on the display, and a wx assertion fails the running test
-// instead of opening a dialog that nobody closes.
+// instead of opening a dialog that nobody closes. Without a display the
+// program's tests skip, or fail where KV_REQUIRE_DISPLAY asks for one.
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "platform/wx/ModalDialogStack.h"
 #include "tests/support/DisplayRequired.h"
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   wxTheApp->CallOnInit();
+  // Errors go to the test's output, not to a box nobody can close.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
   wxInitAllImageHandlers();
   int result = 0;
   {

@@ -16,13 +16,13 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/tables/ColumnHeaderRenderer.h"
-#include "app/orders/DateEdit.h"
+#include "app/forms/DateEdit.h"
 #include "app/forms/DisplayPlacement.h"
 #include "app/forms/FormBuilder.h"
 #include "app/orderbook/OrderBookView.h"
 #include "app/orders/OrderEntryView.h"
 #include "app/res/Resource.h"
+#include "app/tables/ColumnHeaderRenderer.h"
 #include "controller/Instrument.h"
 #include "controller/OrderBookFeed.h"
 #include "platform/CodePage1251.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 
-#include "app/frame/DisplayOrientation.h"
 #include "app/res/Resource.h"
+#include "app/settings/DisplayOrientation.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
 #include "tests/support/wx/WxTestSupport.h"

@@ -5,7 +5,7 @@
 
 #include <wx/textctrl.h>
 
-#include "app/orders/DateField.h"
+#include "app/forms/DateField.h"
 
 class CDateEdit : public wxTextCtrl {
  public:

@@ -1,4 +1,4 @@
-#include "app/orders/DateEdit.h"
+#include "app/forms/DateEdit.h"
 
 #include "app/forms/GuardedHandler.h"
 

@@ -1,4 +1,4 @@
-#include "app/tables/DateTimeFormatter.h"
+#include "app/forms/DateTimeFormatter.h"
 
 #include <cwchar>
 

@@ -1,8 +1,8 @@
-#include "app/orders/DateField.h"
+#include "app/forms/DateField.h"
 
 #include <algorithm>
 
-#include "app/tables/DateTimeFormatter.h"
+#include "app/forms/DateTimeFormatter.h"
 
 namespace DateField {
 namespace {

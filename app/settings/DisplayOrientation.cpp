@@ -1,4 +1,4 @@
-#include "app/frame/DisplayOrientation.h"
+#include "app/settings/DisplayOrientation.h"
 
 namespace {
 

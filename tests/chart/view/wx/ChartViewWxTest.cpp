@@ -22,7 +22,7 @@
 #include "app/frame/WindowManager.h"
 #include "platform/wx/WxWindows.h"
 #include "tests/chart/view/ChartViewFixture.h"
-#include "tests/chart/view/WxTestApp.h"
+#include "tests/support/wx/WxTestSupport.h"
 
 namespace {
 
@@ -46,7 +46,6 @@ std::string Minute(int minute) {
 class ChartViewWx : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!KvTest::WxAppRunning()) GTEST_SKIP() << KvTest::kNoDisplay;
     m_frame = new wxFrame(nullptr, wxID_ANY, "graph", wxDefaultPosition, wxSize(640, 400));
     m_view = m_controller.MakeView();
     const wxSize client = m_frame->GetClientSize();
@@ -57,7 +56,7 @@ class ChartViewWx : public ::testing::Test {
   }
   void TearDown() override {
     m_view.reset();
-    if (m_frame != nullptr) KvTest::DestroyAndPump(m_frame);
+    KvTest::DestroyAllTopLevels();
   }
 
   // An hour of minute bars from 10:00: even minutes rise by 0.5, odd ones
@@ -130,7 +129,7 @@ TEST_F(ChartViewWx, AHistoryReplyPaintsCandlesOverVolumeBars) {
   // The whole view as the screen shows it, with the scroll bar and the buttons.
   window->Refresh();
   window->Update();
-  KvTest::PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  KvTest::PumpFor(200);
   const wxRect onScreen(window->GetScreenPosition(), window->GetSize());
   wxBitmap screen(onScreen.GetSize());
   {
@@ -262,7 +261,7 @@ class CSizedChartView {
   }
   ~CSizedChartView() {
     m_view.reset();
-    KvTest::DestroyAndPump(m_frame);
+    KvTest::DestroyAllTopLevels();
   }
   CSizedChartView(const CSizedChartView&) = delete;
   CSizedChartView& operator=(const CSizedChartView&) = delete;
@@ -296,7 +295,6 @@ class CSizedChartView {
 };
 
 TEST(ChartViewSizes, MarkersAndLabelsLieInsideTheWindowApartAndWhole) {
-  KV_REQUIRE_WX();
   struct Case { wxSize client; const char* screenshot; };
   const Case cases[] = {{wxSize(480, 640), "chart-view-480x640.png"}, {wxSize(1280, 800), "chart-view-1280x800.png"}};
   for (const auto& c : cases) {
@@ -310,8 +308,8 @@ TEST(ChartViewSizes, MarkersAndLabelsLieInsideTheWindowApartAndWhole) {
     // As opened, zoomed in step by step, then scrolled back through the day.
     std::vector<std::function<void()>> steps = {[] {}};
     for (int i = 0; i < 4; ++i) steps.push_back([&] { model.ZoomIn(); });
-    for (int i = 0; i < 6; ++i) steps.push_back([&] { model.OnHScroll(CChartViewModel::SB_LINELEFT, 0); });
-    for (int i = 0; i < 3; ++i) steps.push_back([&] { model.OnHScroll(CChartViewModel::SB_PAGELEFT, 0); });
+    for (int i = 0; i < 6; ++i) steps.push_back([&] { model.OnHScroll(SB_LINELEFT, 0); });
+    for (int i = 0; i < 3; ++i) steps.push_back([&] { model.OnHScroll(SB_PAGELEFT, 0); });
     for (size_t step = 0; step < steps.size(); ++step) {
       steps[step]();
       RECT client;

@@ -1,4 +1,4 @@
-#include "app/orders/DateField.h"
+#include "app/forms/DateField.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include "tests/chart/ChartFixture.h"
-#include "tests/chart/view/WxTestApp.h"
+#include "tests/support/wx/WxTestSupport.h"
 
 using KvTest::At;
 using KvTest::kDay1;
@@ -48,7 +50,7 @@ class ChartWindowFixture {
   }
   ~ChartWindowFixture() {
     window->SetChart(nullptr);
-    KvTest::DestroyAndPump(m_frame);
+    KvTest::DestroyAllTopLevels();
   }
 
   // A trading morning: minute after minute of trades in a random walk.
@@ -103,7 +105,6 @@ std::filesystem::path ScreenshotPath() {
 }  // namespace
 
 TEST(ChartWindow, PaintsCandlesAndVolumeWhereTheLayoutSays) {
-  KV_REQUIRE_WX();
   ChartWindowFixture f;
   f.TradingMorning(150);
   const int total = f.chart->GetTimeAxis().GetTotal();
@@ -165,7 +166,6 @@ TEST(ChartWindow, PaintsCandlesAndVolumeWhereTheLayoutSays) {
 }
 
 TEST(ChartWindow, LiveTradesRepaintAtABoundedRate) {
-  KV_REQUIRE_WX();
   ChartWindowFixture f;
   f.TradingMorning(30);
   KvTest::PumpUntil([&] { return f.window->GetRenderCount() > 0; });
@@ -177,7 +177,7 @@ TEST(ChartWindow, LiveTradesRepaintAtABoundedRate) {
     f.window->Invalidate();
     wxYield();
   }
-  KvTest::PumpUntil([] { return false; }, std::chrono::milliseconds(250));
+  KvTest::PumpFor(250);
   const auto elapsedMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   const int renders = f.window->GetRenderCount() - rendersBefore;
@@ -187,7 +187,6 @@ TEST(ChartWindow, LiveTradesRepaintAtABoundedRate) {
 }
 
 TEST(ChartWindow, DragToZoomShowsAnInvertedBandAndZooms) {
-  KV_REQUIRE_WX();
   ChartWindowFixture f;
   f.TradingMorning(60);
   f.window->RenderChart();

@@ -10,7 +10,7 @@
 
 #include "tests/chart/ChartFixture.h"
 #include "tests/chart/view/ScriptedChartServices.h"
-#include "tests/chart/view/WxTestApp.h"
+#include "tests/support/wx/WxTestSupport.h"
 
 using KvTest::At;
 using KvTest::kDay1;
@@ -32,7 +32,7 @@ class ViewWindowFixture {
     m_frame->Show();
     KvTest::PumpUntil([this] { return view->GetChartWindow()->GetPaintCount() > 0; });
   }
-  ~ViewWindowFixture() { KvTest::DestroyAndPump(m_frame); }
+  ~ViewWindowFixture() { KvTest::DestroyAllTopLevels(); }
 
   void Morning(int minutes) {
     std::mt19937 random(11);
@@ -62,7 +62,6 @@ class ViewWindowFixture {
 }  // namespace
 
 TEST(ChartViewWindow, ChartAboveAScrollBarAndThreeZoomButtons) {
-  KV_REQUIRE_WX();
   ViewWindowFixture f;
   const wxSize client = f.view->GetClientSize();
   const wxRect chart = f.view->GetChartWindow()->GetRect();
@@ -82,7 +81,6 @@ TEST(ChartViewWindow, ChartAboveAScrollBarAndThreeZoomButtons) {
 }
 
 TEST(ChartViewWindow, HistoryAndTradesPaintAsCandlesAndTheButtonsZoom) {
-  KV_REQUIRE_WX();
   ViewWindowFixture f;
   f.Morning(90);
   f.view->GetModel().OnRowData("TRADES_M1", KvTest::CTradeRow("ABC", "05.12.2026", "11:30:20", 98.5, 40), false);
@@ -128,7 +126,6 @@ TEST(ChartViewWindow, HistoryAndTradesPaintAsCandlesAndTheButtonsZoom) {
 }
 
 TEST(ChartViewWindow, ScrollBarMovesTheChart) {
-  KV_REQUIRE_WX();
   ViewWindowFixture f;
   f.Morning(60);
   CChartCtrl& chart = *f.view->GetModel().GetChart();

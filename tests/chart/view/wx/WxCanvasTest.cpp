@@ -10,7 +10,7 @@
 #include <wx/image.h>
 
 #include "chart/ChartElement.h"
-#include "tests/chart/view/WxTestApp.h"
+#include "tests/support/wx/WxTestSupport.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ class CanvasFixture {
 }  // namespace
 
 TEST(WxCanvas, LinesStopShortOfTheirEndPixel) {
-  KV_REQUIRE_WX();
   CanvasFixture f;
   f.canvas().SelectPen(CPen{PS_SOLID, 1, 0xFF0000});
   f.canvas().Line({5, 10}, {15, 10});
@@ -63,7 +62,6 @@ TEST(WxCanvas, LinesStopShortOfTheirEndPixel) {
 }
 
 TEST(WxCanvas, RectanglesExcludeRightAndBottomInAnyCornerOrder) {
-  KV_REQUIRE_WX();
   CanvasFixture f;
   f.canvas().SelectPen(CPen{PS_SOLID, 1, 0x0000FF});
   f.canvas().SelectBrush(CBrush{0x00FF00});
@@ -80,7 +78,6 @@ TEST(WxCanvas, RectanglesExcludeRightAndBottomInAnyCornerOrder) {
 }
 
 TEST(WxCanvas, ClippingAndTextInABox) {
-  KV_REQUIRE_WX();
   CanvasFixture f;
   const RECT clip{0, 0, 20, 40};
   f.canvas().SelectClipRect(&clip);
@@ -110,7 +107,6 @@ TEST(WxCanvas, ClippingAndTextInABox) {
 }
 
 TEST(WxCanvas, ChartFontDrawsPointsColonsAndMinusesInSolidPixels) {
-  KV_REQUIRE_WX();
   // Black on the white chart and white on the blue price marker. A glyph's
   // ink is how far its strongest pixel moved from the background towards
   // the text colour; grey smoothing at too small a size left points and
