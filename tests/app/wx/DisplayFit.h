@@ -1,5 +1,5 @@
 #pragma once
-// The two displays the windows must fit, a handheld's and a desktop's; a
+// The displays the windows must fit, a phone's, a handheld's and a desktop's; a
 // stand-in that makes every window open on one of them while it lives; and
 // the check that every control of a window can be reached on it.
 
@@ -20,11 +20,13 @@ struct DisplayCase {
   const char* name;
   wxRect area;
 };
-inline const DisplayCase kDisplays[] = {{"480x640", wxRect(0, 0, 480, 640)},
+inline const DisplayCase kDisplays[] = {{"360x640", wxRect(0, 0, 360, 640)},
+                                        {"480x640", wxRect(0, 0, 480, 640)},
                                         {"1280x800", wxRect(0, 0, 1280, 800)}};
 
 // The name of a parameterised test's display case.
 inline std::string DisplayName(const testing::TestParamInfo<DisplayCase>& info) {
+  if (info.param.area.width < 480) return "Phone";
   return info.param.area.width < 800 ? "Handheld" : "Desktop";
 }
 
