@@ -89,9 +89,14 @@ void CScrollingForm::Arrange(bool oneColumn) {
   UpdateMinWidth();
 }
 
+void CScrollingForm::KeepLabelsBeside(bool on) {
+  m_labelsBeside = on;
+  if (m_followedWidth > 0) FollowWidth(m_followedWidth);
+}
+
 void CScrollingForm::FollowWidth(int width) {
   m_followedWidth = width;
-  const bool oneColumn = m_hasLabelColumn && width < GetNaturalSize().x;
+  const bool oneColumn = m_hasLabelColumn && !m_labelsBeside && width < GetNaturalSize().x;
   if (oneColumn != m_oneColumn) Arrange(oneColumn);
 }
 

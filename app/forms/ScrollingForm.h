@@ -29,6 +29,9 @@ class CScrollingForm : public wxPanel {
   // come and go answers for the largest of them.
   virtual wxSize GetLargestLaidOutSize() { return GetLaidOutSize(); }
   bool IsOneColumn() const { return m_oneColumn; }
+  // A form whose fields read well narrower than their best width keeps its
+  // labels beside them at any width.
+  void KeepLabelsBeside(bool on);
   // Lays the form out for a viewport `width` wide: in one column when its
   // natural width does not fit, else with its labels beside their fields.
   // The form follows its viewport's width by itself once it is laid out.
@@ -85,6 +88,7 @@ class CScrollingForm : public wxPanel {
   std::vector<wxWindow*> m_controls;  // in the item order of m_template
   CLandscapeScroll m_scroll;
   bool m_hasLabelColumn = false;
+  bool m_labelsBeside = false;
   bool m_oneColumn = false;
   int m_followedWidth = 0;  // the width last followed; 0 before any
   wxSize m_wideBest;  // the form's best size with its labels beside their fields

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/gdicmn.h>
+#include <wx/statbox.h>
 #include <wx/window.h>
 
 #include "app/forms/ScrollingForm.h"
@@ -63,8 +65,20 @@ inline void ExpectOnForm(const CScrollingForm& body, const wxWindow& control, co
   }
 }
 
+// No two shown controls of a form cover each other (a group's frame holds
+// its controls and is not one of them).
+inline void ExpectApart(const wxWindow& form, const std::string& where) {
+  std::vector<const wxWindow*> controls;
+  for (const wxWindow* control : form.GetChildren())
+    if (control->IsShown() && !control->IsKindOf(wxCLASSINFO(wxStaticBox))) controls.push_back(control);
+  for (size_t i = 0; i < controls.size(); ++i)
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(controls[i]->GetRect().Intersects(controls[j]->GetRect()))
+          << where << Describe(*controls[i]) << " over " << Describe(*controls[j]);
+}
+
 // Every shown control under `parent` lies inside its parent's client area,
-// or on a form that reaches it.
+// or on a form that reaches it, apart from the others.
 inline void ExpectReachable(const wxWindow& parent, const std::string& where) {
   const auto* body = dynamic_cast<const CScrollingForm*>(&parent);
   for (const wxWindow* child : parent.GetChildren()) {
@@ -84,6 +98,7 @@ inline void ExpectReachable(const wxWindow& parent, const std::string& where) {
           }
         };
         walk(*child);
+        ExpectApart(*child, where);
         continue;
       }
     }
