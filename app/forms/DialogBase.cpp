@@ -59,6 +59,14 @@ void CDialogBase::FitToForm() {
   m_body->SetMinSize(relaxed);
   SetMinSize(wxDefaultSize);
   FitToClientSize(best);
+  // Cut narrower than its form, it stands in one column, which needs more height.
+  m_body->FollowWidth(GetClientSize().x);
+  if (!m_body->IsOneColumn()) return;
+  m_body->SetMinSize(m_body->GetLaidOutSize());
+  const int height = GetSizer()->GetMinSize().y;
+  m_body->SetMinSize(relaxed);
+  FitToClientSize(wxSize(best.x, height));
+  Layout();
 }
 
 void CDialogBase::FitToClientSize(const wxSize& best) {

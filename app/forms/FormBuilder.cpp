@@ -116,13 +116,14 @@ std::vector<wxWindow*> CreateControls(wxWindow* parent, const CDialogTemplate& d
   return controls;
 }
 
-wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vector<wxWindow*>& controls) {
+wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vector<wxWindow*>& controls,
+                 bool oneColumn) {
   std::map<const CTemplateItem*, wxWindow*> windowOf;
   for (size_t i = 0; i < dialog.items.size() && i < controls.size(); ++i)
     windowOf[&dialog.items[i]] = controls[i];
 
   auto* form = new wxBoxSizer(wxVERTICAL);
-  for (const CFormSection& section : LayOutForm(dialog)) {
+  for (const CFormSection& section : LayOutForm(dialog, oneColumn)) {
     wxSizer* target = form;
     if (section.group != nullptr) {
       target = new wxStaticBoxSizer(wxVERTICAL, parent, wxString(section.group->title));
@@ -153,6 +154,15 @@ wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vec
         continue;
       }
       const auto& row = block.rows.front();
+      if (block.label) {
+        // A label above its fields takes its own width, not its old column's,
+        // and stands close to the fields it names.
+        if (wxWindow* label = windowOf[row.front()]) {
+          label->SetMinSize(wxDefaultSize);
+          target->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, kGap);
+        }
+        continue;
+      }
       // A list alone on its row takes the height the form has to spare.
       const bool stretchesDown = row.size() == 1 && (row[0]->kind == EControl::Tree ||
                                                      row[0]->kind == EControl::List ||

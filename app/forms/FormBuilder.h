@@ -16,8 +16,9 @@ namespace FormBuilder {
 std::vector<wxWindow*> CreateControls(wxWindow* parent, const CDialogTemplate& dialog);
 
 // A sizer placing the controls (one per item of `dialog`, in item order; a
-// null control leaves its place empty).
-wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vector<wxWindow*>& controls);
+// null control leaves its place empty), in one column when asked.
+wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vector<wxWindow*>& controls,
+                 bool oneColumn = false);
 
 // The wx id of a template id: the dialogs' own OK and Cancel become wx's.
 int WxIdOf(int templateId);

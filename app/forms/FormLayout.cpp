@@ -27,9 +27,27 @@ void AddRow(CFormSection& section, std::vector<const CTemplateItem*> row) {
   section.blocks.push_back(CFormBlock{label, {std::move(row)}, columns});
 }
 
+// Each label row of a grid as its label's row and its fields' row.
+void PutLabelsAbove(CFormSection& section) {
+  std::vector<CFormBlock> blocks;
+  for (CFormBlock& block : section.blocks) {
+    if (!block.grid) {
+      blocks.push_back(std::move(block));
+      continue;
+    }
+    for (auto& row : block.rows) {
+      blocks.push_back(CFormBlock{false, {{row.front()}}, 1, true});
+      row.erase(row.begin());
+      const int columns = static_cast<int>(row.size());
+      blocks.push_back(CFormBlock{false, {std::move(row)}, columns});
+    }
+  }
+  section.blocks = std::move(blocks);
+}
+
 }  // namespace
 
-std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog) {
+std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog, bool oneColumn) {
   std::vector<CFormSection> sections;
   std::vector<const CTemplateItem*> row;
   int rowNumber = -1;
@@ -51,7 +69,16 @@ std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog) {
     row.push_back(&item);
   }
   if (!sections.empty()) flush();
+  if (oneColumn)
+    for (CFormSection& section : sections) PutLabelsAbove(section);
   return sections;
+}
+
+bool HasLabelColumn(const CDialogTemplate& dialog) {
+  for (const CFormSection& section : LayOutForm(dialog))
+    for (const CFormBlock& block : section.blocks)
+      if (block.grid) return true;
+  return false;
 }
 
 bool RelayoutFits(const CDialogTemplate& target, const std::function<bool(int id)>& hasControl) {

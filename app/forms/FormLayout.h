@@ -2,7 +2,8 @@
 // How a dialog template becomes a form: its items in sections (one per group,
 // or ungrouped), each section a run of blocks. A block is either a grid of
 // label rows (a static followed by its fields, labels in one column) or one
-// free row of controls side by side.
+// free row of controls side by side. On a screen too narrow for labels beside
+// their fields the form stands in one column: each label above its fields.
 
 #include <functional>
 #include <vector>
@@ -13,6 +14,7 @@ struct CFormBlock {
   bool grid;  // label rows, laid out in columns
   std::vector<std::vector<const CTemplateItem*>> rows;
   int columns;  // the widest row's item count
+  bool label = false;  // in one column: a grid's label on its own row above its fields
 };
 
 struct CFormSection {
@@ -20,7 +22,11 @@ struct CFormSection {
   std::vector<CFormBlock> blocks;
 };
 
-std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog);
+std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog, bool oneColumn = false);
+
+// Whether the form has labels beside their fields, so that one column lays
+// it out otherwise.
+bool HasLabelColumn(const CDialogTemplate& dialog);
 
 // Whether moving a form's controls to the places of another template works:
 // every item must find its control, and items without an id can only be

@@ -41,4 +41,23 @@ int FormWidth(int available, int natural) {
   return std::max(0, std::min(available, std::max(natural, natural * 5 / 4)));
 }
 
+std::vector<int> SharedWidths(const std::vector<int>& wanted, int room) {
+  std::vector<int> shortestFirst(wanted);
+  std::sort(shortestFirst.begin(), shortestFirst.end());
+  int left = std::max(room, 0);
+  int limit = left;
+  for (size_t i = 0; i < shortestFirst.size(); ++i) {
+    const int others = static_cast<int>(shortestFirst.size() - i);
+    // The rest share what is left alike once this one would take more than its share.
+    if (std::max(shortestFirst[i], 0) > left / others) {
+      limit = left / others;
+      break;
+    }
+    left -= std::max(shortestFirst[i], 0);
+  }
+  std::vector<int> widths;
+  for (int width : wanted) widths.push_back(std::clamp(width, 0, limit));
+  return widths;
+}
+
 }  // namespace ScreenFit

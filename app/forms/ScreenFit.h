@@ -3,6 +3,8 @@
 // usable area and the window's best size: a window never reaches past the
 // area, and a form laid out for a narrow screen does not sprawl on a wide one.
 
+#include <vector>
+
 #include "platform/WinTypes.h"
 
 struct CFitSize {
@@ -24,5 +26,10 @@ RECT DialogRect(const RECT& area, CFitSize best, const RECT& owner);
 // more than the form needs, so that its fields and keys keep sensible sizes
 // on a wide window; never less than it needs while there is room.
 int FormWidth(int available, int natural);
+
+// The widths texts side by side (a sheet's tabs) may take of `room`: each its
+// own when all fit; else the longest are cut to one limit and the shorter
+// stay whole, so that no text is cut more than it must be.
+std::vector<int> SharedWidths(const std::vector<int>& wanted, int room);
 
 }  // namespace ScreenFit

@@ -33,6 +33,7 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
   m_viewport = new wxPanel(this);
   m_form = new wxPanel(m_viewport);
   m_controls = FormBuilder::CreateControls(m_form, *m_template);
+  m_hasLabelColumn = HasLabelColumn(*m_template);
   m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls));
   m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
   m_scrollBar->Hide();
@@ -41,7 +42,8 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
   sizer->Add(m_viewport, 1, wxEXPAND);
   sizer->Add(m_scrollBar, 0, wxEXPAND);
   SetSizer(sizer);
-  // Shorter than its form is fine (it scrolls in landscape); narrower is not.
+  // Shorter than its form is fine (it scrolls in landscape); narrower than
+  // its layout is not.
   m_viewport->SetMinSize(wxSize(GetNaturalSize().x, 40));
 
   Bind(wxEVT_SIZE, &CScrollingForm::OnSize, this);
@@ -57,14 +59,53 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
 }
 
 wxSize CScrollingForm::GetNaturalSize() const {
-  wxSize best = m_form->GetBestSize();
+  wxSize best = m_oneColumn ? m_wideBest : m_form->GetBestSize();
   best.x = std::max({best.x, kMinimumWidth, m_widthAtLeast});
+  return best;
+}
+
+wxSize CScrollingForm::GetLaidOutSize() const {
+  if (!m_oneColumn) return GetNaturalSize();
+  wxSize best = m_form->GetBestSize();
+  best.x = std::max(best.x, kMinimumWidth);
   return best;
 }
 
 void CScrollingForm::KeepWidthAtLeast(int width) {
   m_widthAtLeast = width;
-  m_viewport->SetMinSize(wxSize(GetNaturalSize().x, m_viewport->GetMinSize().y));
+  UpdateMinWidth();
+}
+
+void CScrollingForm::UpdateMinWidth() {
+  m_viewport->SetMinSize(wxSize(GetLaidOutSize().x, m_viewport->GetMinSize().y));
+}
+
+void CScrollingForm::Arrange(bool oneColumn) {
+  if (oneColumn && !m_oneColumn) m_wideBest = m_form->GetBestSize();
+  m_form->SetSizer(nullptr, true);
+  m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls, oneColumn));
+  m_oneColumn = oneColumn;
+  m_form->InvalidateBestSize();
+  m_form->Layout();
+  UpdateMinWidth();
+}
+
+void CScrollingForm::KeepLabelsBeside(bool on) {
+  m_labelsBeside = on;
+  if (m_followedWidth > 0) FollowWidth(m_followedWidth);
+}
+
+void CScrollingForm::FollowWidth(int width) {
+  m_followedWidth = width;
+  const bool oneColumn = m_hasLabelColumn && !m_labelsBeside && width < GetNaturalSize().x;
+  if (oneColumn != m_oneColumn) Arrange(oneColumn);
+}
+
+
+void CScrollingForm::Remeasure() {
+  // Only the form laid out beside its labels measures that layout.
+  if (m_oneColumn) Arrange(false);
+  if (m_followedWidth > 0) FollowWidth(m_followedWidth);
 }
 
 void CScrollingForm::SetReadableWidth(bool on) {
@@ -83,6 +124,7 @@ int CScrollingForm::Overflow() const {
 
 void CScrollingForm::OnDisplayChange() {
   ApplyOrientation();
+  Remeasure();
   FollowOverflow();
   if (UpdateScrollBarShown()) Layout();
 }
@@ -147,6 +189,7 @@ void CScrollingForm::OnSize(wxSizeEvent& event) {
 void CScrollingForm::OnViewportSize(wxSizeEvent& event) {
   event.Skip();
   RunGuarded(this, [&] {
+    FollowWidth(m_viewport->GetClientSize().x);
     FollowOverflow();
     // Laying the dialog out again from inside its layout would nest them.
     if (UpdateScrollBarShown()) CallAfter([this] { Layout(); });
@@ -184,12 +227,11 @@ bool CScrollingForm::RelayoutFromTemplate(int templateId) {
     return std::find_if(m_template->items.begin(), m_template->items.end(),
                         [id](const CTemplateItem& item) { return item.id == id; }) != m_template->items.end();
   });
-  m_form->SetSizer(nullptr, true);
-  m_form->SetSizer(FormBuilder::Arrange(m_form, *target, controls));
   m_template = target;
   m_controls = std::move(controls);
-  m_form->InvalidateBestSize();
-  m_form->Layout();
+  m_hasLabelColumn = HasLabelColumn(*m_template);
+  m_oneColumn = false;
+  Arrange(false);
   OnDisplayChange();
   return fits;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A template's form, laid out with sizers, inside a viewport; while the
 // window is wider than tall (landscape) a vertical scroll bar moves the form
-// through the viewport, shown only while some of the form does not fit. The
-// dialog base and the settings pages are built on it.
+// through the viewport, shown only while some of the form does not fit. A
+// viewport too narrow for labels beside their fields (a phone's screen) gets
+// the form in one column, each label above its fields. The dialog base and
+// the settings pages are built on it.
 
 #include <vector>
 
@@ -18,8 +20,22 @@ class CScrollingForm : public wxPanel {
 
   // The template of an id; throws for an id there is none for.
   static const CDialogTemplate& TemplateOf(int templateId);
-  // The size that shows the whole form.
+  // The size that shows the whole form with its labels beside their fields.
   wxSize GetNaturalSize() const;
+  // The size that shows the whole form as it is laid out now: its natural
+  // size, or in one column the column's.
+  wxSize GetLaidOutSize() const;
+  // The same whatever the user chooses on the form: a form whose controls
+  // come and go answers for the largest of them.
+  virtual wxSize GetLargestLaidOutSize() { return GetLaidOutSize(); }
+  bool IsOneColumn() const { return m_oneColumn; }
+  // A form whose fields read well narrower than their best width keeps its
+  // labels beside them at any width.
+  void KeepLabelsBeside(bool on);
+  // Lays the form out for a viewport `width` wide: in one column when its
+  // natural width does not fit, else with its labels beside their fields.
+  // The form follows its viewport's width by itself once it is laid out.
+  void FollowWidth(int width);
   // A form whose controls come and go keeps room for all of them.
   void KeepWidthAtLeast(int width);
   // A form that fills a wide window stretches to a quarter more than it
@@ -49,6 +65,10 @@ class CScrollingForm : public wxPanel {
   bool IsLandscape() const;
 
  private:
+  void Arrange(bool oneColumn);
+  // The natural size measured again, in case its controls changed.
+  void Remeasure();
+  void UpdateMinWidth();
   void ApplyOrientation();
   // True when the scroll bar came or went.
   bool UpdateScrollBarShown();
@@ -67,6 +87,11 @@ class CScrollingForm : public wxPanel {
   wxScrollBar* m_scrollBar;
   std::vector<wxWindow*> m_controls;  // in the item order of m_template
   CLandscapeScroll m_scroll;
+  bool m_hasLabelColumn = false;
+  bool m_labelsBeside = false;
+  bool m_oneColumn = false;
+  int m_followedWidth = 0;  // the width last followed; 0 before any
+  wxSize m_wideBest;  // the form's best size with its labels beside their fields
   bool m_scrollInPortrait = false;
   bool m_readableWidth = false;
   int m_widthAtLeast = 0;

@@ -60,6 +60,9 @@ void COrderEntryView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
   RestoreState(node);
   auto* window = new CScrollingForm(Platform::FromHwnd(parent), IDD_ORDER_ENTRY);
   m_window = window;
+  // Its fields take short numbers, and labels above them would push the
+  // keypad and the send button below a phone's screen.
+  window->KeepLabelsBeside(true);
   window->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   m_form.SetOwner(Platform::ToHwnd(window));
 

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 
 #include "app/forms/DialogBase.h"
 #include "app/forms/DisplayPlacement.h"
 #include "app/forms/GuardedHandler.h"
+#include "app/forms/ScreenFit.h"
 #include "app/res/Resource.h"
 #include "app/res/Strings.h"
 #include "platform/MessageBox.h"
 #include "platform/wx/StockLabels.h"
+#include "platform/wx/TextMetrics.h"
 #include "platform/wx/WxWindows.h"
 
 CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPage)
@@ -23,24 +26,29 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
   m_security = new CSettingsSecurityDlg(m_sheet, config);
   m_general = new CSettingsGeneralDlg(m_sheet);
   m_editPages = {m_connection, m_proxy, m_security, nullptr};
-  m_sheet->AddPage(m_connection, wxString(CScrollingForm::TemplateOf(IDD_SETTINGS_CONNECTION).caption));
-  m_sheet->AddPage(m_proxy, wxString(CScrollingForm::TemplateOf(IDD_SETTINGS_PROXY).caption));
-  m_sheet->AddPage(m_security, wxString(CScrollingForm::TemplateOf(IDD_SETTINGS_SECURITY).caption));
-  m_sheet->AddPage(m_general, wxString(CScrollingForm::TemplateOf(IDD_SETTINGS_GENERAL).caption));
+  for (int id : {IDD_SETTINGS_CONNECTION, IDD_SETTINGS_PROXY, IDD_SETTINGS_SECURITY, IDD_SETTINGS_GENERAL})
+    m_tabTexts.push_back(CScrollingForm::TemplateOf(id).caption);
+  m_sheet->AddPage(m_connection, wxString(m_tabTexts[0]));
+  m_sheet->AddPage(m_proxy, wxString(m_tabTexts[1]));
+  m_sheet->AddPage(m_security, wxString(m_tabTexts[2]));
+  m_sheet->AddPage(m_general, wxString(m_tabTexts[3]));
 
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_sheet, 1, wxEXPAND | wxALL, 4);
+  sizer->Add(m_sheet, 1, wxEXPAND | wxALL, kSheetBorder);
   wxStdDialogButtonSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
   Platform::LabelStockButtons(*buttons);
   sizer->Add(buttons, 0, wxEXPAND | wxALL, 4);
   SetSizer(sizer);
   FitToPages();
+  Layout();
+  FitTabs();
 
   if (firstPage < 0 || firstPage >= kPageCount) firstPage = 0;
   m_sheet->ChangeSelection(firstPage);
   PageShown(firstPage);
   m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CSettingsDlg::OnPageChanging, this);
   m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CSettingsDlg::OnPageChanged, this);
+  m_sheet->Bind(wxEVT_SIZE, &CSettingsDlg::OnSheetSize, this);
   Bind(wxEVT_BUTTON, &CSettingsDlg::OnOK, this, wxID_OK);
   CancelOnEscape(*this);
 }
@@ -49,8 +57,7 @@ void CSettingsDlg::FitToPages() {
   // The sheet opens showing the largest page whole and every tab, as far as
   // the display allows; it may shrink from there.
   wxSize largest;
-  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
-    largest.IncTo(static_cast<CScrollingForm*>(m_sheet->GetPage(i))->GetNaturalSize());
+  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i) largest.IncTo(Page(i)->GetNaturalSize());
   wxSize sheet = m_sheet->CalcSizeFromPage(largest);
   sheet.x = std::max(sheet.x, TabsWidth());
   m_sheet->SetMinSize(sheet);
@@ -60,17 +67,58 @@ void CSettingsDlg::FitToPages() {
   SetMinSize(wxDefaultSize);
   if (PlaceDialogOnDisplay(*this, best)) {
     // A page taller than the display scrolls whichever way the screen stands.
-    for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
-      static_cast<CScrollingForm*>(m_sheet->GetPage(i))->SetScrollInPortrait(true);
+    for (size_t i = 0; i < m_sheet->GetPageCount(); ++i) Page(i)->SetScrollInPortrait(true);
   }
+  // Cut narrower than a page, that page stands in one column, which needs more height.
+  const int pageWidth = GetClientSize().x - 2 * kSheetBorder - m_sheet->CalcSizeFromPage(wxSize(0, 0)).x;
+  wxSize laidOut;
+  bool oneColumn = false;
+  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i) {
+    Page(i)->FollowWidth(pageWidth);
+    oneColumn = oneColumn || Page(i)->IsOneColumn();
+    // Room for whatever is chosen on the page later.
+    laidOut.IncTo(Page(i)->GetLargestLaidOutSize());
+  }
+  if (oneColumn) {
+    m_sheet->SetMinSize(wxSize(0, m_sheet->CalcSizeFromPage(laidOut).y));
+    const int height = GetSizer()->GetMinSize().y;
+    m_sheet->SetMinSize(wxDefaultSize);
+    PlaceDialogOnDisplay(*this, wxSize(best.x, std::max(height, best.y)));
+  }
+}
+
+CScrollingForm* CSettingsDlg::Page(size_t page) const { return static_cast<CScrollingForm*>(m_sheet->GetPage(page)); }
+
+std::vector<int> CSettingsDlg::TabTextWidths() const {
+  std::vector<int> widths;
+  for (const std::wstring& text : m_tabTexts) widths.push_back(m_sheet->GetTextExtent(wxString(text)).x);
+  return widths;
 }
 
 int CSettingsDlg::TabsWidth() const {
   // The notebook does not count its tabs in its size: a tab is its text and padding.
   int width = kTabPadding;
-  for (size_t i = 0; i < m_sheet->GetPageCount(); ++i)
-    width += m_sheet->GetTextExtent(m_sheet->GetPageText(i)).x + kTabPadding;
+  for (int text : TabTextWidths()) width += text + kTabPadding;
   return width;
+}
+
+void CSettingsDlg::FitTabs() {
+  // A sheet too narrow for its tabs side by side ends the longest texts with
+  // an ellipsis, so that every tab still shows and takes one tap.
+  const int count = static_cast<int>(m_tabTexts.size());
+  const int room = m_sheet->GetSize().x - kTabPadding * (count + 1);
+  const std::vector<int> widths = ScreenFit::SharedWidths(TabTextWidths(), room);
+  wxClientDC dc(m_sheet);
+  dc.SetFont(m_sheet->GetFont());
+  for (int i = 0; i < count; ++i) {
+    const wxString text = Platform::FitTextIn(dc, wxString(m_tabTexts[i]), widths[i]);
+    if (m_sheet->GetPageText(i) != text) m_sheet->SetPageText(i, text);
+  }
+}
+
+void CSettingsDlg::OnSheetSize(wxSizeEvent& event) {
+  event.Skip();
+  RunGuarded(this, [&] { FitTabs(); });
 }
 
 int CSettingsDlg::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }

@@ -4,6 +4,7 @@
 // editing page that was shown (each saves the file); Cancel saves nothing.
 // A page whose port is not a number from 0 to 65535 keeps the sheet open.
 
+#include <string>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -17,6 +18,8 @@ class CSettingsDlg : public wxDialog {
   static constexpr int kPageCount = 4;
   // What a tab adds to its text: its padding and frame.
   static constexpr int kTabPadding = 28;
+  // Around the sheet, inside the dialog.
+  static constexpr int kSheetBorder = 4;
 
   CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPage = 0);
 
@@ -32,8 +35,14 @@ class CSettingsDlg : public wxDialog {
 
  private:
   void FitToPages();
+  CScrollingForm* Page(size_t page) const;
+  // The tabs' whole texts, measured.
+  std::vector<int> TabTextWidths() const;
   // The width that shows every tab side by side.
   int TabsWidth() const;
+  // Every tab within the sheet's width, its text whole when there is room.
+  void FitTabs();
+  void OnSheetSize(wxSizeEvent& event);
   void PageShown(int page);
   // False when a shown page holds a value it cannot keep; that page is
   // brought forward with the box.
@@ -49,4 +58,5 @@ class CSettingsDlg : public wxDialog {
   CSettingsGeneralDlg* m_general;
   std::vector<CSettingsEditPage*> m_editPages;  // by page index; the general page has none
   std::vector<bool> m_shown;
+  std::vector<std::wstring> m_tabTexts;  // whole, by page index
 };

@@ -125,6 +125,16 @@ CSettingsSecurityDlg::CSettingsSecurityDlg(wxWindow* sheet, CProgramConfig& conf
   OnTypeChange();
 }
 
+wxSize CSettingsSecurityDlg::GetLargestLaidOutSize() {
+  wxSize largest;
+  for (int32_t type : {kSecurityKeyFile, kSecurityStore}) {
+    ShowType(type);
+    largest.IncTo(GetLaidOutSize());
+  }
+  OnTypeChange();
+  return largest;
+}
+
 int32_t CSettingsSecurityDlg::GetType() const {
   return IndexToType(List(IDC_SECURITY_TYPE)->GetSelection(), m_model.Working().m_type);
 }

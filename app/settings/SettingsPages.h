@@ -63,6 +63,8 @@ class CSettingsSecurityDlg : public CSettingsEditPage {
   bool CheckFields(wxWindow*&) override { return true; }
   void OnApply() override;
 
+  wxSize GetLargestLaidOutSize() override;
+
   // The type the page stands for now: the list's choice, else the stored one.
   int32_t GetType() const;
   // Labels and controls by type.

@@ -1,5 +1,8 @@
 #include "app/forms/FormLayout.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/res/Resource.h"
@@ -48,6 +51,45 @@ TEST(FormLayout, ProxyTypeStandsAboveItsGroup) {
   EXPECT_EQ(Describe(sections[0]), "row[1007] ");
   EXPECT_EQ(sections[1].group->title, L"Параметры");
   EXPECT_EQ(Describe(sections[1]), "grid[1013 1008|1014 1001] row[1006] grid[1011 1009|1012 1010] ");
+}
+
+TEST(FormLayout, OneColumnPutsEachLabelAboveItsFields) {
+  const struct {
+    int dialog;
+    std::vector<std::string> sections;
+  } kCases[] = {
+      // A label's row keeps the fields and buttons that stood beside it.
+      {IDD_SETTINGS_SECURITY,
+       {"row[65535] row[1079] row[1085] row[1081 1084] row[1086] row[1082] row[1087] row[1083] row[1090] "}},
+      // Groups keep their rows; rows without labels stay as they were.
+      {IDD_SETTINGS_CONNECTION,
+       {"row[65535] row[1008] row[65535] row[1001] row[1002] ", "row[65535] row[1009] row[65535] row[1010] row[1005] "}},
+      {IDD_SETTINGS_PROXY,
+       {"row[1007] ", "row[1013] row[1008] row[1014] row[1001] row[1006] row[1011] row[1009] row[1012] row[1010] "}},
+      // A form without labels beside fields is the same in one column.
+      {IDD_PROGRESS, {"row[1051] row[1052] row[2] "}},
+  };
+  for (const auto& c : kCases) {
+    const auto sections = LayOutForm(*FindDialogTemplate(c.dialog), true);
+    ASSERT_EQ(sections.size(), c.sections.size()) << c.dialog;
+    for (size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(Describe(sections[i]), c.sections[i]) << c.dialog;
+  }
+  // Only the labels moved above their fields are marked so: "Криптосистема:"
+  // stood on its own row before.
+  const auto security = LayOutForm(*FindDialogTemplate(IDD_SETTINGS_SECURITY), true);
+  std::string labels;
+  for (const auto& block : security[0].blocks)
+    if (block.label) labels += std::to_string(block.rows.front().front()->id) + " ";
+  EXPECT_EQ(labels, "1085 1086 1087 ");
+}
+
+TEST(FormLayout, OnlyFormsWithLabelsBesideFieldsHaveALabelColumn) {
+  const struct {
+    int dialog;
+    bool labels;
+  } kCases[] = {{IDD_SETTINGS_SECURITY, true}, {IDD_SETTINGS_CONNECTION, true}, {IDD_CONNECTION, true},
+                {IDD_PROGRESS, false},         {IDD_SETTINGS_GENERAL, false},   {IDD_FILEOPEN, false}};
+  for (const auto& c : kCases) EXPECT_EQ(HasLabelColumn(*FindDialogTemplate(c.dialog)), c.labels) << c.dialog;
 }
 
 TEST(FormLayout, RelayoutFitsOnlyWithEveryControlAndDistinctIds) {

@@ -1,5 +1,8 @@
 #include "app/forms/ScreenFit.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +73,31 @@ const WidthCase kWidths[] = {
 TEST(ScreenFit, AFormStretchesToAQuarterMoreThanItNeeds) {
   for (const auto& c : kWidths)
     EXPECT_EQ(ScreenFit::FormWidth(c.available, c.natural), c.width) << c.available << " " << c.natural;
+}
+
+struct SharedCase {
+  std::vector<int> wanted;
+  int room;
+  std::vector<int> widths;
+};
+const SharedCase kShared[] = {
+    {{86, 50, 96, 48}, 400, {86, 50, 96, 48}},  // room for all: each whole
+    {{86, 50, 96, 48}, 280, {86, 50, 96, 48}},  // just room
+    {{86, 50, 96, 48}, 200, {51, 50, 51, 48}},  // the two long ones cut alike, the short ones whole
+    {{86, 50, 96, 48}, 150, {37, 37, 37, 37}},  // every one cut
+    {{86, 50, 96, 48}, 0, {0, 0, 0, 0}},
+    {{86, 50, 96, 48}, -20, {0, 0, 0, 0}},      // less than none: nothing
+    {{}, 100, {}},
+};
+
+TEST(ScreenFit, TextsSideBySideCutTheLongestFirst) {
+  for (const auto& c : kShared) {
+    const std::vector<int> widths = ScreenFit::SharedWidths(c.wanted, c.room);
+    EXPECT_EQ(widths, c.widths) << "room " << c.room;
+    int total = 0;
+    for (int width : widths) total += width;
+    EXPECT_LE(total, std::max(c.room, 0)) << "room " << c.room;
+  }
 }
 
 }  // namespace

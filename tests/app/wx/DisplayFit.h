@@ -1,14 +1,16 @@
 #pragma once
-// The two displays the windows must fit, a handheld's and a desktop's; a
+// The displays the windows must fit, a phone's, a handheld's and a desktop's; a
 // stand-in that makes every window open on one of them while it lives; and
 // the check that every control of a window can be reached on it.
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/gdicmn.h>
+#include <wx/statbox.h>
 #include <wx/window.h>
 
 #include "app/forms/ScrollingForm.h"
@@ -20,11 +22,13 @@ struct DisplayCase {
   const char* name;
   wxRect area;
 };
-inline const DisplayCase kDisplays[] = {{"480x640", wxRect(0, 0, 480, 640)},
+inline const DisplayCase kDisplays[] = {{"360x640", wxRect(0, 0, 360, 640)},
+                                        {"480x640", wxRect(0, 0, 480, 640)},
                                         {"1280x800", wxRect(0, 0, 1280, 800)}};
 
 // The name of a parameterised test's display case.
 inline std::string DisplayName(const testing::TestParamInfo<DisplayCase>& info) {
+  if (info.param.area.width < 480) return "Phone";
   return info.param.area.width < 800 ? "Handheld" : "Desktop";
 }
 
@@ -61,8 +65,20 @@ inline void ExpectOnForm(const CScrollingForm& body, const wxWindow& control, co
   }
 }
 
+// No two shown controls of a form cover each other (a group's frame holds
+// its controls and is not one of them).
+inline void ExpectApart(const wxWindow& form, const std::string& where) {
+  std::vector<const wxWindow*> controls;
+  for (const wxWindow* control : form.GetChildren())
+    if (control->IsShown() && !control->IsKindOf(wxCLASSINFO(wxStaticBox))) controls.push_back(control);
+  for (size_t i = 0; i < controls.size(); ++i)
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(controls[i]->GetRect().Intersects(controls[j]->GetRect()))
+          << where << Describe(*controls[i]) << " over " << Describe(*controls[j]);
+}
+
 // Every shown control under `parent` lies inside its parent's client area,
-// or on a form that reaches it.
+// or on a form that reaches it, apart from the others.
 inline void ExpectReachable(const wxWindow& parent, const std::string& where) {
   const auto* body = dynamic_cast<const CScrollingForm*>(&parent);
   for (const wxWindow* child : parent.GetChildren()) {
@@ -82,6 +98,7 @@ inline void ExpectReachable(const wxWindow& parent, const std::string& where) {
           }
         };
         walk(*child);
+        ExpectApart(*child, where);
         continue;
       }
     }

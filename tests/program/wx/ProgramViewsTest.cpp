@@ -335,8 +335,8 @@ const ListKind kLists[] = {{ID_QUOTES, "quotes"},         {ID_PORTFOLIO, "portfo
                            {ID_ORDERS, "orders"},         {ID_TRADES, "trades"},
                            {ID_STOPLOSSES, "stoplosses"}, {ID_TAKEPROFITS, "takeprofits"},
                            {ID_MARGIN, "margin"}};
-// A handheld's screen and a desktop's.
-const wxSize kScreens[] = {{480, 640}, {1280, 800}};
+// A phone's screen, a handheld's and a desktop's.
+const wxSize kScreens[] = {{360, 640}, {480, 640}, {1280, 800}};
 
 }  // namespace
 

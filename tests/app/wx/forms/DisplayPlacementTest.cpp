@@ -74,6 +74,24 @@ std::set<int> VisibleTabs(wxNotebook& sheet) {
   return tabs;
 }
 
+// Each tab's text whole where the display has room for them side by side,
+// else whole or a start of it ended with an ellipsis.
+void ExpectTabTexts(wxNotebook& sheet, const DisplayCase& display, const std::string& name) {
+  const int templates[] = {IDD_SETTINGS_CONNECTION, IDD_SETTINGS_PROXY, IDD_SETTINGS_SECURITY, IDD_SETTINGS_GENERAL};
+  for (int page = 0; page < CSettingsDlg::kPageCount; ++page) {
+    const std::wstring whole = CScrollingForm::TemplateOf(templates[page]).caption;
+    const std::wstring text = sheet.GetPageText(page).ToStdWstring();
+    if (display.area.width >= 480) {
+      EXPECT_EQ(text, whole) << name << " at " << display.name;
+      continue;
+    }
+    const std::wstring ellipsis = L"...";
+    const bool ended = text.size() > ellipsis.size() && text.ends_with(ellipsis) &&
+                       whole.starts_with(text.substr(0, text.size() - ellipsis.size()));
+    EXPECT_TRUE(text == whole || ended) << name << " at " << display.name << ": " << wxString(text).utf8_string();
+  }
+}
+
 class DisplayPlacementTest : public testing::Test {
  protected:
   void TearDown() override { KvTest::DestroyAllTopLevels(); }
@@ -145,6 +163,7 @@ TEST_F(DisplayPlacementTest, TheSettingsSheetShowsEveryTabAndEveryPageWhole) {
         const std::string name = std::string("settings_") + std::to_string(page) + "_" + type.name;
         Check(sheet, name, display);
         EXPECT_EQ(VisibleTabs(*sheet->GetSheet()).size(), 4u) << name << " at " << display.name;
+        ExpectTabTexts(*sheet->GetSheet(), display, name);
         CSettingsSecurityDlg* security = sheet->GetSecurityPage();
         if (page == 2 && type.security == 0) {
           // A key file chosen after the sheet opened finds the room it needs.

@@ -521,6 +521,8 @@ TEST_P(OrderFormOnDisplay, FieldsAndKeysKeepSensibleSizesAndAllCanBeReached) {
   // No wider than a quarter more than it needs: a field stays a field, a key a key.
   const int natural = window->GetNaturalSize().x;
   EXPECT_LE(window->GetForm()->GetSize().x, natural * 5 / 4) << where;
+  // Its short fields stay beside their labels, keeping the keypad on the screen.
+  EXPECT_FALSE(window->IsOneColumn()) << where;
   for (int id = IDC_KEYPAD_FIRST; id <= IDC_KEYPAD_LAST; ++id) {
     wxWindow* key = window->GetItem(id);
     ASSERT_NE(key, nullptr) << id;

@@ -7,6 +7,7 @@
 
 #include "app/res/Resource.h"
 #include "app/settings/DisplayOrientation.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
 #include "tests/support/wx/WxTestSupport.h"
@@ -136,6 +137,51 @@ TEST_F(SettingsDlgTest, TheSecurityPageFollowsItsTypeAndKeepsAStoreItDoesNotList
   EXPECT_EQ(reloaded.GetSecurity().m_type, 2);
   EXPECT_EQ(reloaded.GetSecurity().m_keyStore, L"My");
   kept->Destroy();
+}
+
+TEST_F(SettingsDlgTest, OnAPhoneTheSecurityPageStandsInOneColumnAndGoesBackBesideWhenWide) {
+  KvTest::CStandInDisplay phone(wxRect(0, 0, 360, 640));
+  m_config.GetSecurity().m_type = kSecurityKeyFile;
+  auto* sheet = new CSettingsDlg(nullptr, m_config, 2);
+  CSettingsSecurityDlg* page = sheet->GetSecurityPage();
+  sheet->Show();
+  KvTest::PumpFor(150);
+  const int labels[] = {IDC_KEY_STORE_LABEL, IDC_OWN_KEY_LABEL, IDC_SERVER_KEY_LABEL};
+  const int fields[] = {IDC_KEY_STORE, IDC_OWN_KEY, IDC_SERVER_KEY};
+  auto expectAbove = [&](const std::string& when) {
+    EXPECT_TRUE(page->IsOneColumn()) << when;
+    for (int i = 0; i < 3; ++i) {
+      const wxRect label = page->GetItem(labels[i])->GetRect();
+      const wxRect field = page->GetItem(fields[i])->GetRect();
+      EXPECT_LE(label.GetBottom(), field.GetTop()) << when << " " << labels[i];
+      EXPECT_EQ(label.GetLeft(), field.GetLeft()) << when << " " << labels[i];
+    }
+  };
+  expectAbove("opened");
+  // "..." beside the field it fills, and the whole page shown without scrolling.
+  EXPECT_GT(page->GetItem(IDC_BROWSE)->GetPosition().x, page->GetItem(IDC_KEY_STORE)->GetRect().GetRight());
+  EXPECT_FALSE(page->GetScrollBar()->IsShown());
+  // A page whose labels fit beside their fields keeps them there.
+  EXPECT_FALSE(sheet->GetConnectionPage()->IsOneColumn());
+  EXPECT_NE(sheet->GetSheet()->GetPageText(2), wxString(L"Безопасность"));
+
+  Choose(page->GetItem(IDC_SECURITY_TYPE), 0);
+  Choose(page->GetItem(IDC_SECURITY_TYPE), 1);
+  KvTest::PumpFor(50);
+  expectAbove("chosen again");
+
+  // Widened, the labels go back beside their fields and the tabs show whole.
+  sheet->SetSize(700, sheet->GetSize().y);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return !page->IsOneColumn(); }));
+  KvTest::PumpFor(50);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_LE(page->GetItem(labels[i])->GetRect().GetRight(), page->GetItem(fields[i])->GetRect().GetLeft()) << i;
+  EXPECT_EQ(sheet->GetSheet()->GetPageText(2), wxString(L"Безопасность"));
+  sheet->SetSize(360, sheet->GetSize().y);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return page->IsOneColumn(); }));
+  KvTest::PumpFor(50);
+  expectAbove("narrowed again");
+  KvTest::SaveScreenshot(sheet, "settings_security_phone");
 }
 
 TEST_F(SettingsDlgTest, TheRotationTakesEffectAtOnceAndCancelKeepsIt) {
