@@ -19,9 +19,11 @@ bool WxAppRunning();
 inline bool PumpUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // Pumped at least once, so that a thread held off the processor past a short
+  // deadline still sees what was pending.
   while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
     wxYield();
+    if (std::chrono::steady_clock::now() > deadline) return condition();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
