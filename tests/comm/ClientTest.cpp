@@ -1,6 +1,7 @@
 #include "comm/Client.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -234,7 +235,9 @@ TEST(Client, DisconnectReturnsPromptlyWhileConnecting) {
   ASSERT_TRUE(session.m_client.WaitForStart(kMustHappenMs));
   const auto start = Clock::now();
   EXPECT_TRUE(session.m_client.Disconnect());
-  EXPECT_LT(MsSince(start), 1000);
+  const long long took = MsSince(start);
+  std::printf("figure: disconnect while connecting took %lld ms\n", took);
+  EXPECT_LT(took, KvTest::kHungMs);
   session.ExpectTornDown();
   EXPECT_NE(session.LogText().find("FAILED: Connection failed: -1, WSAError:10004"), std::string::npos);
 }
@@ -244,7 +247,9 @@ TEST(Client, DisconnectWhileReadingEndsPromptlyAndAReconnectStartsAfresh) {
   session.LogIn();
   const auto start = Clock::now();
   EXPECT_TRUE(session.m_client.Disconnect());
-  EXPECT_LT(MsSince(start), 1000);
+  const long long took = MsSince(start);
+  std::printf("figure: disconnect while reading took %lld ms\n", took);
+  EXPECT_LT(took, KvTest::kHungMs);
   session.ExpectTornDown();
   const std::string log = session.LogText();
   EXPECT_NE(log.find("SHUTDOWN: Initiated"), std::string::npos);
@@ -359,12 +364,14 @@ TEST(Client, PeerClosingFromItsFrameHookDropsTheConnectionAtOnce) {
   // A script may end the connection when a request comes; the peer's own
   // thread must not wait for a drop that only it can carry out.
   long long hookMs = -1;
+  size_t droppedInHook = 0;
   KvTest::PeerOptions options;
   options.onFrame = [&](CLoopbackPeer& peer, const std::string& frame) {
     if (frame != KvTest::LoginFrame("user", "secret")) return;
     const auto start = Clock::now();
     peer.CloseConnection();
     hookMs = MsSince(start);
+    droppedInHook = peer.GetDisconnectionCount();
   };
   CSession session(options);
   CRecordingClient& client = session.m_client;
@@ -376,6 +383,8 @@ TEST(Client, PeerClosingFromItsFrameHookDropsTheConnectionAtOnce) {
   session.ExpectTornDown();
   ASSERT_TRUE(session.m_peer->WaitForDisconnections(1, kMustHappenMs));
   session.m_peer.reset();  // joins the peer's thread, which wrote hookMs
+  std::printf("figure: close from the frame hook took %lld ms\n", hookMs);
   EXPECT_GE(hookMs, 0);
-  EXPECT_LT(hookMs, 1000);
+  // Dropped before the close returned, not after a wait in vain for the peer's own thread.
+  EXPECT_EQ(droppedInHook, 1u);
 }

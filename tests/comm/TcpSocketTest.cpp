@@ -1,12 +1,14 @@
 #include "comm/TcpSocket.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "comm/WinsockError.h"
 #include "tests/peer/LoopbackPeer.h"
+#include "tests/support/Timeouts.h"
 
 namespace {
 
@@ -43,7 +45,9 @@ TEST(TcpSocket, ReceiveTimesOutThenSeesThePeerClose) {
   char buffer[16];
   const auto start = Clock::now();
   EXPECT_EQ(socket.Receive(buffer, sizeof buffer, 100), 0);
-  EXPECT_GE(MsSince(start), 90);
+  const long long waited = MsSince(start);
+  std::printf("figure: receive time-out of 100 ms fired after %lld ms\n", waited);
+  EXPECT_GE(waited, 100);
   peer.CloseConnection();
   int result = 0;
   for (int i = 0; i < 50 && result == 0; ++i) result = socket.Receive(buffer, sizeof buffer, 100);
@@ -86,7 +90,9 @@ TEST(TcpSocket, ConnectGivesUpWhenAskedToStop) {
   EXPECT_EQ(socket.Connect(L"127.0.0.1", silent.GetPort()), -1);
   EXPECT_EQ(socket.GetError(), 10004);
   EXPECT_EQ(asked, 5);
-  EXPECT_LT(MsSince(start), 1000);
+  const long long took = MsSince(start);
+  std::printf("figure: connect stopped at the fifth ask after %lld ms\n", took);
+  EXPECT_LT(took, KvTest::kHungMs);
 }
 
 TEST(TcpSocket, SendToAPeerThatStopsReadingFailsAtItsDeadline) {

@@ -396,12 +396,12 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
     // The book's rows walk with the keys as a table view's do.
     CBufferedListCtrl& bookGrid = *book->GetGrid();
     bookGrid.GetGridWindow()->SetFocus();
-    KvTest::PumpUntil([&] { return bookGrid.HasFocus(); }, 1000);
+    KvTest::PumpUntil([&] { return bookGrid.HasFocus(); });
     wxUIActionSimulator keys;
     keys.Char(WXK_END);
-    EXPECT_TRUE(KvTest::PumpUntil([&] { return bookGrid.GetCurrentRow() == bookGrid.GetNumberRows() - 1; }, 1000));
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return bookGrid.GetCurrentRow() == bookGrid.GetNumberRows() - 1; }));
     keys.Char(WXK_UP);
-    EXPECT_TRUE(KvTest::PumpUntil([&] { return bookGrid.GetCurrentRow() == bookGrid.GetNumberRows() - 2; }, 1000));
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return bookGrid.GetCurrentRow() == bookGrid.GetNumberRows() - 2; }));
     KvTest::SaveScreenshot(frame->GetChildView(), "list_orderbook_" + size);
   }
 
@@ -602,7 +602,7 @@ TEST_P(RestoredBook, ShowsTheEntriesOfItsFirstAnswerAsSoonAsTheyAreApplied) {
   // On screen at once: the rows, the best buy's and the best sell's shades.
   const int half = book->GetLayout().GetHalf();
   EXPECT_EQ(grid->GetNumberRows(), 2 * half);
-  EXPECT_TRUE(KvTest::PumpUntil([&] { return filledPaints > 0; }, 1000)) << "no paint after the answer";
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return filledPaints > 0; })) << "no paint after the answer";
   KvTest::PumpFor(100);
   const wxImage shown = WindowImage(*cells);
   EXPECT_TRUE(HasColour(shown, grid->GetCellBackgroundColour(half - 1, COrderBookLayout::kPrice)));

@@ -56,6 +56,7 @@
 #include "platform/wx/WxIds.h"
 #include "tests/app/frame/FrameFixture.h"
 #include "tests/peer/SampleMarket.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -327,7 +328,8 @@ class CTerminal {
     });
     m_painted.erase(window);
     window->Refresh();
-    KvTest::PumpUntil([&] { return m_painted.count(window) > 0 && window->IsShown(); }, 5000);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return m_painted.count(window) > 0 && window->IsShown(); }, KvTest::kHungMs))
+        << "view of command " << id << " not shown";
     m_longestCommand = std::max(m_longestCommand, Ms(Clock::now() - start));
     return view;
   }
@@ -778,6 +780,7 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       m_server.SetDropInSnapshotOf("ORDERS_EQBR");
       Connect(day);
       EXPECT_EQ(m_script.Results<CProgressDlg>().back(), wxID_CANCEL);
+      EXPECT_TRUE(Pump([&] { return Boxes(CAppController::kConnectionLostText) >= 2; }));
       KvTest::PumpFor(200);
       EXPECT_EQ(Boxes(CAppController::kConnectionLostText), 2u);
       EXPECT_FALSE(controller.IsDataLoaded());
@@ -860,7 +863,7 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
 
   for (const auto& [name, value] : figures) std::printf("figure: %s %.1f\n", name.c_str(), value);
   // A window that stops answering for this long is frozen, whatever the build.
-  for (const auto& [name, value] : figures) EXPECT_LT(value, 2000.0) << name;
+  for (const auto& [name, value] : figures) EXPECT_LT(value, KvTest::kHungMs) << name;
 }
 
 }  // namespace

@@ -17,10 +17,12 @@ namespace KvTest {
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The events are pumped at least once after the deadline is set: a thread
+  // held off the processor past a short deadline still sees what was pending.
   for (;;) {
     if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return condition();
     wxTheApp->Yield(true);
+    if (std::chrono::steady_clock::now() >= deadline) return condition();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }

@@ -155,8 +155,7 @@ TEST_F(EveryDialog, EscapeEndsItAsItsCancelWould) {
           wxWindow* field = Innermost(dialog);
           escape.SetEventObject(field);
           field->ProcessWindowEvent(escape);
-        },
-        3000);
+        });
     EXPECT_EQ(result, wxID_CANCEL) << c.name;
     EXPECT_FALSE(dialog->IsModal()) << c.name;
     dialog->Destroy();

@@ -6,6 +6,7 @@
 #include "app/frame/TradingApp.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "platform/wx/WxIds.h"
 #include "tests/app/frame/FrameFixture.h"
 #include "tests/app/wx/DisplayFit.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -359,7 +361,8 @@ TEST_F(MainFrameTest, ExitWhileConnectedEndsPromptly) {
   ASSERT_TRUE(FrameGone());
   m_app.ExitInstance();
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(2));
+  std::printf("figure: exit while connected took %.1f ms\n", std::chrono::duration<double, std::milli>(took).count());
+  EXPECT_LT(took, std::chrono::milliseconds(KvTest::kHungMs));
   EXPECT_TRUE(server.Peer().WaitForDisconnections(1, KvTest::kMustHappenMs));
   EXPECT_EQ(CountBoxes(m_boxes, CAppController::kConnectionLostText), 0u);
 }

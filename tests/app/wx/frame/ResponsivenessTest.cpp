@@ -18,6 +18,7 @@
 #include "app/res/Resource.h"
 #include "platform/wx/WxIds.h"
 #include "tests/app/frame/FrameFixture.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -27,8 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSnapshotRows = 10000;
 constexpr int kUpdatesPerSecond = 1000;
 constexpr int kStreamMs = 3000;
-// A window that does not answer for this long is frozen, whatever the build.
-constexpr double kFrozenMs = 1000.0;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -130,7 +129,7 @@ TEST(Responsiveness, TheDrainTicksAndViewsOpenWhileASnapshotAndUpdatesStreamIn) 
     };
     window->Bind(wxEVT_PAINT, onPaint);
     window->Refresh();
-    KvTest::PumpUntil([&] { return painted; }, 2000);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return painted; }, KvTest::kHungMs)) << "no paint after command " << id;
     window->Unbind(wxEVT_PAINT, onPaint);
     longestCommand = std::max(longestCommand, Ms(Clock::now() - start));
     EXPECT_TRUE(window->IsShown());
@@ -146,8 +145,8 @@ TEST(Responsiveness, TheDrainTicksAndViewsOpenWhileASnapshotAndUpdatesStreamIn) 
               sent.load(), static_cast<double>(kStreamMs), streamGap, longestCommand, ticks);
   testing::Test::RecordProperty("longest_drain_gap_ms", static_cast<int>(std::max(loadGap, streamGap)));
   testing::Test::RecordProperty("longest_command_ms", static_cast<int>(longestCommand));
-  EXPECT_LT(std::max(loadGap, streamGap), kFrozenMs);
-  EXPECT_LT(longestCommand, kFrozenMs);
+  EXPECT_LT(std::max(loadGap, streamGap), KvTest::kHungMs);
+  EXPECT_LT(longestCommand, KvTest::kHungMs);
   EXPECT_TRUE(controller.IsConnected());
 
   frame->DestroyFrame();

@@ -118,8 +118,7 @@ TEST_F(WindowManagerWxTest, DestroyingTheWorkspaceTakesItsWindowsAndBarAway) {
   Open("b", ID_ORDERS);
   EXPECT_EQ(m_client->GetChildren().size(), 3u);
   m_manager->DestroyWorkspace();
-  KvTest::PumpFor(20);
-  EXPECT_TRUE(m_client->GetChildren().empty());
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return m_client->GetChildren().empty(); }));
 }
 
 }  // namespace

@@ -278,8 +278,7 @@ TEST_F(TableViewWxTest, TheKeysWalkTheRows) {
   const int page = grid.GetCountPerPage();
   ASSERT_GT(count, page + 1);
   grid.GetGridWindow()->SetFocus();
-  KvTest::PumpFor(50);
-  ASSERT_TRUE(grid.HasFocus());
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return grid.HasFocus(); }));
   wxUIActionSimulator keys;
   const struct {
     int key;
@@ -290,7 +289,7 @@ TEST_F(TableViewWxTest, TheKeysWalkTheRows) {
                {WXK_PAGEDOWN, page - 1}};
   for (const auto& step : steps) {
     keys.Char(step.key);
-    EXPECT_TRUE(KvTest::PumpUntil([&] { return grid.GetCurrentRow() == step.row; }, 1000))
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return grid.GetCurrentRow() == step.row; }))
         << "key " << step.key << ": row " << grid.GetCurrentRow() << ", expected " << step.row;
     const wxArrayInt selected = grid.GetSelectedRows();
     ASSERT_EQ(selected.size(), 1u) << "key " << step.key;
@@ -343,7 +342,7 @@ TEST_F(TableViewWxTest, ASelectedRowIsLegibleWithAndWithoutFocusAndKeepsItsColou
   // Focus elsewhere, as after a dialog: a control beside the list takes it.
   auto* other = new wxTextCtrl(m_frame, wxID_ANY, "", wxPoint(0, 290), wxSize(10, 10));
   other->SetFocus();
-  KvTest::PumpUntil([&] { return !grid.HasFocus(); }, 1000);
+  KvTest::PumpUntil([&] { return !grid.HasFocus(); });
   EXPECT_FALSE(grid.HasFocus());
   grid.Refresh();
   KvTest::PumpFor(100);

@@ -177,6 +177,8 @@ TEST(ChartWindow, LiveTradesRepaintAtABoundedRate) {
     f.window->Invalidate();
     wxYield();
   }
+  // The first repaint must come however slow the machine; the rate is then judged over what elapsed.
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return f.window->GetRenderCount() > rendersBefore; }));
   KvTest::PumpFor(250);
   const auto elapsedMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
