@@ -41,6 +41,7 @@
 #include "tests/app/frame/FrameFixture.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/peer/SampleMarket.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -231,7 +232,8 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
     m_server.Tick();
     moved = KvTest::PumpUntil([&] { return GridText(*grid) != before; }, 300);
   }
-  EXPECT_TRUE(moved);
+  // A slow machine may show the ticks only after the last of them.
+  EXPECT_TRUE(moved || KvTest::PumpUntil([&] { return GridText(*grid) != before; }, KvTest::kMustHappenMs));
   KvTest::PumpFor(200);
   KvTest::SaveScreenScreenshot(frame, "program_quotes");
 

@@ -10,6 +10,7 @@
 #include "controller/AppController.h"
 #include "controller/KeyedSubscriptions.h"
 #include "platform/wx/WxWindows.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST_F(OrderBookViewWxTest, TheSelectedLevelStaysWhileTheBookHasIt) {
   // the level is given up, so the same price coming later is not selected.
   m_books.RemoveRow(kTable, 13);
   EXPECT_EQ(SelectedPrice(), 0.0);
-  EXPECT_TRUE(KvTest::PumpUntil([&] { return !m_view->GetSelectedLevel(); }, 2000));
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return !m_view->GetSelectedLevel(); }, KvTest::kMustHappenMs));
   Put(key++, 0, 99.0);
   EXPECT_EQ(SelectedPrice(), 0.0);
 }
