@@ -247,8 +247,13 @@ void CDataListGrid::SetColumns(const std::vector<CListColumn>& columns) {
     wxGridTableMessage message(m_table, wxGRIDTABLE_NOTIFY_COLS_APPENDED, after - before);
     ProcessTableMessage(message);
   } else if (after < before) {
+    // wx keeps a selected row's block as wide as it was, and refreshing it
+    // later asks for a column that is gone: the row is selected anew instead.
+    const wxArrayInt selected = GetSelectedRows();
+    ClearSelection();
     wxGridTableMessage message(m_table, wxGRIDTABLE_NOTIFY_COLS_DELETED, after, before - after);
     ProcessTableMessage(message);
+    if (!selected.empty()) SelectListRow(selected[0]);
   }
   for (int i = 0; i < after; ++i) SetColSize(i, std::max(0, m_columns[i].width));
   m_cachedRow = -1;

@@ -181,3 +181,24 @@ TEST_F(DataListGridTest, HidingTheSortedColumnSortsByTheKeyAndMarksIt) {
   KvTest::SaveScreenshot(m_frame, "orders_sorted_column_hidden");
 }
 
+
+// wx keeps a selected row's block as wide as the columns were; once columns
+// go, refreshing that block asks for a column that is gone. Fewer columns
+// keep the highlighted row, and the next selection asks wx for no column
+// beyond the last (the test's main fails on a wx assertion).
+TEST_F(DataListGridTest, FewerColumnsKeepTheHighlightAndAskForNoColumnThatIsGone) {
+  Click(2);
+  const int64_t selected = SelectedKey();
+  ASSERT_NE(selected, -1);
+  m_grid->SetGridCursor(2, m_grid->GetNumberCols() - 1);
+  std::vector<CListColumn> columns = m_grid->GetListColumns();
+  ASSERT_GT(columns.size(), 2u);
+  columns.resize(2);
+  m_grid->SetColumns(columns);
+  ASSERT_EQ(m_grid->GetNumberCols(), 2);
+  EXPECT_EQ(SelectedKey(), selected);
+  Click(5);
+  EXPECT_EQ(SelectedKey(), KeyAt(5));
+  m_grid->ClearSelection();
+  KvTest::PumpFor(50);
+}
