@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kMarketsLookup = KvMeta::CCatalog::kMarketsDictionary;
-
 class CAppOrderEntryHost : public IOrderEntryHost {
  public:
   explicit CAppOrderEntryHost(CAppController& controller) : m_controller(controller) {}
@@ -29,8 +27,7 @@ class CAppOrderEntryHost : public IOrderEntryHost {
     m_controller.FillAccountCombo(market, client, combo);
   }
   CValue GetMarketText(const CValue& code) override {
-    const CLookupRegistry& lookups = m_controller.GetLookupRegistry();
-    return lookups.GetText(lookups.Find(kMarketsLookup), code);
+    return m_controller.GetLookupText(KvMeta::CCatalog::kMarketsDictionary, code);
   }
   std::string FindCatalogObject(int kind, int32_t type, const std::string& parent) override {
     std::vector<const KvMeta::CCatalogObject*> objects;
