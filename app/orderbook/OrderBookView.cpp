@@ -197,11 +197,9 @@ void COrderBookView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
     event.Skip();
     RunGuarded(m_grid.get(), [this] { StoreWidths(); });
   });
-  grid->Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& event) {
-    event.Skip();
-    if (m_following) return;
+  grid->SetRowChosenHandler([this](int row) {
     CBookLevel level;
-    if (m_layout.LevelAt(m_grid->GetCurrentRow(), level))
+    if (m_layout.LevelAt(row, level))
       m_level = level;
     else
       m_level.reset();
@@ -237,12 +235,15 @@ void COrderBookView::RefreshRows(const CSubscriptionEntry& entry) {
   entry.CopyRows(entries);
   const int before = m_layout.GetRowCount();
   if (entries.empty()) m_decimals = -1;
-  m_following = true;
-  if (m_layout.SetEntries(std::move(entries)))
-    ShowRowCount(before);
-  else if (m_grid)
-    m_grid->ForceRefresh();
-  m_following = false;
+  const bool resized = m_layout.SetEntries(std::move(entries));
+  if (m_grid) {
+    // The rows the book moves are no choice of the user's.
+    CBufferedListCtrl::CListChange change(*m_grid);
+    if (resized)
+      ShowRowCount(before);
+    else
+      m_grid->ForceRefresh();
+  }
   FollowLevel();
 }
 
@@ -250,10 +251,11 @@ void COrderBookView::FollowLevel() {
   // A blank row chosen is no level: it stays where it is.
   if (!m_grid || !m_level) return;
   const int row = m_layout.RowOf(*m_level);
-  m_following = true;
-  if (row >= 0 && m_grid->GetCurrentRow() != row) m_grid->SelectListRow(row);
-  if (row < 0 && m_grid->GetCurrentRow() >= 0) m_grid->ClearSelection();
-  m_following = false;
+  {
+    CBufferedListCtrl::CListChange change(*m_grid);
+    if (row >= 0 && m_grid->GetCurrentRow() != row) m_grid->SelectListRow(row);
+    if (row < 0 && m_grid->GetCurrentRow() >= 0) m_grid->ClearSelection();
+  }
   if (row >= 0 || m_levelCheckPending) return;
   // A book is often sent again whole, every level deleted and the new ones
   // inserted in one burst: the level is given up only when it is still

@@ -77,8 +77,6 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   wxWeakRef<CBufferedListCtrl> m_grid;
   CTable* m_table = nullptr;  // owned by the grid
   std::optional<CBookLevel> m_level;
-  // Set while the view itself changes the rows or the selection.
-  bool m_following = false;
   bool m_levelCheckPending = false;
 };
 

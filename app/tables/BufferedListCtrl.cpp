@@ -52,6 +52,7 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   // Every text cell of the list, whatever attributes its table gives it.
   RegisterDataType(wxGRID_VALUE_STRING, new CListCellRenderer, new wxGridCellTextEditor);
   Bind(wxEVT_KEY_DOWN, &CBufferedListCtrl::OnKeyDown, this);
+  Bind(wxEVT_GRID_RANGE_SELECTED, &CBufferedListCtrl::OnRangeSelected, this);
 }
 
 void CBufferedListCtrl::FitToRect(const RECT& rect) {
@@ -120,4 +121,10 @@ void CBufferedListCtrl::OnKeyDown(wxKeyEvent& event) {
     return;
   }
   RunGuarded(this, [&] { WalkRows(*key); });
+}
+
+void CBufferedListCtrl::OnRangeSelected(wxGridRangeSelectEvent& event) {
+  event.Skip();
+  if (m_listChanging > 0 || !m_rowChosen) return;
+  RunGuarded(this, [&] { m_rowChosen(GetCurrentRow()); });
 }

@@ -7,6 +7,7 @@
 // double-buffered already, so it paints straight.
 
 #include <cstdint>
+#include <functional>
 
 #include <wx/grid.h>
 
@@ -41,8 +42,29 @@ class CBufferedListCtrl : public wxGrid {
   // The colours its renderer draws a cell in, selected or not.
   CSelectedCell GetCellColours(int row, int col, bool selected, bool focused);
 
+  // Told of the row the user selects (-1: none); not of the rows the program
+  // selects or moves itself while a CListChange lives.
+  void SetRowChosenHandler(std::function<void(int row)> handler) { m_rowChosen = std::move(handler); }
+
+  // Marks the list's selection changes as the program's own for as long as it lives.
+  class CListChange {
+   public:
+    explicit CListChange(CBufferedListCtrl& list) : m_list(list) { ++m_list.m_listChanging; }
+    ~CListChange() { --m_list.m_listChanging; }
+    CListChange(const CListChange&) = delete;
+    CListChange& operator=(const CListChange&) = delete;
+
+   private:
+    CBufferedListCtrl& m_list;
+  };
+
  private:
   void OnKeyDown(wxKeyEvent& event);
+  void OnRangeSelected(wxGridRangeSelectEvent& event);
 
   RECT m_placement{0, 0, 0, 0};
+  std::function<void(int row)> m_rowChosen;
+  // Above 0 while the program itself moves the rows or the selection: only
+  // the user's own selections are chosen rows.
+  int m_listChanging = 0;
 };

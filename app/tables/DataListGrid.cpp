@@ -20,18 +20,6 @@ constexpr int kMarkSize = 8;
 // The caption gives way to the marks at the header's right edge.
 constexpr int kMarkRoom = 2 * kMarkSize + 6;
 
-// Counts the list's own changes to the window for as long as it lives.
-class CListChange {
- public:
-  explicit CListChange(int& depth) : m_depth(depth) { ++m_depth; }
-  ~CListChange() { --m_depth; }
-  CListChange(const CListChange&) = delete;
-  CListChange& operator=(const CListChange&) = delete;
-
- private:
-  int& m_depth;
-};
-
 }  // namespace
 
 // The rows are the list's: the table only reports the count and asks the
@@ -143,12 +131,12 @@ CDataListGrid::CDataListGrid(wxWindow* parent, CDataListCtrl& list)
   SetDefaultCellBackgroundColour(FromColorRef(list.GetSettings().background));
   SetGridLineColour(wxColour(0xD8, 0xD8, 0xD8));
   m_popup = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };
+  SetRowChosenHandler([this](int row) { m_list.OnRowSelected(row); });
 
   Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &CDataListGrid::OnLabelClick, this);
   Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CDataListGrid::OnCellRightClick, this);
   Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &CDataListGrid::OnLabelRightClick, this);
   Bind(wxEVT_GRID_COL_SIZE, &CDataListGrid::OnColumnSize, this);
-  Bind(wxEVT_GRID_RANGE_SELECTED, &CDataListGrid::OnRangeSelected, this);
   Bind(wxEVT_MENU, &CDataListGrid::OnMenu, this);
   Bind(wxEVT_TIMER, &CDataListGrid::OnHold, this);
   GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &CDataListGrid::OnMouseDown, this);
@@ -179,7 +167,7 @@ const std::vector<CCellColours>& CDataListGrid::RowColours(int row) {
 }
 
 void CDataListGrid::SetItemCount(uint32_t count, uint32_t flags) {
-  CListChange change(m_listChanging);
+  CListChange change(*this);
   m_cachedRow = -1;
   if (count > m_count) {
     const uint32_t added = count - m_count;
@@ -231,7 +219,7 @@ void CDataListGrid::SetRedraw(bool redraw) {
 void CDataListGrid::EnsureVisible(int32_t row) { ShowRow(row); }
 
 void CDataListGrid::SelectRow(int32_t row) {
-  CListChange change(m_listChanging);
+  CListChange change(*this);
   if (row < 0)
     ClearSelection();
   else
@@ -239,7 +227,7 @@ void CDataListGrid::SelectRow(int32_t row) {
 }
 
 void CDataListGrid::SetColumns(const std::vector<CListColumn>& columns) {
-  CListChange change(m_listChanging);
+  CListChange change(*this);
   const int before = static_cast<int>(m_columns.size());
   m_columns = columns;
   const int after = static_cast<int>(m_columns.size());
@@ -339,12 +327,6 @@ void CDataListGrid::OnColumnSize(wxGridSizeEvent& event) {
     }
   });
   event.Skip();
-}
-
-void CDataListGrid::OnRangeSelected(wxGridRangeSelectEvent& event) {
-  event.Skip();
-  if (m_listChanging > 0) return;
-  RunGuarded(this, [&] { m_list.OnRowSelected(GetCurrentRow()); });
 }
 
 void CDataListGrid::OnMenu(wxCommandEvent& event) {

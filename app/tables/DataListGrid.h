@@ -64,7 +64,6 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   void OnCellRightClick(wxGridEvent& event);
   void OnLabelRightClick(wxGridEvent& event);
   void OnColumnSize(wxGridSizeEvent& event);
-  void OnRangeSelected(wxGridRangeSelectEvent& event);
   void OnMenu(wxCommandEvent& event);
   void OnMouseDown(wxMouseEvent& event);
   void OnMouseUp(wxMouseEvent& event);
@@ -76,9 +75,6 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   uint32_t m_count = 0;
   std::vector<CListColumn> m_columns;
   int m_redrawOff = 0;
-  // Above 0 while the list itself moves the rows or the selection: only the
-  // user's own selections are the list's to keep.
-  int m_listChanging = 0;
   int m_cachedRow = -1;
   std::vector<CCellColours> m_cachedColours;
   std::function<void(wxMenu&, const wxPoint&)> m_popup;
