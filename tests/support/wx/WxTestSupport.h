@@ -27,6 +27,13 @@ int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutM
 // Clicks the button of the id inside the window, as the button itself would.
 void PressButton(wxWindow& window, int id);
 
+// A left click on the middle of a cell, handed to the grid's cell window as
+// the pointer would (a simulated click lands on whatever window of a parallel
+// test lies on top).
+void ClickCell(wxGrid& grid, int row, int col);
+// A key pressed, handed to the window as if it had the focus.
+void PressKey(wxWindow& window, int code);
+
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();
 
