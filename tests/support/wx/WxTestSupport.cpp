@@ -85,7 +85,8 @@ void SaveBitmap(const wxBitmap& bitmap, const std::string& name) {
   const std::filesystem::path folder = KV_SCREENSHOT_DIR;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  bitmap.ConvertToImage().SaveFile((folder / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+  const std::string path = (folder / (name + ".png")).string();
+  EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
 
 }  // namespace

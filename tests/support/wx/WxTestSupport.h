@@ -37,7 +37,8 @@ void PressKey(wxWindow& window, int code);
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();
 
-// Saves what the window shows as build/screenshots/<name>.png.
+// Saves what the window shows as build/screenshots/<name>.png; a picture
+// that cannot be written fails the test.
 void SaveScreenshot(wxWindow* window, const std::string& name);
 // The same of the whole window as the screen shows it (a frame's menu bar
 // and toolbar too; GTK's labels may be missing from it).

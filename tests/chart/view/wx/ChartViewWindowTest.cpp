@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 
 #include <wx/frame.h>
@@ -116,8 +115,7 @@ TEST(ChartViewWindow, HistoryAndTradesPaintAsCandlesAndTheButtonsZoom) {
   const CChartValueAxis& volumes = *chart.GetPane(1)->GetAxis(2);
   EXPECT_EQ(PixelAt(image, x, volumes.ValueToY(40) + 1), 0xFF0000u);
 
-  const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "chart-view-screenshot.png";
-  ASSERT_TRUE(f.view->GetChartWindow()->Snapshot().SaveFile(wxString(path.string()), wxBITMAP_TYPE_PNG));
+  KvTest::SaveBitmapScreenshot(f.view->GetChartWindow()->Snapshot(), "chart_view_window");
 
   send(CChartViewWindow::kShowAllId);
   EXPECT_EQ(chart.GetTimeAxis().GetVisible(), total);
