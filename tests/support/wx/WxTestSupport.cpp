@@ -91,6 +91,10 @@ void SaveBitmap(const wxBitmap& bitmap, const std::string& name) {
 
 }  // namespace
 
+COLORREF PixelAt(const wxImage& image, int x, int y) {
+  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
 void SaveScreenshot(wxWindow* window, const std::string& name) {
   window->Refresh();
   window->Update();

@@ -9,7 +9,10 @@
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
+#include <wx/image.h>
 #include <wx/window.h>
+
+#include "platform/Canvas.h"
 
 namespace KvTest {
 
@@ -36,6 +39,9 @@ void PressKey(wxWindow& window, int code);
 
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();
+
+// A pixel of the picture as a 0x00BBGGRR colour, as the canvas writes them.
+COLORREF PixelAt(const wxImage& image, int x, int y);
 
 // Saves what the window shows as build/screenshots/<name>.png; a picture
 // that cannot be written fails the test.

@@ -13,12 +13,9 @@
 
 using KvTest::At;
 using KvTest::kDay1;
+using KvTest::PixelAt;
 
 namespace {
-
-COLORREF PixelAt(const wxImage& image, int x, int y) {
-  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
 
 // The view in a shown frame, opened on instrument ABC of market M1, with a
 // morning of history bars delivered and a few live trades after them.

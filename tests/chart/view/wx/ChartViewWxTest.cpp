@@ -26,11 +26,8 @@ namespace {
 
 using KvTest::At;
 using KvTest::kDay1;
+using KvTest::PixelAt;
 using KvTest::Wire;
-
-COLORREF PixelAt(const wxImage& image, int x, int y) {
-  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
 
 constexpr COLORREF kSeries = 0xFF0000;
 

@@ -14,14 +14,11 @@
 
 using KvTest::At;
 using KvTest::kDay1;
+using KvTest::PixelAt;
 
 namespace {
 
 constexpr COLORREF kBlue = 0xFF0000;
-
-COLORREF PixelAt(const wxImage& image, int x, int y) {
-  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
 
 // A shown frame whose client is one chart window, with the chart view's
 // layout: candles over volume, 67 and 33 percent, a 3-pixel splitter.
