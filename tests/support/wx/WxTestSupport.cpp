@@ -53,6 +53,27 @@ void PressButton(wxWindow& window, int id) {
   button->ProcessWindowEvent(click);
 }
 
+void ClickCell(wxGrid& grid, int row, int col) {
+  const wxRect rect = grid.CellToRect(row, col);
+  int x = 0;
+  int y = 0;
+  grid.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(x, y));
+    event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+    event.SetEventObject(grid.GetGridWindow());
+    grid.GetGridWindow()->ProcessWindowEvent(event);
+  }
+}
+
+void PressKey(wxWindow& window, int code) {
+  wxKeyEvent event(wxEVT_KEY_DOWN);
+  event.m_keyCode = code;
+  event.SetEventObject(&window);
+  window.ProcessWindowEvent(event);
+}
+
 void DestroyAllTopLevels() {
   for (wxWindow* window : wxTopLevelWindows) window->Destroy();
   PumpUntil([] { return wxTopLevelWindows.empty(); }, 5000);
@@ -64,10 +85,15 @@ void SaveBitmap(const wxBitmap& bitmap, const std::string& name) {
   const std::filesystem::path folder = KV_SCREENSHOT_DIR;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  bitmap.ConvertToImage().SaveFile((folder / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+  const std::string path = (folder / (name + ".png")).string();
+  EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
 
 }  // namespace
+
+COLORREF PixelAt(const wxImage& image, int x, int y) {
+  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
 
 void SaveScreenshot(wxWindow* window, const std::string& name) {
   window->Refresh();

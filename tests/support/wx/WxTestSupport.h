@@ -9,7 +9,10 @@
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
+#include <wx/image.h>
 #include <wx/window.h>
+
+#include "platform/Canvas.h"
 
 namespace KvTest {
 
@@ -27,10 +30,21 @@ int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutM
 // Clicks the button of the id inside the window, as the button itself would.
 void PressButton(wxWindow& window, int id);
 
+// A left click on the middle of a cell, handed to the grid's cell window as
+// the pointer would (a simulated click lands on whatever window of a parallel
+// test lies on top).
+void ClickCell(wxGrid& grid, int row, int col);
+// A key pressed, handed to the window as if it had the focus.
+void PressKey(wxWindow& window, int code);
+
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();
 
-// Saves what the window shows as build/screenshots/<name>.png.
+// A pixel of the picture as a 0x00BBGGRR colour, as the canvas writes them.
+COLORREF PixelAt(const wxImage& image, int x, int y);
+
+// Saves what the window shows as build/screenshots/<name>.png; a picture
+// that cannot be written fails the test.
 void SaveScreenshot(wxWindow* window, const std::string& name);
 // The same of the whole window as the screen shows it (a frame's menu bar
 // and toolbar too; GTK's labels may be missing from it).

@@ -55,26 +55,8 @@ class OrderBookViewWxTest : public testing::Test {
     const COrderBookEntry* entry = rows.empty() ? nullptr : m_view->GetLayout().EntryAt(rows[0]);
     return entry ? entry->m_price.ToDouble() : 0.0;
   }
-  void Click(int row) {
-    CBufferedListCtrl& grid = *m_view->GetGrid();
-    const wxRect rect = grid.CellToRect(row, COrderBookLayout::kPrice);
-    int x = 0;
-    int y = 0;
-    grid.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-      wxMouseEvent event(type);
-      event.SetPosition(wxPoint(x, y));
-      event.SetLeftDown(type == wxEVT_LEFT_DOWN);
-      event.SetEventObject(grid.GetGridWindow());
-      grid.GetGridWindow()->ProcessWindowEvent(event);
-    }
-  }
-  void Key(int code) {
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = code;
-    event.SetEventObject(m_view->GetGrid());
-    m_view->GetGrid()->ProcessWindowEvent(event);
-  }
+  void Click(int row) { KvTest::ClickCell(*m_view->GetGrid(), row, COrderBookLayout::kPrice); }
+  void Key(int code) { KvTest::PressKey(*m_view->GetGrid(), code); }
 
   CAppController m_controller;
   CBooks m_books;

@@ -51,28 +51,8 @@ class DataListGridTest : public testing::Test {
   void Delete(uint32_t key) {
     m_tables.source.ApplyDelete(*m_tables.orders, KvDb2Test::MakeRow(5, {{0, CValue(key)}}), false, true);
   }
-  // A left click on a cell, handed to the grid's window as the pointer would.
-  // (A simulated click lands on whatever window of a parallel test lies on
-  // top.)
-  void Click(int row) {
-    const wxRect rect = m_grid->CellToRect(row, 1);
-    int x = 0;
-    int y = 0;
-    m_grid->CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-      wxMouseEvent event(type);
-      event.SetPosition(wxPoint(x, y));
-      event.SetLeftDown(type == wxEVT_LEFT_DOWN);
-      event.SetEventObject(m_grid->GetGridWindow());
-      m_grid->GetGridWindow()->ProcessWindowEvent(event);
-    }
-  }
-  void Key(int code) {
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = code;
-    event.SetEventObject(m_grid);
-    m_grid->ProcessWindowEvent(event);
-  }
+  void Click(int row) { KvTest::ClickCell(*m_grid, row, 1); }
+  void Key(int code) { KvTest::PressKey(*m_grid, code); }
 
   KvTest::CViewTables m_tables;
   KvTest::CScriptedListDialogs m_dialogs;

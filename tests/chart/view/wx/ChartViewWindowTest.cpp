@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 
 #include <wx/frame.h>
@@ -14,12 +13,9 @@
 
 using KvTest::At;
 using KvTest::kDay1;
+using KvTest::PixelAt;
 
 namespace {
-
-COLORREF PixelAt(const wxImage& image, int x, int y) {
-  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
 
 // The view in a shown frame, opened on instrument ABC of market M1, with a
 // morning of history bars delivered and a few live trades after them.
@@ -116,8 +112,7 @@ TEST(ChartViewWindow, HistoryAndTradesPaintAsCandlesAndTheButtonsZoom) {
   const CChartValueAxis& volumes = *chart.GetPane(1)->GetAxis(2);
   EXPECT_EQ(PixelAt(image, x, volumes.ValueToY(40) + 1), 0xFF0000u);
 
-  const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "chart-view-screenshot.png";
-  ASSERT_TRUE(f.view->GetChartWindow()->Snapshot().SaveFile(wxString(path.string()), wxBITMAP_TYPE_PNG));
+  KvTest::SaveBitmapScreenshot(f.view->GetChartWindow()->Snapshot(), "chart_view_window");
 
   send(CChartViewWindow::kShowAllId);
   EXPECT_EQ(chart.GetTimeAxis().GetVisible(), total);

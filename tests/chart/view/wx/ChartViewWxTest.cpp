@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
 
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -28,11 +26,8 @@ namespace {
 
 using KvTest::At;
 using KvTest::kDay1;
+using KvTest::PixelAt;
 using KvTest::Wire;
-
-COLORREF PixelAt(const wxImage& image, int x, int y) {
-  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
 
 constexpr COLORREF kSeries = 0xFF0000;
 
@@ -123,21 +118,9 @@ TEST_F(ChartViewWx, AHistoryReplyPaintsCandlesOverVolumeBars) {
     EXPECT_EQ(button->GetShownBitmap(), CFillBitmapButton::kNormal);
   }
 
-  const auto directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  ASSERT_TRUE(chartWindow->Snapshot().SaveFile(wxString((directory / "chart-graph-view.png").string()),
-                                               wxBITMAP_TYPE_PNG));
+  KvTest::SaveBitmapScreenshot(chartWindow->Snapshot(), "chart_graph_view");
   // The whole view as the screen shows it, with the scroll bar and the buttons.
-  window->Refresh();
-  window->Update();
-  KvTest::PumpFor(200);
-  const wxRect onScreen(window->GetScreenPosition(), window->GetSize());
-  wxBitmap screen(onScreen.GetSize());
-  {
-    wxMemoryDC memory(screen);
-    wxScreenDC source;
-    memory.Blit(0, 0, onScreen.width, onScreen.height, &source, onScreen.x, onScreen.y);
-  }
-  EXPECT_TRUE(screen.SaveFile(wxString((directory / "chart-graph-view-window.png").string()), wxBITMAP_TYPE_PNG));
+  KvTest::SaveScreenScreenshot(window, "chart_graph_view_window");
 }
 
 TEST_F(ChartViewWx, TheWindowMayGoBeforeTheViewAndTheViewBeforeItsWindow) {
@@ -296,14 +279,13 @@ class CSizedChartView {
 
 TEST(ChartViewSizes, MarkersAndLabelsLieInsideTheWindowApartAndWhole) {
   struct Case { wxSize client; const char* screenshot; };
-  const Case cases[] = {{wxSize(480, 640), "chart-view-480x640.png"}, {wxSize(1280, 800), "chart-view-1280x800.png"}};
+  const Case cases[] = {{wxSize(480, 640), "chart_view_480x640"}, {wxSize(1280, 800), "chart_view_1280x800"}};
   for (const auto& c : cases) {
     CSizedChartView sized(c.client);
     CChartViewModel& model = sized.View().GetModel();
     CChartWindow* window = sized.View().GetWindow()->GetChartWindow();
     ASSERT_TRUE(KvTest::PumpUntil([&] { return window->GetClientSize().y > c.client.y / 2; }));
-    const auto directory = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    ASSERT_TRUE(window->Snapshot().SaveFile(wxString((directory / c.screenshot).string()), wxBITMAP_TYPE_PNG));
+    KvTest::SaveBitmapScreenshot(window->Snapshot(), c.screenshot);
 
     // As opened, zoomed in step by step, then scrolled back through the day.
     std::vector<std::function<void()>> steps = {[] {}};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <random>
 
 #include <wx/frame.h>
@@ -15,14 +14,11 @@
 
 using KvTest::At;
 using KvTest::kDay1;
+using KvTest::PixelAt;
 
 namespace {
 
 constexpr COLORREF kBlue = 0xFF0000;
-
-COLORREF PixelAt(const wxImage& image, int x, int y) {
-  return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
 
 // A shown frame whose client is one chart window, with the chart view's
 // layout: candles over volume, 67 and 33 percent, a 3-pixel splitter.
@@ -97,11 +93,6 @@ BarProbe FindBar(CChartCtrl& chart, CChartSeriesData& series, bool falling) {
   return BarProbe{0, 0, nullptr};
 }
 
-std::filesystem::path ScreenshotPath() {
-  // Beside the test program, inside the build tree.
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "chart-screenshot.png";
-}
-
 }  // namespace
 
 TEST(ChartWindow, PaintsCandlesAndVolumeWhereTheLayoutSays) {
@@ -161,8 +152,7 @@ TEST(ChartWindow, PaintsCandlesAndVolumeWhereTheLayoutSays) {
   ASSERT_TRUE(f.series->GetField(0)->GetLastValue(f.chart->GetPane(0)->GetRenderers().begin()->second.get(), last));
   EXPECT_EQ(PixelAt(image, image.GetWidth() - 2, prices.ValueToY(last)), kBlue);
 
-  const wxBitmap shot = f.window->Snapshot();
-  ASSERT_TRUE(shot.SaveFile(wxString(ScreenshotPath().string()), wxBITMAP_TYPE_PNG));
+  KvTest::SaveBitmapScreenshot(f.window->Snapshot(), "chart_window");
 }
 
 TEST(ChartWindow, LiveTradesRepaintAtABoundedRate) {
