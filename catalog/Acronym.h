@@ -33,6 +33,8 @@ class CAcronym : public CCatalogObject {
 
   // The base attributes, then the acronym's with "fieldtype" mandatory.
   void Load(std::string_view tag, const CAttributes& attributes);
+  // The same as Load.
+  void LoadAttributes(std::string_view tag, const CAttributes& attributes) override { Load(tag, attributes); }
 
   // The acronym's own attributes; "type" is refused, it means something else.
   void LoadAttributes(const CAttributes& attributes, bool fieldTypeMandatory);

@@ -38,8 +38,9 @@ class CCatalogObject {
   CNameList& GetParents() { return m_parents; }
   CNameList& GetDependencies() { return m_dependencies; }
 
-  // id := tag, display name := id, then "name" and "type" (1..2000000000).
-  void LoadAttributes(std::string_view tag, const CAttributes& attributes);
+  // id := tag, display name := id, then "name" and "type" (1..2000000000);
+  // each kind reads its own attributes after these.
+  virtual void LoadAttributes(std::string_view tag, const CAttributes& attributes);
 
  protected:
   explicit CCatalogObject(int32_t defaultType) : m_type(defaultType) {}

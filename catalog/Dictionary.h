@@ -35,7 +35,7 @@ class CDictionary : public CCatalogObject {
 
   // The base attributes; with "source" the dictionary is sourced and needs
   // "key" and "value" (and "filter_value" when "filter_by" is given).
-  void LoadAttributes(std::string_view tag, const CAttributes& attributes);
+  void LoadAttributes(std::string_view tag, const CAttributes& attributes) override;
 
   // One static entry from "id" and "name"; a type-1 dictionary has integer
   // ids. A repeated id fails.

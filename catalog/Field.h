@@ -19,7 +19,7 @@ class CField : public CAcronym {
 
   // "name", the acronym attributes with "fieldtype" optional, "num"
   // (mandatory), "base" and "default". The id stays the acronym's.
-  void LoadAttributes(std::string_view tag, const CAttributes& attributes);
+  void LoadAttributes(std::string_view tag, const CAttributes& attributes) override;
   // The same but "num": the field takes the number given.
   void LoadNumbered(const CAttributes& attributes, int32_t num);
 

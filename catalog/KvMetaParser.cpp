@@ -2,7 +2,6 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/Dictionary.h"
-#include "catalog/Market.h"
 #include "catalog/MetaError.h"
 #include "catalog/TableDef.h"
 #include "foundation/Exception.h"
@@ -16,28 +15,6 @@ const wchar_t kWhere[] = L"CKvMetaParser::StartElement";
 
 bool IsStructured(const std::string& section) {
   return section == "tables" || section == "transactions";
-}
-
-// Each kind reads its own attributes; blocks only the common ones.
-void LoadObject(CCatalogObject& object, const std::string& tag, const CAttributes& attributes) {
-  switch (object.GetKind()) {
-    case KindAcronym:
-      static_cast<CAcronym&>(object).Load(tag, attributes);
-      break;
-    case KindDictionary:
-      static_cast<CDictionary&>(object).LoadAttributes(tag, attributes);
-      break;
-    case KindMarket:
-      static_cast<CMarket&>(object).LoadAttributes(tag, attributes);
-      break;
-    case KindTable:
-    case KindTransaction:
-      static_cast<CTableDef&>(object).LoadAttributes(tag, attributes);
-      break;
-    default:
-      object.LoadAttributes(tag, attributes);
-      break;
-  }
 }
 
 }  // namespace
@@ -104,7 +81,7 @@ void CKvMetaParser::StartObject(const std::string& section, const std::string& t
   m_current = nullptr;
   std::unique_ptr<CCatalogObject> object = CCatalog::CreateObjectForSection(section);
   if (object == nullptr) return;
-  LoadObject(*object, tag, attributes);
+  object->LoadAttributes(tag, attributes);
   CCatalogObject* added = object.get();
   m_catalog.AddObject(std::move(object));
   m_current = added;

@@ -13,7 +13,7 @@ class CMarket : public CCatalogObject {
   int32_t GetRank() const { return m_rank; }
 
   // The base attributes and "rank" (0..2000000000).
-  void LoadAttributes(std::string_view tag, const CAttributes& attributes);
+  void LoadAttributes(std::string_view tag, const CAttributes& attributes) override;
 
  private:
   int32_t m_rank = 1000;

@@ -19,7 +19,7 @@ class CTableDef : public CCatalogObject {
   bool IsDisk() const { return m_disk == 1; }
 
   // The base attributes; "type" is mandatory here.
-  void LoadAttributes(std::string_view tag, const CAttributes& attributes);
+  void LoadAttributes(std::string_view tag, const CAttributes& attributes) override;
 
  private:
   CStructure m_structure;

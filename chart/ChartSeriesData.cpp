@@ -175,8 +175,9 @@ size_t CChartSeriesData::FoldBars(uint32_t from, uint32_t before, int period) {
   std::vector<std::vector<float>> values(m_fields.size());
   std::vector<FoldedField> folded(m_fields.size());
   for (size_t begin = first; begin < end;) {
+    const int64_t bar = barOf(m_times[begin]);
     size_t next = begin + 1;
-    while (next < end && barOf(m_times[next]) == barOf(m_times[begin])) ++next;
+    while (next < end && barOf(m_times[next]) == bar) ++next;
     const size_t count = next - begin;
     size_t length = 0;
     bool whole = true;

@@ -363,8 +363,7 @@ void CCompositeTableRepresentation::OnRowDeleted(const CRow& row, CTable& table)
 }
 
 const CRepresentationEntry& CCompositeTableRepresentation::EntryAt(uint32_t position) const {
-  const size_t count = m_entries.Count();
-  return m_entries.At(m_ascending ? position : count - 1 - position);
+  return m_entries.At(m_entries.Displayed(position, m_ascending));
 }
 
 int64_t CCompositeTableRepresentation::GetRowKey(uint32_t position) {
@@ -463,8 +462,7 @@ int32_t CCompositeTableRepresentation::FindPosition(const CTable* table, int64_t
   if (found == m_tables.end()) return -1;
   const CRepresentationEntry* entry = m_entries.Find(key, static_cast<int32_t>(found - m_tables.begin()));
   if (entry == nullptr) return -1;
-  const size_t index = m_entries.IndexOf(*entry);
-  return static_cast<int32_t>(m_ascending ? index : m_entries.Count() - 1 - index);
+  return static_cast<int32_t>(m_entries.Displayed(m_entries.IndexOf(*entry), m_ascending));
 }
 
 bool CCompositeTableRepresentation::SetColumns(const std::vector<uint32_t>& columns) {

@@ -356,18 +356,17 @@ void ReportChange(const CEntryChange& change, const CRepresentationEntries& entr
                   bool ascending, uint32_t& cachedRowIndex, CRepresentationListener* listener,
                   const CRow& row, CTable& table) {
   constexpr uint32_t kNoRow = UINT32_MAX;
-  const size_t count = entries.Count();
   switch (change.kind) {
     case CEntryChange::kNone:
       return;
     case CEntryChange::kInserted: {
-      const auto position = static_cast<uint32_t>(ascending ? change.index : count - 1 - change.index);
+      const auto position = static_cast<uint32_t>(entries.Displayed(change.index, ascending));
       if (position <= cachedRowIndex) cachedRowIndex = kNoRow;
       if (listener) listener->OnRowInserted(static_cast<int32_t>(position), &row, &table);
       return;
     }
     case CEntryChange::kInPlace: {
-      const auto position = static_cast<uint32_t>(ascending ? change.index : count - 1 - change.index);
+      const auto position = static_cast<uint32_t>(entries.Displayed(change.index, ascending));
       cachedRowIndex = kNoRow;
       if (listener) listener->OnRowUpdated(static_cast<int32_t>(position), &row, &table);
       return;
@@ -379,7 +378,7 @@ void ReportChange(const CEntryChange& change, const CRepresentationEntries& entr
       return;
     case CEntryChange::kDeleted: {
       // Display position among the entries as they were before the removal.
-      const auto position = static_cast<uint32_t>(ascending ? change.index : count - change.index);
+      const auto position = static_cast<uint32_t>(ascending ? change.index : entries.Count() - change.index);
       if (position == cachedRowIndex)
         cachedRowIndex = kNoRow;
       else if (cachedRowIndex != kNoRow && position < cachedRowIndex)

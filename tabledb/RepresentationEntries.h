@@ -46,6 +46,9 @@ class CRepresentationEntries {
   static CValue SortForm(CValue value, VARTYPE sortType);
 
   size_t Count() const { return m_byId.Size(); }
+  // The display position of an ascending index in a view read in this
+  // direction, and back: the same mapping.
+  size_t Displayed(size_t index, bool ascending) const { return ascending ? index : Count() - 1 - index; }
   bool IsEmpty() const { return m_byId.IsEmpty(); }
 
   // Adds the entry (replacing one of the same key and table) and returns

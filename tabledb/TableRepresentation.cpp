@@ -46,11 +46,6 @@ CTableRepresentation::~CTableRepresentation() {
   if (m_dataSource) m_dataSource->RemoveWaitingConsumer(this, m_tableName);
 }
 
-uint32_t CTableRepresentation::ToDisplay(size_t index) const {
-  const size_t count = m_entries.Count();
-  return static_cast<uint32_t>(m_ascending ? index : count - 1 - index);
-}
-
 CValue CTableRepresentation::SortValueOf(const CRow& row) {
   if (m_sortColumn == 0) return CValue();
   const auto column = static_cast<size_t>(m_sortColumn);
@@ -204,7 +199,7 @@ void CTableRepresentation::OnTableClose(CTable& table) {
 
 int64_t CTableRepresentation::GetRowKey(uint32_t position) {
   if (position >= m_entries.Count()) return kNoKey;
-  return m_entries.At(ToDisplay(position)).key;
+  return m_entries.At(m_entries.Displayed(position, m_ascending)).key;
 }
 
 bool CTableRepresentation::GetLookupText(uint32_t column, CValue& value) {
@@ -227,7 +222,7 @@ const CRow& CTableRepresentation::GetRow(uint32_t position) {
   if (position == m_cachedRowIndex) return m_rowCache;
   try {
     m_cachedRowIndex = position;
-    const CRow& stored = m_table->FindRowConst(CValue(m_entries.At(ToDisplay(position)).key));
+    const CRow& stored = m_table->FindRowConst(CValue(m_entries.At(m_entries.Displayed(position, m_ascending)).key));
     if (m_rowCache.GetFieldCount() != m_columns.size()) m_rowCache.Resize(m_columns.size());
     for (size_t i = 0; i < m_columns.size(); ++i) m_rowCache.SetField(i, stored.GetField(m_columns[i]));
   } catch (const Win32::CException&) {
@@ -281,7 +276,7 @@ CTable* CTableRepresentation::GetTableAndRow(uint32_t position, CRow* row, int64
 int32_t CTableRepresentation::FindPosition(const CTable* table, int64_t key) {
   if (!m_table || table != m_table) return -1;
   const CRepresentationEntry* entry = m_entries.Find(key, 0);
-  return entry ? static_cast<int32_t>(ToDisplay(m_entries.IndexOf(*entry))) : -1;
+  return entry ? static_cast<int32_t>(m_entries.Displayed(m_entries.IndexOf(*entry), m_ascending)) : -1;
 }
 
 bool CTableRepresentation::SetColumns(const std::vector<uint32_t>& columns) {

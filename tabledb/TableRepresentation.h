@@ -68,8 +68,6 @@ class CTableRepresentation : public CBaseTableRepresentation {
   int32_t FindPosition(const CTable* table, int64_t key) override;
 
  private:
-  // Display position of an ascending index, and back; the same mapping.
-  uint32_t ToDisplay(size_t index) const;
   CValue SortValueOf(const CRow& row);
   void ChooseColumns();
 

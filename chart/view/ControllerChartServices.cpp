@@ -119,7 +119,7 @@ std::optional<double> CControllerChartServices::FindPriceStep(const std::string&
 }
 
 std::wstring CControllerChartServices::FindMarketName(const std::string& market) {
-  const CValue& name = m_controller.GetLookupText(kMarketsDictionary, CValue(market.c_str()));
+  const CValue& name = m_controller.GetLookupText(KvMeta::CCatalog::kMarketsDictionary, CValue(market.c_str()));
   return name.HasValue() ? Platform::Cp1251ToWide(name.ToText()) : std::wstring();
 }
 

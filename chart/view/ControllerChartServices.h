@@ -22,7 +22,6 @@ class CControllerChartServices : public IChartViewServices {
  public:
   // The condition's field: the instrument.
   static constexpr uint32_t kInstrumentField = 1;
-  static constexpr char kMarketsDictionary[] = "markets";
 
   // Without a loader no history is asked for; without a registry no
   // condition is opened.

@@ -18,9 +18,11 @@ TEST(Protocol, WireTextIsTheNumberInDecimal) {
 }
 
 TEST(Protocol, WireTextIsAConstant) {
-  static_assert(WireText<MessageType::kHistoryQuery>()[0] == '1');
-  static_assert(WireText<MessageType::kHistoryQuery>()[3] == '\0');
-  EXPECT_EQ(WireText<MessageType::kHistoryQuery>(), WireText<MessageType::kHistoryQuery>());
+  // It initialises a constant pointer, as the controller's message names do.
+  constexpr const char* text = WireText<MessageType::kHistoryQuery>();
+  static_assert(text[0] == '1');
+  static_assert(text[3] == '\0');
+  EXPECT_STREQ(text, "120");
 }
 
 }  // namespace
