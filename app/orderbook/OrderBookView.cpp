@@ -248,23 +248,15 @@ void COrderBookView::RefreshRows(const CSubscriptionEntry& entry) {
 }
 
 void COrderBookView::FollowLevel() {
-  // A blank row chosen is no level: it stays where it is.
-  if (!m_grid || !m_level) return;
-  const int row = m_layout.RowOf(*m_level);
-  {
-    CBufferedListCtrl::CListChange change(*m_grid);
-    if (row >= 0 && m_grid->GetCurrentRow() != row) m_grid->SelectListRow(row);
-    if (row < 0 && m_grid->GetCurrentRow() >= 0) m_grid->ClearSelection();
-  }
-  if (row >= 0 || m_levelCheckPending) return;
-  // A book is often sent again whole, every level deleted and the new ones
-  // inserted in one burst: the level is given up only when it is still
-  // missing once the burst has been applied.
-  m_levelCheckPending = true;
-  m_grid->CallAfter([this] {
-    m_levelCheckPending = false;
-    if (m_level && m_layout.RowOf(*m_level) < 0) m_level.reset();
-  });
+  if (!m_grid) return;
+  // A resend deletes every level and inserts the new ones, and a drain may end
+  // between the two: the chosen level stays chosen while it is missing and is
+  // highlighted again when it comes back. Without one nothing is highlighted,
+  // so a blank row chosen stays unlit when levels fill it.
+  const int row = m_level ? m_layout.RowOf(*m_level) : -1;
+  CBufferedListCtrl::CListChange change(*m_grid);
+  if (row >= 0 && m_grid->GetCurrentRow() != row) m_grid->SelectListRow(row);
+  if (row < 0 && m_grid->GetCurrentRow() >= 0) m_grid->ClearSelection();
 }
 
 void COrderBookView::ShowRowCount(int before) {

@@ -45,8 +45,9 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   void OnDoubleTap(int row);
 
   const COrderBookLayout& GetLayout() const { return m_layout; }
-  // The level the user selected, kept while the book has it; none when none
-  // is selected.
+  // The level the user chose, kept until another row is chosen or the view
+  // shows another book, also while the book lacks it; none when none is
+  // chosen or a blank row was.
   const std::optional<CBookLevel>& GetSelectedLevel() const { return m_level; }
   CBufferedListCtrl* GetGrid() const { return m_grid.get(); }
   bool IsSubscribed() const { return m_handle != nullptr; }
@@ -64,7 +65,8 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   void Unsubscribe();
   void ShowRowCount(int before);
   void StoreWidths();
-  // Puts the grid's selection on the selected level's row now.
+  // Puts the grid's selection on the chosen level's row now, or on no row
+  // while the book lacks it.
   void FollowLevel();
 
   CAppController& m_controller;
@@ -77,7 +79,6 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   wxWeakRef<CBufferedListCtrl> m_grid;
   CTable* m_table = nullptr;  // owned by the grid
   std::optional<CBookLevel> m_level;
-  bool m_levelCheckPending = false;
 };
 
 // What the frame's view factory registers for the "orderbook" node.

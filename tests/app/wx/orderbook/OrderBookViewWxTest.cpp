@@ -1,8 +1,13 @@
-// The order book on screen: the level the user selected keeps its highlight
+// The order book on screen: the level the user chose keeps its highlight
 // while the book is refreshed around it, also when the whole book is sent
-// again, and gives it up once the level is really gone.
+// again over more than one drain of the queue; it is highlighted only while
+// the book has it, and a blank row chosen lights nothing.
 
 #include "app/orderbook/OrderBookView.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -40,13 +45,39 @@ class OrderBookViewWxTest : public testing::Test {
     KvTest::DestroyAllTopLevels();
   }
 
-  void Put(uint32_t key, int side, double price) {
+  // A level inserted; returns its entry's key.
+  uint32_t Put(int side, double price) {
+    const uint32_t key = m_nextKey++;
+    m_keys.push_back(key);
     auto entry = std::make_unique<COrderBookEntry>();
     entry->m_key = key;
     entry->m_side = CValue(side);
     entry->m_price = CValue(price);
     entry->m_volume = CValue(10u);
     m_books.ApplyRow(kTable, kInstrument, std::move(entry), true);
+    return key;
+  }
+  void Put(std::initializer_list<std::pair<int, double>> levels) {
+    for (const auto& [side, price] : levels) Put(side, price);
+  }
+  void RemoveAll() {
+    for (const uint32_t key : m_keys) m_books.RemoveRow(kTable, key);
+    m_keys.clear();
+  }
+  // The event loop runs, as it does between two drains of the controller's
+  // queue: whatever the book's changes left queued for later has run.
+  void EndDrain() {
+    auto ran = std::make_shared<bool>(false);
+    m_view->GetGrid()->CallAfter([ran] { *ran = true; });
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return *ran; }, KvTest::kMustHappenMs));
+  }
+  // The server sends the book again: every level deleted, the drain ends,
+  // and the next one inserts the levels.
+  void ResendOverTwoDrains(std::initializer_list<std::pair<int, double>> levels) {
+    RemoveAll();
+    EXPECT_TRUE(m_view->GetGrid()->GetSelectedRows().empty()) << "a level the book lacks is highlighted";
+    EndDrain();
+    Put(levels);
   }
   // The price of the highlighted row; 0 for none.
   double SelectedPrice() {
@@ -62,26 +93,22 @@ class OrderBookViewWxTest : public testing::Test {
   CBooks m_books;
   std::unique_ptr<COrderBookView> m_view = std::make_unique<COrderBookView>(m_controller, nullptr);
   wxFrame* m_frame = nullptr;
+  uint32_t m_nextKey = 1;
+  std::vector<uint32_t> m_keys;
 };
 
 }  // namespace
 
 TEST_F(OrderBookViewWxTest, TheSelectedLevelStaysWhileTheBookHasIt) {
-  Put(1, 0, 97.0);
-  Put(2, 0, 98.0);
-  Put(3, 0, 99.0);
-  Put(4, 1, 101.0);
-  Put(5, 1, 102.0);
+  Put({{0, 97.0}, {0, 98.0}, {0, 99.0}, {1, 101.0}, {1, 102.0}});
   ASSERT_EQ(m_view->GetGrid()->GetNumberRows(), 6);
   Click(1);
   ASSERT_EQ(SelectedPrice(), 98.0) << "the click selected no level";
 
-  // The server sends the book again: every level deleted, then the new
-  // ones, one of them a better buy price that moves 98 up a row.
-  for (uint32_t key = 1; key <= 5; ++key) m_books.RemoveRow(kTable, key);
-  const std::pair<int, double> levels[] = {{0, 96.0}, {0, 97.0}, {0, 98.0}, {0, 99.0}, {0, 99.5}, {1, 101.0}};
-  uint32_t key = 10;
-  for (const auto& [side, price] : levels) Put(key++, side, price);
+  // The server sends the book again in one burst: every level deleted, then
+  // the new ones, one of them a better buy price that moves 98 up a row.
+  RemoveAll();
+  Put({{0, 96.0}, {0, 97.0}, {0, 98.0}, {0, 99.0}, {0, 99.5}, {1, 101.0}});
   EXPECT_EQ(SelectedPrice(), 98.0);
   EXPECT_EQ(m_view->GetGrid()->GetCurrentRow(), 2);
   KvTest::PumpFor(50);
@@ -94,15 +121,68 @@ TEST_F(OrderBookViewWxTest, TheSelectedLevelStaysWhileTheBookHasIt) {
   // the one kept.
   Key(WXK_DOWN);
   EXPECT_EQ(SelectedPrice(), 99.0);
-  Put(key++, 0, 99.8);
+  Put(0, 99.8);
   EXPECT_EQ(SelectedPrice(), 99.0);
   EXPECT_EQ(m_view->GetSelectedLevel()->price, 99.0);
+}
 
-  // Its entry goes: nothing is selected, and once the changes are applied
-  // the level is given up, so the same price coming later is not selected.
-  m_books.RemoveRow(kTable, 13);
+// The drain stops after its budget: the deletes of a resend can be applied,
+// and the event loop run, before its inserts arrive.
+TEST_F(OrderBookViewWxTest, TheChosenLevelComesBackLitAfterAResendSplitOverTwoDrains) {
+  Put({{0, 97.0}, {0, 98.0}, {0, 99.0}, {1, 101.0}, {1, 102.0}});
+  Click(1);
+  ASSERT_EQ(SelectedPrice(), 98.0) << "the click selected no level";
+
+  ResendOverTwoDrains({{0, 96.0}, {0, 97.0}, {0, 98.0}, {0, 99.0}, {0, 99.5}, {1, 101.0}});
+  EXPECT_EQ(SelectedPrice(), 98.0);
+  EXPECT_EQ(m_view->GetGrid()->GetCurrentRow(), 2);
+
+  // Its entry alone goes and, a drain later, comes back.
+  const uint32_t key = m_keys[2];
+  m_books.RemoveRow(kTable, key);
   EXPECT_EQ(SelectedPrice(), 0.0);
-  EXPECT_TRUE(KvTest::PumpUntil([&] { return !m_view->GetSelectedLevel(); }, KvTest::kMustHappenMs));
-  Put(key++, 0, 99.0);
-  EXPECT_EQ(SelectedPrice(), 0.0);
+  EndDrain();
+  Put(0, 98.0);
+  EXPECT_EQ(SelectedPrice(), 98.0);
+}
+
+TEST_F(OrderBookViewWxTest, ABlankRowChosenStaysUnlitWhenLevelsFillIt) {
+  // The half is 3: rows 4 and 5 below the one sell are blank.
+  Put({{0, 97.0}, {0, 98.0}, {0, 99.0}, {1, 101.0}});
+  ASSERT_EQ(m_view->GetGrid()->GetNumberRows(), 6);
+  ASSERT_EQ(m_view->GetLayout().EntryAt(5), nullptr);
+  Click(5);
+  EXPECT_FALSE(m_view->GetSelectedLevel());
+
+  Put({{1, 102.0}, {1, 103.0}});
+  ASSERT_NE(m_view->GetLayout().EntryAt(5), nullptr);
+  EXPECT_TRUE(m_view->GetGrid()->GetSelectedRows().empty());
+  EndDrain();
+  EXPECT_TRUE(m_view->GetGrid()->GetSelectedRows().empty());
+}
+
+// Another row chosen replaces the level: the old one coming back with a
+// resend is not lit again.
+TEST_F(OrderBookViewWxTest, AnotherRowChosenDropsTheLevel) {
+  const struct {
+    const char* how;
+    std::function<void()> choose;
+    double lit;  // 0: none
+  } cases[] = {
+      {"click on another level", [this] { Click(2); }, 99.0},
+      {"key to another level", [this] { Key(WXK_UP); }, 97.0},
+      {"click on a blank row", [this] { Click(5); }, 0.0},
+  };
+  for (const auto& c : cases) {
+    Put({{0, 97.0}, {0, 98.0}, {0, 99.0}, {1, 101.0}});
+    Click(1);
+    ASSERT_EQ(SelectedPrice(), 98.0) << c.how;
+    c.choose();
+    ResendOverTwoDrains({{0, 97.0}, {0, 98.0}, {0, 99.0}, {1, 101.0}, {1, 102.0}, {1, 103.0}});
+    EXPECT_EQ(SelectedPrice(), c.lit) << c.how;
+    if (c.lit == 0.0) {
+      EXPECT_TRUE(m_view->GetGrid()->GetSelectedRows().empty()) << c.how;
+    }
+    RemoveAll();
+  }
 }

@@ -411,6 +411,57 @@ TEST_F(OrderViews, ABookIsRetargetedByItsNodeAndKeepsItsWidthsForTheNextBook) {
 }
 
 
+// The server sends a book again as one row frame per deleted and per inserted
+// level, and the drain on the frame's timer stops after its budget: the
+// deletes may be applied, and the event loop run, before the inserts come.
+TEST_F(OrderViews, TheChosenLevelOutlastsAResendOverTwoDrainsButNotAnotherInstrument) {
+  constexpr char kBookTable[] = "ORDERBOOK_EQBR";
+  auto* book = dynamic_cast<COrderBookView*>(m_controller.OpenInstrumentView(
+      CAppController::kOrderBookCommand, L"EQBR", CInstrument(L"Сбербанк", L"SBER")));
+  ASSERT_NE(book, nullptr);
+  CBufferedListCtrl* grid = book->GetGrid();
+  const COrderBookLayout& layout = book->GetLayout();
+  ASSERT_TRUE(Pump([&] { return grid->GetNumberRows() > 0 && layout.GetSplit() > 0; }));
+  const int bestBuy = layout.GetHalf() - 1;
+  grid->ShowRow(bestBuy);
+  KvTest::ClickCell(*grid, bestBuy, COrderBookLayout::kPrice);
+  ASSERT_TRUE(book->GetSelectedLevel()) << "the click chose no level";
+  const double chosen = book->GetSelectedLevel()->price;
+  const auto lit = [&] {
+    const wxArrayInt rows = grid->GetSelectedRows();
+    const COrderBookEntry* entry = rows.size() == 1 ? layout.EntryAt(rows[0]) : nullptr;
+    return entry != nullptr && entry->m_price.ToDouble() == chosen;
+  };
+  ASSERT_TRUE(lit());
+
+  const std::string sber = Platform::WideToCp1251(L"Сбербанк");
+  std::vector<KvTest::WireRow> levels;
+  for (const KvTest::WireRow& row : m_server.GetRows(kBookTable))
+    if (row.count(1) != 0 && row.at(1) == sber) levels.push_back(row);
+  ASSERT_EQ(levels.size(), layout.GetEntries().size());
+  for (const KvTest::WireRow& row : levels) m_server.DeleteRow(kBookTable, std::stoul(row.at(0)));
+  ASSERT_TRUE(Pump([&] { return layout.GetEntries().empty(); }));
+  auto ran = std::make_shared<bool>(false);
+  grid->CallAfter([ran] { *ran = true; });
+  ASSERT_TRUE(Pump([&] { return *ran; }));
+  EXPECT_TRUE(grid->GetSelectedRows().empty());
+  for (const KvTest::WireRow& row : levels) m_server.PutRow(kBookTable, row);
+  ASSERT_TRUE(Pump([&] { return layout.GetEntries().size() == levels.size(); }));
+  EXPECT_TRUE(lit()) << "the chosen level came back unlit";
+
+  // Another instrument, then the first again: the level went with its book.
+  for (const wchar_t* name : {L"Газпром", L"Сбербанк"}) {
+    CConfigNode node("orderbook");
+    node.SetAttribute("market", std::string_view("EQBR"));
+    node.SetAttribute("shortname", std::string_view(Platform::WideToCp1251(name)));
+    book->RestoreState(&node);
+    ASSERT_TRUE(Pump([&] { return layout.GetSplit() > 0; }));
+  }
+  ASSERT_TRUE(Pump([&] { return layout.GetEntries().size() == levels.size(); }));
+  EXPECT_FALSE(book->GetSelectedLevel());
+  EXPECT_TRUE(grid->GetSelectedRows().empty());
+}
+
 // The expiry date reads day.month.year whatever the process locale: the
 // platform's date picker wrote the locale's order, and month first under most.
 TEST_F(OrderViews, TheExpiryDateReadsDayMonthYearUnderAnyLocale) {
