@@ -173,7 +173,9 @@ void CScrollingForm::PlaceForm() {
   const int height = std::max(m_form->GetBestSize().GetHeight(), viewport.GetHeight());
   const int width =
       m_readableWidth ? ScreenFit::FormWidth(viewport.GetWidth(), GetNaturalSize().x) : viewport.GetWidth();
-  m_form->SetSize(m_formLeft, m_formTop, width, height);
+  // A form scrolled one pixel up stands at -1, which wx otherwise takes for
+  // "keep the current position".
+  m_form->SetSize(m_formLeft, m_formTop, width, height, wxSIZE_ALLOW_MINUS_ONE);
 }
 
 void CScrollingForm::UpdateScrollBar() {

@@ -1,5 +1,6 @@
 #include "tests/support/wx/WxTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -72,6 +73,28 @@ void PressKey(wxWindow& window, int code) {
   event.m_keyCode = code;
   event.SetEventObject(&window);
   window.ProcessWindowEvent(event);
+}
+
+void SendScroll(wxScrollBar& bar, wxEventType type, int thumb) {
+  const int current = bar.GetThumbPosition();
+  const int last = std::max(0, bar.GetRange() - bar.GetThumbSize());
+  int position = thumb;
+  if (type == wxEVT_SCROLL_LINEUP) position = current - 1;
+  else if (type == wxEVT_SCROLL_LINEDOWN) position = current + 1;
+  else if (type == wxEVT_SCROLL_PAGEUP) position = current - bar.GetPageSize();
+  else if (type == wxEVT_SCROLL_PAGEDOWN) position = current + bar.GetPageSize();
+  else if (type == wxEVT_SCROLL_TOP) position = 0;
+  else if (type == wxEVT_SCROLL_BOTTOM) position = last;
+  position = std::clamp(position, 0, last);
+  bar.SetThumbPosition(position);
+  const int orientation = bar.IsVertical() ? wxVERTICAL : wxHORIZONTAL;
+  wxScrollEvent request(type, bar.GetId(), position, orientation);
+  request.SetEventObject(&bar);
+  bar.HandleWindowEvent(request);
+  if (type == wxEVT_SCROLL_THUMBTRACK) return;
+  wxScrollEvent changed(wxEVT_SCROLL_CHANGED, bar.GetId(), position, orientation);
+  changed.SetEventObject(&bar);
+  bar.HandleWindowEvent(changed);
 }
 
 void DestroyAllTopLevels() {

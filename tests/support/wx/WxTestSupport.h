@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/image.h>
+#include <wx/scrolbar.h>
 #include <wx/window.h>
 
 #include "platform/Canvas.h"
@@ -36,6 +37,11 @@ void PressButton(wxWindow& window, int id);
 void ClickCell(wxGrid& grid, int row, int col);
 // A key pressed, handed to the window as if it had the focus.
 void PressKey(wxWindow& window, int code);
+
+// A scroll bar's request as wxGTK reports it: the thumb already moved (a
+// line, a page, to an end, or to `thumb` for the thumb's own events), the
+// request, then the change unless the thumb is still being dragged.
+void SendScroll(wxScrollBar& bar, wxEventType type, int thumb = 0);
 
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();

@@ -1,6 +1,7 @@
 #include "app/forms/DialogBase.h"
 
 #include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -67,6 +68,41 @@ TEST_F(DialogBaseTest, LandscapeScrollsTheFormUntilItsBottomShowsAndPortraitPuts
   KvTest::PumpUntil([&] { return !dialog->GetScroll().IsOn(); });
   EXPECT_FALSE(dialog->GetScrollBar()->IsShown());
   EXPECT_EQ(TopInViewport(*dialog, IDC_ADDRESS), topOfAddress);
+}
+
+// The scroll bar's requests, as wx reports them, move the landscape form: its
+// controls go up by the position's share of the part that does not fit.
+TEST_F(DialogBaseTest, TheScrollBarsRequestsMoveTheLandscapeForm) {
+  auto* dialog = new CDialogBase(IDD_SETTINGS_CONNECTION, nullptr);
+  dialog->Show();
+  dialog->SetClientSize(500, 120);
+  ASSERT_TRUE(KvTest::PumpUntil([&] {
+    return dialog->GetScroll().IsOn() && dialog->GetScrollBar()->IsShown() &&
+           dialog->GetScrollBar()->GetSize().x > 0;
+  }));
+  wxScrollBar& bar = *dialog->GetScrollBar();
+  const int overflow = dialog->GetForm()->GetBestSize().y - dialog->GetViewport()->GetClientSize().y;
+  ASSERT_GT(overflow, 0);
+  const int range = dialog->GetScroll().GetRange();
+  const int page = dialog->GetScroll().GetPage();
+  ASSERT_EQ(range, 100);
+  ASSERT_EQ(page, 25);
+  const struct {
+    wxEventType type;
+    int thumb;
+    int position;
+  } steps[] = {
+      {wxEVT_SCROLL_LINEDOWN, 0, 1},        {wxEVT_SCROLL_PAGEDOWN, 0, 26},       {wxEVT_SCROLL_LINEUP, 0, 25},
+      {wxEVT_SCROLL_THUMBTRACK, 60, 60},    {wxEVT_SCROLL_THUMBTRACK, 70, 70},    {wxEVT_SCROLL_THUMBRELEASE, 70, 70},
+      {wxEVT_SCROLL_PAGEUP, 0, 45},         {wxEVT_SCROLL_BOTTOM, 0, 100},        {wxEVT_SCROLL_LINEUP, 0, 99},
+      {wxEVT_SCROLL_TOP, 0, 0},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    KvTest::SendScroll(bar, steps[i].type, steps[i].thumb);
+      EXPECT_EQ(dialog->GetScroll().GetPosition(), steps[i].position) << i;
+    EXPECT_EQ(bar.GetThumbPosition(), steps[i].position) << i;
+    EXPECT_EQ(dialog->GetForm()->GetPosition().y, -(steps[i].position * overflow / range)) << i;
+  }
 }
 
 TEST_F(DialogBaseTest, LandscapeFormThatFitsShowsNoScrollBar) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 #include <wx/frame.h>
@@ -9,6 +10,7 @@
 
 #include "tests/chart/ChartFixture.h"
 #include "tests/chart/view/ScriptedChartServices.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 using KvTest::At;
@@ -120,18 +122,33 @@ TEST(ChartViewWindow, HistoryAndTradesPaintAsCandlesAndTheButtonsZoom) {
   EXPECT_EQ(chart.GetTimeAxis().GetVisible(), total);
 }
 
-TEST(ChartViewWindow, ScrollBarMovesTheChart) {
+// The scroll bar's requests, as wx reports them, move the chart's visible
+// end: a line is a twentieth of the visible bars, a page all of them.
+TEST(ChartViewWindow, ScrollBarRequestsMoveTheChart) {
   ViewWindowFixture f;
   f.Morning(60);
   CChartCtrl& chart = *f.view->GetModel().GetChart();
   const int total = chart.GetTimeAxis().GetTotal();
+  ASSERT_GT(total, 1800);
   chart.SetVisibleRange(600, total);
-  wxScrollEvent page(wxEVT_SCROLL_PAGEUP, CChartViewWindow::kScrollBarId);
-  page.SetEventObject(f.view->GetScrollBar());
-  f.view->GetScrollBar()->ProcessWindowEvent(page);
-  EXPECT_EQ(chart.GetTimeAxis().GetEnd(), total - 600);
-  wxScrollEvent thumb(wxEVT_SCROLL_THUMBRELEASE, CChartViewWindow::kScrollBarId, 1000);
-  thumb.SetEventObject(f.view->GetScrollBar());
-  f.view->GetScrollBar()->ProcessWindowEvent(thumb);
-  EXPECT_EQ(chart.GetTimeAxis().GetEnd(), 1599);
+  wxScrollBar& bar = *f.view->GetScrollBar();
+  f.view->GetChartWindow()->Refresh();
+  // The paint puts the bar over the visible bars.
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return bar.GetThumbSize() == 600; }, KvTest::kMustHappenMs));
+  const struct {
+    wxEventType type;
+    int thumb;
+    int end;
+  } steps[] = {
+      {wxEVT_SCROLL_LINEUP, 0, total - 30},       {wxEVT_SCROLL_LINEUP, 0, total - 60},
+      {wxEVT_SCROLL_LINEDOWN, 0, total - 30},     {wxEVT_SCROLL_PAGEUP, 0, total - 630},
+      {wxEVT_SCROLL_PAGEDOWN, 0, total - 30},     {wxEVT_SCROLL_THUMBTRACK, 1000, 1599},
+      {wxEVT_SCROLL_THUMBTRACK, 1200, 1799},      {wxEVT_SCROLL_THUMBRELEASE, 1200, 1799},
+      {wxEVT_SCROLL_BOTTOM, 0, total},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    KvTest::SendScroll(bar, steps[i].type, steps[i].thumb);
+    EXPECT_EQ(chart.GetTimeAxis().GetEnd(), steps[i].end) << i;
+    EXPECT_EQ(chart.GetTimeAxis().GetVisible(), 600) << i;
+  }
 }
