@@ -131,17 +131,19 @@ TEST_F(DataListGridTest, TheMenuActsOnTheOrderItWasOpenedOn) {
   EXPECT_EQ(log, std::vector<std::string>{"5"});
 }
 
-// Hiding the column the view is sorted by: the key orders the view again in
-// the same direction, its header shows the mark, and wx is asked about no
-// column that is gone.
-TEST_F(DataListGridTest, HidingTheSortedColumnSortsByTheKeyAndMarksIt) {
+// wx keeps a selected row's block as wide as the columns were; once columns
+// go, refreshing that block asks for a column that is gone. Fewer columns,
+// hidden by the user (the sorted one among them: the key orders the view
+// again in the same direction and its header shows the mark) or given to
+// the list straight, keep the highlighted row, and the next selection asks
+// wx for no column beyond the last (the test's main fails on a wx assertion).
+TEST_F(DataListGridTest, FewerColumnsKeepTheHighlightAndAskForNoColumnThatIsGone) {
   m_list.OnColumnClick(4);
   m_list.OnColumnClick(3);
   m_list.OnColumnClick(3);  // price, descending
   ASSERT_EQ(m_grid->GetListColumns()[3].image, 2);
-  m_grid->SetGridCursor(0, 4);
-  m_grid->SelectListRow(0);
-  KvTest::PumpFor(50);
+  KvTest::ClickCell(*m_grid, 0, m_grid->GetNumberCols() - 1);
+  ASSERT_EQ(SelectedKey(), 1) << "the click selected no row";
   CListContextMenu menu;
   ASSERT_TRUE(m_list.OnContextMenu(-1, 3, menu));
   m_dialogs.columnsAnswer = {0, 1, 2};
@@ -156,17 +158,10 @@ TEST_F(DataListGridTest, HidingTheSortedColumnSortsByTheKeyAndMarksIt) {
   EXPECT_FALSE(ascending);
   EXPECT_EQ(m_grid->GetListColumns()[0].image, 2);
   for (int row = 0; row < m_grid->GetNumberRows(); ++row) EXPECT_EQ(KeyAt(row), 8 - row) << row;
-  // The selected order kept its highlight.
   EXPECT_EQ(SelectedKey(), 1);
   KvTest::SaveScreenshot(m_frame, "orders_sorted_column_hidden");
-}
 
-
-// wx keeps a selected row's block as wide as the columns were; once columns
-// go, refreshing that block asks for a column that is gone. Fewer columns
-// keep the highlighted row, and the next selection asks wx for no column
-// beyond the last (the test's main fails on a wx assertion).
-TEST_F(DataListGridTest, FewerColumnsKeepTheHighlightAndAskForNoColumnThatIsGone) {
+  // Fewer columns given to the list straight, the cursor on the last.
   Click(2);
   const int64_t selected = SelectedKey();
   ASSERT_NE(selected, -1);
