@@ -75,7 +75,6 @@ class OrderBookViewWxTest : public testing::Test {
   // and the next one inserts the levels.
   void ResendOverTwoDrains(std::initializer_list<std::pair<int, double>> levels) {
     RemoveAll();
-    EXPECT_TRUE(m_view->GetGrid()->GetSelectedRows().empty()) << "a level the book lacks is highlighted";
     EndDrain();
     Put(levels);
   }
@@ -140,7 +139,8 @@ TEST_F(OrderBookViewWxTest, TheChosenLevelComesBackLitAfterAResendSplitOverTwoDr
   // Its entry alone goes and, a drain later, comes back.
   const uint32_t key = m_keys[2];
   m_books.RemoveRow(kTable, key);
-  EXPECT_EQ(SelectedPrice(), 0.0);
+  EXPECT_TRUE(m_view->GetGrid()->GetSelectedRows().empty()) << "a level the book lacks is lit";
+  EXPECT_TRUE(m_view->GetSelectedLevel());
   EndDrain();
   Put(0, 98.0);
   EXPECT_EQ(SelectedPrice(), 98.0);
