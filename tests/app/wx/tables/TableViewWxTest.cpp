@@ -324,7 +324,9 @@ TEST_F(TableViewWxTest, AnActionChosenAfterItsRowsTableWasMadeAgainAtItsAddressR
   ASSERT_FALSE(nameAtKey.empty());
   ASSERT_NE(nameAtKey, sberName) << "the successor must hold another instrument under the tapped row's id";
   ASSERT_NE(m_maker.m_manager, nullptr);
-  EXPECT_TRUE(m_maker.m_manager->views.empty());
+  for (const auto& opened : m_maker.m_manager->views)
+    ADD_FAILURE() << "opened " << opened->node->GetName() << " of " << opened->node->GetAttribute("shortname")
+                  << "; the successor's row there is " << nameAtKey;
   EXPECT_EQ(grid.GetList().GetSelectedRow(), -1);
   EXPECT_TRUE(grid.GetSelectedRows().empty());
 }
