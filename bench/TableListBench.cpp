@@ -55,6 +55,7 @@ class CCountingSink : public IListSink {
   static constexpr int32_t kPage = 20;
   uint32_t count = 0;
   int32_t top = 0;
+  int32_t selected = -1;
   int32_t columns = 0;
   int32_t selected = -1;
   uint64_t invalidated = 0;

@@ -24,8 +24,6 @@ constexpr char kUsersTable[] = "USERS";
 constexpr const char* kMarketsLookup = KvMeta::CCatalog::kMarketsDictionary;
 // Catalog type of a market's instruments table.
 constexpr int32_t kInstrumentsTableType = KvComm2::TableType::kInstruments;
-// Window texts are read up to this many characters.
-constexpr size_t kMaxWindowText = 256;
 
 std::wstring TextOf(const KvDb2::CTable& table, const KvDb2::CRow& row, const char* acronym) {
   const CValue value = row.GetFieldOr(table, acronym, CValue());
@@ -193,7 +191,10 @@ void CAppController::WndTextToField(IWindowTextSource& window, KvDb2::CRow& row,
   const int index = static_cast<const KvMeta::CTableDef*>(object)->GetStructure().GetFieldIndexByNum(field->GetNum());
   if (index < 0 || static_cast<size_t>(index) >= row.GetFieldCount())
     throw Win32::CException(L"WndTextToField", L"Invalid acronym");
-  const std::string text = Platform::WideToCp1251(window.GetWindowText(kMaxWindowText));
+  // One character more than a field takes tells a text that would be cut.
+  const std::wstring wide = window.GetWindowText(IWindowTextSource::kMaxChars + 1);
+  if (wide.size() > IWindowTextSource::kMaxChars) throw Win32::CException(L"WndTextToField", L"Text too long");
+  const std::string text = Platform::WideToCp1251(wide);
   if (lookupName.empty()) {
     row.SetField(static_cast<size_t>(index), CValue(text.c_str()));
     return;

@@ -85,10 +85,11 @@ class CBaseTableRepresentation {
   virtual uint32_t GetTableCount();
   virtual CTable* GetTableByTableIndex(uint32_t tableIndex) = 0;
   virtual bool HasColumnDictionary(uint32_t column) = 0;
-  // The display position of the row of this source table and key; -1 when
-  // the view does not show it. A screen keeps a chosen row by its table and
-  // key, since every change may move it to another position.
-  virtual int32_t FindPosition(const CTable* table, int64_t key) = 0;
+  // The display position of the row of the source table of this serial
+  // (CTable::GetSerial) and key; -1 when the view does not show it. A screen
+  // keeps a chosen row by these, since every change may move it to another
+  // position, and a table made later may be given a gone one's address.
+  virtual int32_t FindPosition(uint64_t tableSerial, int64_t key) = 0;
 
   // Used by the screens; positions are displayed positions. None of these
   // tells the listener.

@@ -456,9 +456,11 @@ CTable* CCompositeTableRepresentation::GetTableAndRow(uint32_t position, CRow* r
   return table;
 }
 
-int32_t CCompositeTableRepresentation::FindPosition(const CTable* table, int64_t key) {
-  if (!m_connected || table == nullptr) return -1;
-  const auto found = std::find(m_tables.begin(), m_tables.end(), table);
+int32_t CCompositeTableRepresentation::FindPosition(uint64_t tableSerial, int64_t key) {
+  if (!m_connected) return -1;
+  const auto found = std::find_if(m_tables.begin(), m_tables.end(), [tableSerial](const CTable* table) {
+    return table != nullptr && table->GetSerial() == tableSerial;
+  });
   if (found == m_tables.end()) return -1;
   const CRepresentationEntry* entry = m_entries.Find(key, static_cast<int32_t>(found - m_tables.begin()));
   if (entry == nullptr) return -1;

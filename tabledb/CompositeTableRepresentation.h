@@ -78,7 +78,7 @@ class CCompositeTableRepresentation : public CBaseTableRepresentation {
   uint32_t GetTableCount() override;
   CTable* GetTableByTableIndex(uint32_t tableIndex) override;
   bool HasColumnDictionary(uint32_t column) override;
-  int32_t FindPosition(const CTable* table, int64_t key) override;
+  int32_t FindPosition(uint64_t tableSerial, int64_t key) override;
 
  private:
   int32_t GetTableIndex(const CTable& table) const;

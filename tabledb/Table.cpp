@@ -1,6 +1,7 @@
 #include "tabledb/Table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <span>
 
@@ -22,6 +23,9 @@ bool IsChangeTracked(uint32_t type) {
   return type == VT_R8 || type == VT_UI4 || type == VT_I4 || type == VT_UI8 || type == VT_I8;
 }
 
+// Tables may be made on any thread; 0 is never given, so it names no table.
+std::atomic<uint64_t> g_lastSerial{0};
+
 CRow RecordRow(size_t count, uint32_t id) {
   CRow row(count == 0 ? 1 : count);
   row.SetField(0, CValue(id));
@@ -31,7 +35,8 @@ CRow RecordRow(size_t count, uint32_t id) {
 }  // namespace
 
 CTable::CTable(CDataSource* dataSource, std::string name, int32_t keyColumn, bool storesData)
-    : m_name(std::move(name)),
+    : m_serial(++g_lastSerial),
+      m_name(std::move(name)),
       m_dataSource(dataSource),
       m_hasKey(keyColumn != -1),
       m_keyColumn(keyColumn),

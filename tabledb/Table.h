@@ -58,6 +58,9 @@ class CTable {
   int32_t GetColumnIndex(const std::string& acronym, int32_t value) const;
 
   const std::string& GetName() const { return m_name; }
+  // This table's own number, given when it is made: no other table of the
+  // process has it before or after, where an address may be taken again.
+  uint64_t GetSerial() const { return m_serial; }
   CProperties& GetProperties() { return m_properties; }
   bool StoresData() const { return m_storesData; }
   bool HasKey() const { return m_hasKey; }
@@ -135,6 +138,7 @@ class CTable {
   void TellConsumers(Tell tell);
   bool AnyConsumerReadsOldRow() const;
 
+  const uint64_t m_serial;
   CProperties m_properties;
   std::string m_name;
   CDataSource* m_dataSource;

@@ -273,8 +273,8 @@ CTable* CTableRepresentation::GetTableAndRow(uint32_t position, CRow* row, int64
   return m_table;
 }
 
-int32_t CTableRepresentation::FindPosition(const CTable* table, int64_t key) {
-  if (!m_table || table != m_table) return -1;
+int32_t CTableRepresentation::FindPosition(uint64_t tableSerial, int64_t key) {
+  if (!m_table || m_table->GetSerial() != tableSerial) return -1;
   const CRepresentationEntry* entry = m_entries.Find(key, 0);
   return entry ? static_cast<int32_t>(m_entries.Displayed(m_entries.IndexOf(*entry), m_ascending)) : -1;
 }

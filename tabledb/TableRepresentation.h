@@ -65,7 +65,7 @@ class CTableRepresentation : public CBaseTableRepresentation {
   uint32_t CopyRowKeys(std::span<int64_t> keys, uint32_t tableIndex) override;
   CTable* GetTableByTableIndex(uint32_t tableIndex) override;
   bool HasColumnDictionary(uint32_t column) override;
-  int32_t FindPosition(const CTable* table, int64_t key) override;
+  int32_t FindPosition(uint64_t tableSerial, int64_t key) override;
 
  private:
   CValue SortValueOf(const CRow& row);

@@ -1,5 +1,7 @@
 #include "app/orders/NumberField.h"
 
+#include "controller/WindowTextSource.h"
+
 namespace NumberField {
 namespace {
 
@@ -9,6 +11,7 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 }  // namespace
 
 std::optional<std::wstring> WireText(const std::wstring& text, EKind kind) {
+  if (text.size() > IWindowTextSource::kMaxChars) return std::nullopt;
   std::wstring wire = text;
   bool separator = false;
   for (size_t i = 0; i < wire.size(); ++i) {

@@ -17,7 +17,8 @@ enum class EKind {
 // The text with a typed ',' written as '.'; a text typed with a point comes
 // back byte for byte, and an empty text stays empty (the field is left out as
 // before). Nothing for any other text: a sign, spaces, an exponent, letters,
-// or a separator without digits on both sides (",5", "150,").
+// a separator without digits on both sides (",5", "150,"), or more characters
+// than a request's field takes (a cut number would be another number).
 std::optional<std::wstring> WireText(const std::wstring& text, EKind kind);
 
 }  // namespace NumberField

@@ -46,7 +46,7 @@ constexpr int32_t kRemainderExecution = 35;
 constexpr int32_t kConditionWithdrawn = KvComm2::OrderState::kWithdrawn;
 constexpr int32_t kSystemWithdrawBySystem = 25;
 constexpr int32_t kNegotiatedOrderType = 54;
-// The account list's text is read up to this many characters.
+// The most characters of the account list's text a request takes.
 constexpr size_t kMaxAccountText = 255;
 
 // The number fields with their captions, which name them in an error; a
@@ -401,7 +401,9 @@ std::string COrderEntryForm::FindTarget(int kind, int32_t type, const std::wstri
 }
 
 COrderEntryForm::ESendResult COrderEntryForm::Send() {
-  const std::wstring accountText = GetSelectedText(IDC_ORDER_ACCOUNT).substr(0, kMaxAccountText);
+  const std::wstring accountText = GetSelectedText(IDC_ORDER_ACCOUNT);
+  // Cut, the account's broker reference would go out as another one.
+  if (accountText.size() > kMaxAccountText) return Refuse(kLongAccountText);
   std::wstring account, brokerRef;
   if (!SplitAccountText(accountText, account, brokerRef)) return Refuse(kNoAccountText);
   try {

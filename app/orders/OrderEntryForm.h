@@ -54,6 +54,7 @@ class COrderEntryForm : public CConsumer {
   static constexpr const wchar_t* kCaption = L"Выставление заявки";
   static constexpr const wchar_t* kErrorCaption = L"Ошибка";
   static constexpr const wchar_t* kNoAccountText = L"Не выбран счет";
+  static constexpr const wchar_t* kLongAccountText = L"Слишком длинный счет";
   static constexpr const wchar_t* kNoMarketText = L"Не выбран рынок";
   static constexpr const wchar_t* kNoInstrumentText = L"Не выбран инструмент";
   static constexpr const wchar_t* kNoTargetText = L"На этом рынке нельзя выставить или снять такую заявку";

@@ -5,6 +5,7 @@
 
 #include "platform/CodePage1251.h"
 #include "tabledb/Row.h"
+#include "tabledb/Table.h"
 
 namespace {
 
@@ -112,7 +113,9 @@ CRowRecord CDataListCtrl::RecordAt(int32_t row) const {
   if (!IsReady() || row < 0 || static_cast<uint32_t>(row) >= GetRowCount()) return {};
   try {
     CRowRecord record;
-    record.table = m_representation->GetTableAndRow(static_cast<uint32_t>(row), nullptr, &record.key);
+    const KvDb2::CTable* table = m_representation->GetTableAndRow(static_cast<uint32_t>(row), nullptr, &record.key);
+    if (table == nullptr) return {};
+    record.tableSerial = table->GetSerial();
     return record;
   } catch (...) {
     // A row whose table is gone cannot be chosen.
@@ -122,7 +125,7 @@ CRowRecord CDataListCtrl::RecordAt(int32_t row) const {
 
 int32_t CDataListCtrl::PositionOf(const CRowRecord& record) const {
   if (!record.IsSet() || !IsReady()) return -1;
-  return m_representation->FindPosition(record.table, record.key);
+  return m_representation->FindPosition(record.tableSerial, record.key);
 }
 
 void CDataListCtrl::OnRowSelected(int32_t row) { m_selected = RecordAt(row); }

@@ -27,11 +27,13 @@ struct CCellColours {
 };
 
 // A row as the user chose it: its source table and key. Rows move under the
-// user's finger as the data change, so a choice is found again by these.
+// user's finger as the data change, so a choice is found again by these. The
+// table is named by its serial: tables rebuilt meanwhile (a catalog download
+// runs inside a menu's loop) may put another one at the same address.
 struct CRowRecord {
-  const KvDb2::CTable* table = nullptr;
+  uint64_t tableSerial = 0;  // 0: no row
   int64_t key = 0;
-  bool IsSet() const { return table != nullptr; }
+  bool IsSet() const { return tableSerial != 0; }
 };
 
 // The context menu as the window shows it.

@@ -137,10 +137,22 @@ TEST_F(AppControllerTest, WindowTextGoesIntoTheFieldAsTextOrAsTheLookUpKey) {
   CFakeWindowText side(L"Продажа");
   m_controller.WndTextToField(side, row, "NEW_ORDER_EQBR", "I_QUANTITY", "DIRECTION");
   EXPECT_EQ(row.GetField(6).ToInt32(), 4);
-  // At most 256 characters are read.
-  CFakeWindowText longText(std::wstring(300, L'x'));
-  m_controller.WndTextToField(longText, row, "NEW_ORDER_EQBR", "I_BROKERREF", "");
-  EXPECT_EQ(std::string(row.GetField(4).ToText()).size(), 256u);
+  // A text of 256 characters goes in whole; one longer is refused, never cut,
+  // and the field keeps what it held.
+  CFakeWindowText atLimit(std::wstring(255, L'x') + L"я");
+  m_controller.WndTextToField(atLimit, row, "NEW_ORDER_EQBR", "I_BROKERREF", "");
+  EXPECT_EQ(std::string(row.GetField(4).ToText()), std::string(255, 'x') + "\xFF");
+  for (size_t length : {257u, 300u}) {
+    CFakeWindowText tooLong(std::wstring(length, L'y'));
+    try {
+      m_controller.WndTextToField(tooLong, row, "NEW_ORDER_EQBR", "I_BROKERREF", "");
+      ADD_FAILURE() << length << " characters went in";
+    } catch (const Win32::CException& e) {
+      EXPECT_STREQ(e.GetWhere(), L"WndTextToField");
+      EXPECT_STREQ(e.GetWhat(), L"Text too long");
+    }
+    EXPECT_EQ(std::string(row.GetField(4).ToText()), std::string(255, 'x') + "\xFF") << length;
+  }
   try {
     m_controller.WndTextToField(account, row, "NEW_ORDER_EQBR", "I_LAST", "");
     FAIL() << "an acronym the table lacks";

@@ -336,7 +336,7 @@ TEST_F(CompositeViewTest, FindsARowByItsTableAndKey) {
   Put(*stops, 1, {{1, CValue(20)}});
   CCompositeTableRepresentation view(&source, Define({"ORDERS", "STOPS", "ABSENT"}), &screen, nullptr);
   view.SetColumns({0, 1, 2});
-  EXPECT_EQ(view.FindPosition(orders, 1), -1);  // not connected
+  EXPECT_EQ(view.FindPosition(orders->GetSerial(), 1), -1);  // not connected
   view.SetSort(1, false);
   ASSERT_TRUE(view.Connect());
   EXPECT_EQ(Rows(view), (Calls{"STOPS 1", "ORDERS 2", "ORDERS 1"}));
@@ -346,8 +346,9 @@ TEST_F(CompositeViewTest, FindsARowByItsTableAndKey) {
     int32_t position;
   };
   const Case cases[] = {{stops, 1, 0}, {orders, 2, 1}, {orders, 1, 2}, {stops, 2, -1}, {nullptr, 1, -1}};
-  for (const Case& c : cases) EXPECT_EQ(view.FindPosition(c.table, c.key), c.position) << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(view.FindPosition(c.table ? c.table->GetSerial() : 0, c.key), c.position) << c.key;
   source.ApplyDelete(*stops, MakeRow(1, {{0, CValue(1u)}}), false, true);
-  EXPECT_EQ(view.FindPosition(stops, 1), -1);
-  EXPECT_EQ(view.FindPosition(orders, 1), 1);
+  EXPECT_EQ(view.FindPosition(stops->GetSerial(), 1), -1);
+  EXPECT_EQ(view.FindPosition(orders->GetSerial(), 1), 1);
 }

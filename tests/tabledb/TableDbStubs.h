@@ -185,7 +185,7 @@ class CStubView : public KvDb2::CBaseTableRepresentation {
   CValue GetBaseField(uint32_t, const std::string&) override { return CValue(); }
   CValue GetBaseField(uint32_t, uint32_t) override { return CValue(); }
   CTable* GetTableAndRow(uint32_t, CRow*, int64_t*) override { return nullptr; }
-  int32_t FindPosition(const CTable*, int64_t) override { return -1; }
+  int32_t FindPosition(uint64_t, int64_t) override { return -1; }
   bool SetColumns(const std::vector<uint32_t>& columns) override {
     m_columns = columns;
     return true;

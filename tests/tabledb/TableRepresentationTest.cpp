@@ -462,32 +462,33 @@ TEST_F(TableViewTest, FindsARowByItsTableAndKeyWhereverItStands) {
   for (int64_t key = 1; key <= 5; ++key) Put(*table, key, 10.0 * key);
   CTableRepresentation view(&source, "QUOTES", &screen, nullptr);
   view.SetColumns({0, 2, 5});
-  EXPECT_EQ(view.FindPosition(table, 1), -1);  // not connected
+  EXPECT_EQ(view.FindPosition(table->GetSerial(), 1), -1);  // not connected
   view.SetSort(2, false);
   ASSERT_TRUE(view.Connect());
   const auto everyRowFound = [&](const char* step) {
     for (uint32_t p = 0; p < view.GetRowCount(); ++p)
-      EXPECT_EQ(view.FindPosition(table, view.GetRowKey(p)), static_cast<int32_t>(p)) << step << " " << p;
+      EXPECT_EQ(view.FindPosition(table->GetSerial(), view.GetRowKey(p)), static_cast<int32_t>(p))
+          << step << " " << p;
   };
   everyRowFound("connected");
-  EXPECT_EQ(view.FindPosition(table, 3), 2);
+  EXPECT_EQ(view.FindPosition(table->GetSerial(), 3), 2);
   Put(*table, 6, 100.0);  // above it
-  EXPECT_EQ(view.FindPosition(table, 3), 3);
+  EXPECT_EQ(view.FindPosition(table->GetSerial(), 3), 3);
   Change(*table, 3, 2, CValue(1000.0));  // moves it to the top
-  EXPECT_EQ(view.FindPosition(table, 3), 0);
+  EXPECT_EQ(view.FindPosition(table->GetSerial(), 3), 0);
   everyRowFound("moved");
   EXPECT_TRUE(view.SetSortByPosition(1, true));
-  EXPECT_EQ(view.FindPosition(table, 3), 5);
+  EXPECT_EQ(view.FindPosition(table->GetSerial(), 3), 5);
   everyRowFound("ascending");
   Change(*table, 3, 5, CValue("SMAL"));  // still shown: no filter
   EXPECT_TRUE(view.SetFilterValues(2, {"TQBR"}, false));
-  EXPECT_EQ(view.FindPosition(table, 3), -1);
+  EXPECT_EQ(view.FindPosition(table->GetSerial(), 3), -1);
   everyRowFound("filtered");
   Remove(*table, 1);
-  EXPECT_EQ(view.FindPosition(table, 1), -1);
-  EXPECT_EQ(view.FindPosition(table, 2), 0);
-  EXPECT_EQ(view.FindPosition(other, 2), -1);
-  EXPECT_EQ(view.FindPosition(nullptr, 2), -1);
+  EXPECT_EQ(view.FindPosition(table->GetSerial(), 1), -1);
+  EXPECT_EQ(view.FindPosition(table->GetSerial(), 2), 0);
+  EXPECT_EQ(view.FindPosition(other->GetSerial(), 2), -1);
+  EXPECT_EQ(view.FindPosition(0, 2), -1);
 }
 
 // A sort column no longer shown can still order a connected view; the key

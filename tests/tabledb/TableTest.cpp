@@ -1,6 +1,7 @@
 #include "tabledb/Table.h"
 
 #include <algorithm>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,22 @@ TEST(Table, StoringTableNeedsIntegerKeyColumn) {
   CTable empty(nullptr, "T", -1, true);
   ExpectThrows([&] { empty.Open(); }, L"KvDb2::CTable::Open",
                L"Unable to store data in table with invalid key type.");
+}
+
+// A table's serial is its own: one made later has another, even in the
+// storage of one that went, and none is 0, which names no table.
+TEST(Table, ATableMadeAtAGoneOnesAddressHasAnotherSerial) {
+  alignas(CTable) unsigned char storage[sizeof(CTable)];
+  CTable* first = new (storage) CTable(nullptr, "QUOTES", -1, true);
+  const uint64_t serial = first->GetSerial();
+  first->~CTable();
+  CTable* second = new (storage) CTable(nullptr, "QUOTES", -1, true);
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  EXPECT_NE(serial, 0u);
+  EXPECT_GT(second->GetSerial(), serial);
+  second->~CTable();
+  const CTable other(nullptr, "OTHER", -1, true);
+  EXPECT_GT(other.GetSerial(), serial + 1);
 }
 
 TEST(Table, ColumnsAndTheirErrors) {

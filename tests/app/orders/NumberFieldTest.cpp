@@ -40,3 +40,20 @@ TEST(NumberField, APlainNumberGoesOutWithAPointAndAnyOtherTextIsRefused) {
 }
 
 }  // namespace
+
+// A number the request's field cannot carry whole is refused: cut to the
+// field, 255 zeros and "150,5" would go out as 1.
+TEST(NumberField, ANumberLongerThanTheFieldIsRefusedAndOneAtItsLengthGoesOutWhole) {
+  const struct {
+    std::wstring typed;
+    EKind kind;
+    std::optional<std::wstring> wire;
+  } cases[] = {
+      {std::wstring(255, L'0') + L"150,5", EKind::Decimal, std::nullopt},
+      {std::wstring(251, L'0') + L"150,5", EKind::Decimal, std::wstring(251, L'0') + L"150.5"},
+      {std::wstring(252, L'0') + L"150,5", EKind::Decimal, std::nullopt},
+      {std::wstring(256, L'7'), EKind::Whole, std::wstring(256, L'7')},
+      {std::wstring(257, L'7'), EKind::Whole, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberField::WireText(c.typed, c.kind), c.wire) << c.typed.size();
+}

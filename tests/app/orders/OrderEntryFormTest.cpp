@@ -268,6 +268,59 @@ TEST_F(OrderEntryForm, TypedNumbersGoOutExactlyOrAreRefusedUnderAnyLocale) {
   EXPECT_EQ(Requests("2^NEW_ORDER_EQBR").size(), sent);
 }
 
+// A text longer than its field takes is refused, never cut: 255 zeros and
+// "150,5" is 150.5, and cut to the field it went out as 1. Nothing is sent,
+// the form keeps the text, and a text of the field's length goes out whole.
+TEST_F(OrderEntryForm, ATextLongerThanItsFieldIsRefusedAndOneAtItsLengthGoesOutWhole) {
+  const std::wstring longPrice = std::wstring(255, L'0') + L"150,5";
+  const std::wstring longQuantity(257, L'1');
+  const struct {
+    int kind;  // -1: a plain order
+    const std::wstring* price;
+    const std::wstring* quantity;
+    const wchar_t* refusal;
+  } refused[] = {
+      {-1, &longPrice, nullptr, L"Неверное число в поле «Цена»"},
+      {-1, nullptr, &longQuantity, L"Неверное число в поле «Кол-во»"},
+      {COrderEntryForm::kAlert, &longPrice, nullptr, L"Неверное число в поле «Цена <»"},
+      {COrderEntryForm::kStopLoss, nullptr, &longQuantity, L"Неверное число в поле «Кол-во»"},
+  };
+  for (const auto& c : refused) {
+    m_form.SetChecked(IDC_ORDER_CONDITIONAL, c.kind >= 0);
+    const std::wstring price = c.price ? *c.price : L"150,5";
+    const std::wstring quantity = c.quantity ? *c.quantity : L"2";
+    if (c.kind >= 0) Conditional(c.kind, L"SBER", price.c_str());
+    FillOrderPart(L"Сбербанк", price.c_str(), quantity.c_str());
+    EXPECT_TRUE(Refuses(c.refusal)) << c.kind << " " << std::wstring(c.refusal);
+    EXPECT_EQ(m_form.GetText(IDC_ORDER_PRICE), price) << c.kind;
+    EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), quantity) << c.kind;
+  }
+  EXPECT_TRUE(Requests("2^NEW_ORDER_EQBR").empty());
+  EXPECT_TRUE(Requests("2^STOPLOSS_EQBR").empty());
+
+  m_form.SetChecked(IDC_ORDER_CONDITIONAL, false);
+  FillOrderPart(L"Сбербанк", (std::wstring(251, L'0') + L"150,5").c_str(), std::wstring(256, L'1').c_str());
+  EXPECT_TRUE(SendsFrame("|500^kv`user.user.kv`1^1^2^NEW_ORDER_EQBR`~1`L01-00000F00~2`B~3`EQBR~4`IVANOV~5`" +
+                         std::string(251, '0') + "150.5~6`" + std::string(256, '1') + "~7`SBER|"));
+}
+
+// The account list's item, account and broker reference, goes out whole or
+// not at all: cut, the reference would name another one.
+TEST_F(OrderEntryForm, AnAccountLongerThanTheRequestTakesIsRefusedAndOneAtItsLengthGoesOutWhole) {
+  const std::wstring head = L"L01-00000F00  -  ";
+  const std::wstring atLength = head + std::wstring(255 - head.size(), L'R');
+  const std::wstring tooLong = atLength + L"Z";
+  CFormControl& accounts = m_form.Control(IDC_ORDER_ACCOUNT);
+  accounts.items = {atLength, tooLong};
+  FillOrderPart(L"Сбербанк", L"250.5", L"7");
+  m_form.Select(IDC_ORDER_ACCOUNT, 1);
+  EXPECT_TRUE(Refuses(L"Слишком длинный счет"));
+  EXPECT_TRUE(Requests("2^NEW_ORDER_EQBR").empty());
+  m_form.Select(IDC_ORDER_ACCOUNT, 0);
+  EXPECT_TRUE(SendsFrame("|500^kv`user.user.kv`1^1^2^NEW_ORDER_EQBR`~1`L01-00000F00~2`B~3`EQBR~4`" +
+                         std::string(255 - head.size(), 'R') + "~5`250.5~6`7~7`SBER|"));
+}
+
 // A conditional order reads only the number fields its kind sends, top to
 // bottom, and names the first wrong one by its caption.
 TEST_F(OrderEntryForm, AConditionalOrdersNumbersGoOutWithAPointOrNameTheWrongField) {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <functional>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,17 @@ class RowRecordTest : public DataListCtrlTest {
                                 true);
   }
   void Price(uint32_t key, double price) { Set(key, 3, CValue(price)); }
+  // The orders table goes and a new one of its name is made in the same
+  // storage, as a rebuild may be given the freed address again; the new
+  // table holds another instrument's orders under the same keys.
+  void RemakeOrdersAtTheSameAddress() {
+    KvDb2::CTable* orders = m_tables.orders;
+    orders->~CTable();
+    new (orders) KvDb2::CTable(&m_tables.source, "ORDERS_EQBR", -1, true);
+    orders->SetColumns(KvTest::OrderColumns());
+    orders->Open();
+    for (uint32_t key = 1; key <= 5; ++key) m_tables.Order(*orders, key, "GAZP", 12, 100.0 - key);
+  }
   void Delete(uint32_t key) {
     m_tables.source.ApplyDelete(*m_tables.orders, KvDb2Test::MakeRow(5, {{0, CValue(key)}}), false, true);
   }
@@ -400,6 +412,7 @@ const RowMoveCase kRowMoves[] = {
     {"filled, so no longer shown", [](RowRecordTest& t) { t.Set(3, 2, CValue(14)); }, -1},
     {"deleted", [](RowRecordTest& t) { t.Delete(3); }, -1},
     {"the table cleared", [](RowRecordTest& t) { t.m_tables.source.ApplyClear(*t.m_tables.orders); }, -1},
+    {"its table made again at the same address", [](RowRecordTest& t) { t.RemakeOrdersAtTheSameAddress(); }, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataListCtrl, RowRecordCases, testing::ValuesIn(kRowMoves),
@@ -437,6 +450,20 @@ TEST_P(RowRecordCases, TheSelectionStaysOnItsRow) {
   m_tables.Order(*m_tables.orders, 9, "SBER", 12);
   EXPECT_EQ(m_list.GetSelectedRow(), PositionOfKey(GetParam().position < 0 ? -1 : 3));
   EXPECT_EQ(m_sink.selected, m_list.GetSelectedRow());
+}
+
+// A selection kept while the list had no window to follow it in names a
+// table that went: a table made later at its address is not that table.
+TEST_F(RowRecordTest, TheSelectionOfAGoneTableSelectsNothingInATableMadeAtItsAddress) {
+  m_list.OnRowSelected(2);
+  m_list.SetSink(nullptr);
+  RemakeOrdersAtTheSameAddress();
+  ASSERT_EQ(Keys(), (std::vector<int64_t>{5, 4, 3, 2, 1}));
+  m_list.SetSink(&m_sink);
+  EXPECT_EQ(m_list.GetSelectedRow(), -1);
+  m_tables.Order(*m_tables.orders, 6, "GAZP", 12);
+  EXPECT_EQ(m_sink.selected, -1);
+  EXPECT_EQ(m_list.GetSelectedRow(), -1);
 }
 
 TEST_F(RowRecordTest, TheWindowIsToldOnlyWhenTheSelectedRowMoved) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include "platform/NumberText.h"
 #include "platform/wx/WxIds.h"
 #include "platform/wx/WxWindows.h"
+#include "tabledb/DataSource.h"
+#include "tabledb/Table.h"
 #include "tests/controller/PointAtServer.h"
 #include "tests/app/tables/TableViewFakes.h"
 #include "tests/peer/SampleMarket.h"
@@ -265,6 +268,67 @@ TEST_F(TableViewWxTest, ContextMenuOffersFilterColumnsAndActionsAndRunsThem) {
   items.clear();
   grid.ShowContextMenu(0, grid.GetNumberCols() + 3, wxPoint(1, 1));
   EXPECT_TRUE(items.empty());
+}
+
+// The tables are made again while a row's menu is open (a catalog download
+// runs inside the menu's loop), and the allocator may give the tapped row's
+// table's address to its successor, where the row's record id names another
+// instrument. Here the successor is put there on purpose: the tap on SBER
+// must open no order book, not that other instrument's, and select nothing.
+TEST_F(TableViewWxTest, AnActionChosenAfterItsRowsTableWasMadeAgainAtItsAddressRunsOnNothing) {
+  CDataListGrid& grid = OpenQuotes();
+  KvDb2::CBaseTableRepresentation& quotes = *grid.GetList().GetRepresentation();
+  const auto& instruments = KvTest::GetSampleMarket().instruments;
+  const auto sberbank = std::find_if(instruments.begin(), instruments.end(),
+                                     [](const KvTest::SampleInstrument& i) { return i.code == std::string("SBER"); });
+  ASSERT_NE(sberbank, instruments.end());
+  const std::string sberName = sberbank->name;
+  int sber = -1;
+  for (uint32_t p = 0; p < quotes.GetRowCount() && sber < 0; ++p)
+    if (std::string(quotes.GetBaseField(p, "I_NAME").ToText()) == sberName) sber = static_cast<int>(p);
+  ASSERT_GE(sber, 0);
+  int64_t key = -1;
+  KvDb2::CTable* copy = quotes.GetTableAndRow(static_cast<uint32_t>(sber), nullptr, &key);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->GetLinkedTable(), nullptr) << "the quotes view reads the keyed copies";
+
+  std::string nameAtKey;
+  grid.SetPopup([&](wxMenu& menu, const wxPoint&) {
+    // The copy goes and its successor takes the same storage, its rows
+    // arriving in another order: SBER no longer first of them.
+    std::vector<KvDb2::CRow> rows;
+    for (const auto& [id, row] : copy->GetRowSet()->GetRows()) rows.push_back(row);
+    std::stable_partition(rows.begin(), rows.end(), [&](const KvDb2::CRow& row) {
+      return std::string(row.GetFieldOr(*copy, "I_NAME", CValue()).ToText()) != sberName;
+    });
+    std::rotate(rows.begin(), rows.end() - 1, rows.end());
+    if (key == 0) std::swap(rows[0], rows[1]);
+    KvDb2::CDataSource* source = copy->GetDataSource();
+    KvDb2::CTable* linked = copy->GetLinkedTable();
+    const std::string name = copy->GetName();
+    const std::vector<KvDb2::CColumn> columns = copy->GetColumns();
+    const int32_t keyColumn = copy->GetKeyColumn();
+    copy->~CTable();
+    new (copy) KvDb2::CTable(source, name, keyColumn, true);
+    copy->SetColumns(columns);
+    copy->Open();
+    KvDb2::CTable::LinkClone(linked, copy);
+    for (const KvDb2::CRow& row : rows) copy->InsertRow(row, false);
+    nameAtKey = copy->GetField(key, "I_NAME").ToText();
+
+    wxCommandEvent command(wxEVT_MENU, menu.GetMenuItems()[3]->GetId());
+    grid.ProcessWindowEvent(command);
+  });
+  wxGridEvent right(grid.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &grid, sber, 1);
+  grid.ProcessWindowEvent(right);
+  ASSERT_FALSE(nameAtKey.empty());
+  ASSERT_NE(nameAtKey, sberName) << "the successor must hold another instrument under the tapped row's id";
+  ASSERT_NE(m_maker.m_manager, nullptr);
+  for (const auto& opened : m_maker.m_manager->views)
+    ADD_FAILURE() << "opened " << opened->node->GetName() << " of " << opened->node->GetAttribute("shortname")
+                  << "; the successor's row there is " << nameAtKey;
+  EXPECT_EQ(grid.GetList().GetSelectedRow(), -1);
+  EXPECT_TRUE(grid.GetSelectedRows().empty());
 }
 
 // Up, Down, Page Up, Page Down, Home and End walk the rows: the selection
