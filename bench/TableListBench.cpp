@@ -57,7 +57,6 @@ class CCountingSink : public IListSink {
   int32_t top = 0;
   int32_t selected = -1;
   int32_t columns = 0;
-  int32_t selected = -1;
   uint64_t invalidated = 0;
 };
 
