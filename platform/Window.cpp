@@ -9,6 +9,7 @@ class CInertWindows : public IWindows {
  public:
   void Show(HWND, bool) override {}
   bool IsVisible(HWND) override { return false; }
+  void Focus(HWND) override {}
   void Destroy(HWND) override {}
   RECT GetClientRect(HWND) override { return {}; }
 };
@@ -33,6 +34,10 @@ void ShowWindow(HWND window, int command) {
 
 bool IsWindowVisible(HWND window) {
   return window != nullptr && Platform::Windows().IsVisible(window);
+}
+
+void SetFocus(HWND window) {
+  if (window != nullptr) Platform::Windows().Focus(window);
 }
 
 void DestroyWindow(HWND window) {

@@ -1,6 +1,6 @@
 #pragma once
 // The few window operations the layers under the widgets need (show, hide,
-// destroy, client rectangle), over a replaceable service: the user interface
+// focus, destroy, client rectangle), over a replaceable service: the user interface
 // installs the real windows, tests install fakes. With nothing installed a
 // window handle is inert: nothing is shown and every rectangle is empty.
 
@@ -16,6 +16,7 @@ class IWindows {
   virtual ~IWindows() = default;
   virtual void Show(HWND window, bool show) = 0;
   virtual bool IsVisible(HWND window) = 0;
+  virtual void Focus(HWND window) = 0;
   virtual void Destroy(HWND window) = 0;
   virtual RECT GetClientRect(HWND window) = 0;
 };
@@ -28,5 +29,7 @@ IWindows* SetWindows(IWindows* windows);
 
 void ShowWindow(HWND window, int command);
 bool IsWindowVisible(HWND window);
+// The keys go to the window (or to the control inside it that takes them).
+void SetFocus(HWND window);
 void DestroyWindow(HWND window);
 void GetClientRect(HWND window, RECT* rect);

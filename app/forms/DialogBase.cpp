@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include "app/forms/DisplayPlacement.h"
+#include "app/forms/KeyboardWalk.h"
 #include "platform/wx/ModalDialogStack.h"
 #include "platform/wx/StockLabels.h"
 
@@ -47,6 +48,7 @@ CDialogBase::CDialogBase(int templateId, wxWindow* parent)
   SetSizer(sizer);
   FitToForm();
   CancelOnEscape(*this);
+  KeyboardWalk::WalkWithTab(*this);
 }
 
 void CDialogBase::FitToForm() {

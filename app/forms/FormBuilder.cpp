@@ -61,8 +61,10 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       return new CDateEdit(parent, id);
     case EControl::Key: {
       auto* key = new wxButton(parent, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-      // A tap on a key leaves the focus in the field it types into.
+      // A tap on a key leaves the focus in the field it types into, and Tab
+      // walks the fields, not the keys.
       key->SetCanFocus(false);
+      key->DisableFocusFromKeyboard();
       return key;
     }
     case EControl::CheckList: {

@@ -58,6 +58,8 @@ class CScrollingForm : public wxPanel {
 
   // The control of a template id; null when the form has none.
   wxWindow* GetItem(int id) const;
+  // Every control, in its template's item order.
+  const std::vector<wxWindow*>& GetControls() const { return m_controls; }
   wxWindow* GetForm() const { return m_form; }
   wxWindow* GetViewport() const { return m_viewport; }
   wxScrollBar* GetScrollBar() const { return m_scrollBar; }

@@ -4,6 +4,7 @@
 
 #include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/toolbar.h>
 
 #include "app/dialogs/AboutDlg.h"
@@ -37,6 +38,29 @@ const wchar_t* MenuText(int command) {
 
 }  // namespace
 
+// Once the last modal dialog has closed, by OK, Cancel or Escape, the keys go
+// back to the active view: GTK would give them to whatever had them before,
+// often the caption bar's button that opened the dialog.
+class CMainFrame::CDialogsClosed : public wxModalDialogHook {
+ public:
+  explicit CDialogsClosed(CMainFrame& frame) : m_frame(frame) { Register(); }
+  ~CDialogsClosed() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog*) override {
+    ++m_open;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {
+    // A dialog that opened before the frame does not count.
+    if (m_open > 0 && --m_open == 0) m_frame.FocusActiveView();
+  }
+
+ private:
+  CMainFrame& m_frame;
+  int m_open = 0;
+};
+
 CMainFrame::CMainFrame(CAppController& controller, CViewRegistry& views)
     : wxFrame(nullptr, wxID_ANY, wxString(LoadResourceString(IDS_APP_TITLE))),
       m_views(views),
@@ -60,6 +84,7 @@ CMainFrame::CMainFrame(CAppController& controller, CViewRegistry& views)
   Bind(wxEVT_SET_FOCUS, &CMainFrame::OnSetFocus, this);
   m_drainTimer.Start(kDrainPeriodMs);
   m_connectTimer.Start(kConnectPeriodMs);
+  m_dialogsClosed = std::make_unique<CDialogsClosed>(*this);
 }
 
 CMainFrame::~CMainFrame() { TearDown(); }
@@ -162,7 +187,18 @@ void CMainFrame::OnIconize(wxIconizeEvent& event) {
 
 void CMainFrame::OnSetFocus(wxFocusEvent& event) {
   event.Skip();
-  if (m_childView != nullptr) m_childView->SetFocus();
+  FocusActiveView();
+}
+
+void CMainFrame::FocusActiveView() {
+  RunGuarded(this, [this] {
+    if (m_commands.IsTornDown() || m_childView == nullptr) return;
+    wxWindow* target = m_childView;
+    if (auto* manager = dynamic_cast<CWindowManager*>(m_commands.GetController().GetWindowManager()))
+      if (IWorkspaceView* view = manager->GetActiveView(); view != nullptr && view->GetHwnd() != nullptr)
+        target = Platform::FromHwnd(view->GetHwnd());
+    target->SetFocus();
+  });
 }
 
 void CMainFrame::DestroyFrame() {
@@ -171,6 +207,7 @@ void CMainFrame::DestroyFrame() {
 }
 
 void CMainFrame::TearDown() {
+  m_dialogsClosed.reset();
   m_drainTimer.Stop();
   m_connectTimer.Stop();
   // The views are children of the client area: they go while it still exists.

@@ -2,9 +2,13 @@
 // The terminal's one top-level window: the menu bar and the toolbar, the
 // client area that holds the workspace views, and two timers: timer 1 drains
 // the controller's queue every 10 ms (it keeps running inside modal dialogs),
-// timer 2 shows the connection on the connect button every 500 ms. Closing
+// timer 2 shows the connection on the connect button every 500 ms. The keys
+// go to the active view: the frame passes its focus on to it, also once the
+// last dialog over it has closed. Closing
 // asks first; minimising asks whether to end the terminal. Before the window
 // goes the workspace is saved and the views are destroyed.
+
+#include <memory>
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -31,6 +35,8 @@ class CMainFrame : public wxFrame, public IFrameDialogs {
   void AttachWindowManager();
   // Saves the workspace, stops the timers and destroys the views, then the window.
   void DestroyFrame();
+  // The keys to the active view; to the client area when there is none.
+  void FocusActiveView();
 
   // IFrameDialogs: the real dialogs, modal over the frame.
   int ShowLogin() override;
@@ -41,6 +47,8 @@ class CMainFrame : public wxFrame, public IFrameDialogs {
   void ShowAbout() override;
 
  private:
+  class CDialogsClosed;
+
   void CreateMenuBar();
   void CreateCommandBar();
   void CreateAccelerators();
@@ -61,4 +69,5 @@ class CMainFrame : public wxFrame, public IFrameDialogs {
   wxTimer m_connectTimer;
   int m_progressPeriod;
   bool m_askingMinimise = false;
+  std::unique_ptr<CDialogsClosed> m_dialogsClosed;
 };

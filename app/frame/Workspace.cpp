@@ -44,6 +44,8 @@ void CWorkspace::ActivateAt(int index) {
   if (index < 0 || index >= GetViewCount()) return;
   IWorkspaceView* view = m_entries[index].view.get();
   ShowWindow(view->GetHwnd(), SW_SHOW);
+  // The keys go to the view shown: its list walks its rows at once.
+  SetFocus(view->GetHwnd());
   std::wstring caption;
   view->GetCaption(caption);
   SetTitle(caption);

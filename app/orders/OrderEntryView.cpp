@@ -11,6 +11,7 @@
 #include "app/forms/DateEdit.h"
 #include "app/forms/FormBuilder.h"
 #include "app/forms/GuardedHandler.h"
+#include "app/forms/KeyboardWalk.h"
 #include "app/orders/Keypad.h"
 #include "app/res/Resource.h"
 #include "controller/AppController.h"
@@ -82,6 +83,8 @@ void COrderEntryView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
         if (FindKeypadKey(id) != nullptr) PressKey(id);
       },
       FormBuilder::WxIdOf(IDC_KEYPAD_FIRST), FormBuilder::WxIdOf(IDC_KEYPAD_LAST));
+  // The form lies in the frame, not in a dialog: Tab walks it on its own.
+  KeyboardWalk::WalkWithTab(*window);
 
   RunGuarded(window, [this] {
     m_form.Init();

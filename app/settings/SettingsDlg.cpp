@@ -8,6 +8,7 @@
 #include "app/forms/DialogBase.h"
 #include "app/forms/DisplayPlacement.h"
 #include "app/forms/GuardedHandler.h"
+#include "app/forms/KeyboardWalk.h"
 #include "app/forms/ScreenFit.h"
 #include "app/res/Resource.h"
 #include "app/res/Strings.h"
@@ -51,6 +52,7 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, CProgramConfig& config, int firstPa
   m_sheet->Bind(wxEVT_SIZE, &CSettingsDlg::OnSheetSize, this);
   Bind(wxEVT_BUTTON, &CSettingsDlg::OnOK, this, wxID_OK);
   CancelOnEscape(*this);
+  KeyboardWalk::WalkWithTab(*this);
 }
 
 void CSettingsDlg::FitToPages() {

@@ -3,7 +3,7 @@
 // set up to behave as a list (no row labels, read-only, whole-row
 // selection, whole rows scrolled) that keeps itself on the window manager's
 // view rectangle, draws its cells with CListCellRenderer and walks its rows
-// with Up, Down, Page Up, Page Down, Home and End. GTK windows are
+// with Up, Down, Page Up, Page Down, Home and End; Enter leaves the row. GTK windows are
 // double-buffered already, so it paints straight.
 
 #include <cstdint>

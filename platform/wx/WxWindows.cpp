@@ -6,6 +6,8 @@ void CWxWindows::Show(HWND window, bool show) { FromHwnd(window)->Show(show); }
 
 bool CWxWindows::IsVisible(HWND window) { return FromHwnd(window)->IsShown(); }
 
+void CWxWindows::Focus(HWND window) { FromHwnd(window)->SetFocus(); }
+
 void CWxWindows::Destroy(HWND window) { FromHwnd(window)->Destroy(); }
 
 RECT CWxWindows::GetClientRect(HWND window) {

@@ -16,6 +16,7 @@ class CWxWindows : public IWindows {
  public:
   void Show(HWND window, bool show) override;
   bool IsVisible(HWND window) override;
+  void Focus(HWND window) override;
   // Top-level windows go through wx's delayed destruction; children at once.
   void Destroy(HWND window) override;
   RECT GetClientRect(HWND window) override;

@@ -8,10 +8,12 @@ class CRecordingWindows : public Platform::IWindows {
  public:
   void Show(HWND window, bool show) override { shown = show ? window : nullptr; }
   bool IsVisible(HWND window) override { return window == shown; }
+  void Focus(HWND window) override { focused = window; }
   void Destroy(HWND window) override { destroyed = window; }
   RECT GetClientRect(HWND) override { return RECT{0, 0, 240, 320}; }
   HWND shown = nullptr;
   HWND destroyed = nullptr;
+  HWND focused = nullptr;
 };
 
 }  // namespace
@@ -26,6 +28,8 @@ TEST(Window, InstalledServiceAnswersUntilRemovedThenHandlesAreInert) {
     EXPECT_TRUE(IsWindowVisible(&window));
     ShowWindow(&window, SW_HIDE);
     EXPECT_FALSE(IsWindowVisible(&window));
+    SetFocus(&window);
+    EXPECT_EQ(windows.focused, &window);
     DestroyWindow(&window);
     EXPECT_EQ(windows.destroyed, &window);
     GetClientRect(&window, &rect);

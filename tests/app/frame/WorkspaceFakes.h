@@ -23,6 +23,8 @@ class CFakeWindows : public Platform::IWindows {
     if (show) m_visible.insert(window); else m_visible.erase(window);
   }
   bool IsVisible(HWND window) override { return m_visible.count(window) != 0; }
+  void Focus(HWND window) override { m_focused = window; }
+  HWND Focused() const { return m_focused; }
   void Destroy(HWND window) override {
     m_visible.erase(window);
     m_destroyed.insert(window);
@@ -33,6 +35,7 @@ class CFakeWindows : public Platform::IWindows {
  private:
   std::set<HWND> m_visible;
   std::set<HWND> m_destroyed;
+  HWND m_focused = nullptr;
   Platform::IWindows* m_previous;
 };
 

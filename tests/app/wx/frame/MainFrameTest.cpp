@@ -10,17 +10,21 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/ConnectionDlg.h"
+#include "app/dialogs/InstrumentsDlg.h"
 #include "app/dialogs/ProgressDlg.h"
 #include "app/settings/SettingsDlg.h"
 #include "app/frame/ViewCaptionBar.h"
 #include "app/frame/WindowManager.h"
 #include "app/res/Resource.h"
+#include "app/tables/BufferedListCtrl.h"
 #include "foundation/Exception.h"
 #include "platform/wx/ModalDialogStack.h"
 #include "platform/wx/WxIds.h"
@@ -423,6 +427,135 @@ TEST_F(MainFrameTest, TheSettingsSheetShowsItsPagesAndSavesOnOk) {
   EXPECT_TRUE(script.IsDone());
   CProgramConfig reloaded;
   EXPECT_EQ(reloaded.GetProxy().m_type, 3);
+}
+
+// A view that is a list of rows, as the table views are.
+class CListView : public IWorkspaceView {
+ public:
+  explicit CListView(std::string name) : m_name(std::move(name)) {}
+  std::unique_ptr<CConfigNode> SaveState() override { return CConfigNode::Create("table"); }
+  bool RestoreState(CConfigNode*) override { return true; }
+  void Create(CConfigNode*, HWND parent, const RECT& rect) override {
+    m_list = new CBufferedListCtrl(Platform::FromHwnd(parent), wxPoint(rect.left, rect.top),
+                                   wxSize(rect.right - rect.left, rect.bottom - rect.top));
+    m_list->CreateGrid(8, 2, wxGrid::wxGridSelectRows);
+    m_list->SelectListRow(3);
+  }
+  HWND GetHwnd() override { return Platform::ToHwnd(m_list); }
+  void GetCaption(std::wstring& caption) override { caption = wxString::FromUTF8(m_name).ToStdWstring(); }
+  CBufferedListCtrl* List() const { return m_list; }
+
+ private:
+  std::string m_name;
+  CBufferedListCtrl* m_list = nullptr;
+};
+
+class CInstrumentSource : public IInstrumentSource {
+ public:
+  void GetMarkets(CMarketList& markets) override { markets = {{L"Акции", L"EQBR"}}; }
+  void GetInstruments(const std::wstring&, CInstrumentList& instruments) override {
+    instruments = {{L"Сбербанк", L"SBER"}};
+  }
+};
+
+// A click where the pointer is put on the middle of the window, as a user's.
+void Click(wxWindow* window) {
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window->GetScreenPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+  KvTest::PumpFor(50);
+  mouse.MouseClick();
+}
+
+class MainFrameFocusTest : public MainFrameTest {
+ protected:
+  MainFrameFocusTest() {
+    m_app.GetViews().Register(EViewKind::kTable, [this](COrderBookFeed*) {
+      return std::make_unique<CListView>("list " + std::to_string(++m_lists));
+    });
+    m_app.GetViews().SetInstrumentListEditor([this](wxWindow* parent) {
+      CInstrumentSource source;
+      CInstrumentsDlg dialog(parent, source, *m_controller.GetConfig());
+      return dialog.DoModal() == IDOK;
+    });
+  }
+  CListView* Open(int command) {
+    Command(command);
+    return dynamic_cast<CListView*>(Manager()->FindByCommand(command));
+  }
+  CFillBitmapButton* BarButton(int id) {
+    auto* bar = static_cast<CViewCaptionBar*>(Frame()->GetChildView()->FindWindow(Platform::ToWxId(IDD_CAPTIONBAR)));
+    return bar->GetButton(id);
+  }
+  // The keys reach the view's list: Down walks on from its selected row.
+  void ExpectKeysIn(CListView* view, const std::string& where) {
+    CBufferedListCtrl* list = view->List();
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return list->HasFocus(); }, KvTest::kHungMs))
+        << where << ": the focus is in " << (wxWindow::FindFocus() ? KvTest::Describe(*wxWindow::FindFocus()) : "nothing");
+    const int row = list->GetCurrentRow();
+    wxUIActionSimulator().Char(row + 1 < list->GetNumberRows() ? WXK_DOWN : WXK_UP);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return list->GetCurrentRow() != row; }, KvTest::kHungMs))
+        << where << ": the arrow did not walk the rows";
+  }
+
+  int m_lists = 0;
+};
+
+// However the dialog closes, the keys go back to the view: its arrows walk
+// its rows at once.
+TEST_F(MainFrameFocusTest, TheKeysReturnToTheActiveViewWhenADialogCloses) {
+  Start();
+  CListView* quotes = Open(ID_QUOTES);
+  ASSERT_NE(quotes, nullptr);
+  const struct {
+    const char* name;
+    std::function<void()> open;  // returns once the dialog has closed
+    std::function<void(wxDialog*)> close;
+  } cases[] = {
+      {"all instruments, Escape", [&] { Click(BarButton(IDC_CAPTION_CHOOSE)); },
+       [](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); }},
+      {"all instruments, Cancel", [&] { Click(BarButton(IDC_CAPTION_CHOOSE)); },
+       [](wxDialog* dialog) { Click(dialog->FindWindow(wxID_CANCEL)); }},
+      {"all instruments, OK", [&] { Click(BarButton(IDC_CAPTION_CHOOSE)); },
+       [](wxDialog* dialog) { Click(dialog->FindWindow(wxID_OK)); }},
+      {"settings, Escape", [&] { Command(ID_FILE_SETTINGS); },
+       [](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); }},
+      {"about, OK", [&] { Command(ID_APP_ABOUT); }, [](wxDialog* dialog) { Click(dialog->FindWindow(wxID_OK)); }},
+  };
+  for (const auto& c : cases) {
+    bool closing = false;
+    CModalScript script([&](wxDialog* dialog) {
+      // Once, after the dialog has had the time to take the keys.
+      if (closing || !dialog->IsShownOnScreen()) return false;
+      closing = true;
+      KvTest::PumpFor(100);
+      c.close(dialog);
+      return true;
+    });
+    c.open();
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return closing && Platform::CModalDialogStack::Get()->Dialogs().empty(); },
+                                  KvTest::kHungMs))
+        << c.name;
+    ExpectKeysIn(quotes, c.name);
+  }
+}
+
+// A view brought forward by the caption bar's buttons or a menu command takes the keys.
+TEST_F(MainFrameFocusTest, TheKeysGoToTheViewActivatedByTheCaptionBarOrAMenuCommand) {
+  Start();
+  CListView* quotes = Open(ID_QUOTES);
+  CListView* portfolio = Open(ID_PORTFOLIO);
+  CListView* orders = Open(ID_ORDERS);
+  ASSERT_TRUE(quotes != nullptr && portfolio != nullptr && orders != nullptr);
+  ExpectKeysIn(orders, "opened by its command");
+  Click(BarButton(IDC_CAPTION_PREVIOUS));
+  ExpectKeysIn(portfolio, "<");
+  Click(BarButton(IDC_CAPTION_NEXT));
+  ExpectKeysIn(orders, ">");
+  Command(ID_QUOTES);
+  ExpectKeysIn(quotes, "brought forward by its command");
+  Click(BarButton(IDC_CAPTION_CLOSE));
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return Manager()->FindByCommand(ID_QUOTES) == nullptr; }, KvTest::kHungMs));
+  ExpectKeysIn(portfolio, "x");
 }
 
 }  // namespace

@@ -332,8 +332,9 @@ TEST_F(TableViewWxTest, AnActionChosenAfterItsRowsTableWasMadeAgainAtItsAddressR
 }
 
 // Up, Down, Page Up, Page Down, Home and End walk the rows: the selection
-// moves, one row at a time stays selected and in view.
-TEST_F(TableViewWxTest, TheKeysWalkTheRows) {
+// moves, one row at a time stays selected and in view. Enter leaves the
+// selected row where it is, and the keys walk on from it.
+TEST_F(TableViewWxTest, TheKeysWalkTheRowsAndEnterKeepsTheRow) {
   CDataListGrid& grid = OpenQuotes();
   // A short window, so that a page is less than the rows.
   m_view->GetGrid()->SetSize(480, grid.GetColLabelSize() + 4 * grid.GetDefaultRowSize());
@@ -348,7 +349,8 @@ TEST_F(TableViewWxTest, TheKeysWalkTheRows) {
     int key;
     int row;
   } steps[] = {{WXK_DOWN, 0},          {WXK_DOWN, 1},      {WXK_DOWN, 2},
-               {WXK_UP, 1},            {WXK_END, count - 1}, {WXK_DOWN, count - 1},
+               {WXK_RETURN, 2},        {WXK_UP, 1},        {WXK_NUMPAD_ENTER, 1},
+               {WXK_DOWN, 2},          {WXK_END, count - 1}, {WXK_DOWN, count - 1},
                {WXK_PAGEUP, count - page}, {WXK_HOME, 0}, {WXK_UP, 0},
                {WXK_PAGEDOWN, page - 1}};
   for (const auto& step : steps) {
