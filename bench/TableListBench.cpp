@@ -44,7 +44,8 @@ class CCountingSink : public IListSink {
   void InvalidateAll() override { ++invalidated; }
   void SetRedraw(bool) override {}
   void EnsureVisible(int32_t) override {}
-  void SelectRow(int32_t) override {}
+  void SelectRow(int32_t row) override { selected = row; }
+  int32_t GetSelectedRow() const override { return selected; }
   void SetColumns(const std::vector<CListColumn>& value) override { columns = static_cast<int32_t>(value.size()); }
   void SetHeaderImage(int32_t, int32_t) override {}
   int32_t GetAverageCharWidth() const override { return 6; }
@@ -54,6 +55,7 @@ class CCountingSink : public IListSink {
   static constexpr int32_t kPage = 20;
   uint32_t count = 0;
   int32_t top = 0;
+  int32_t selected = -1;
   int32_t columns = 0;
   uint64_t invalidated = 0;
 };
