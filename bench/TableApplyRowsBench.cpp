@@ -29,11 +29,23 @@
 // Every heap allocation of the program passes here and is counted.
 std::atomic<uint64_t> g_allocations{0};
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's allocator owns malloc and free: a malloc of our own would hand
+// its free blocks it never made. Its hook sees every allocation instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+namespace {
+const int g_hooked = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, size_t) { g_allocations.fetch_add(1, std::memory_order_relaxed); },
+    [](const volatile void*) {});
+}  // namespace
+#else
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* malloc(size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return __libc_malloc(size);
 }
+#endif
 
 namespace {
 

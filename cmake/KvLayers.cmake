@@ -56,6 +56,9 @@ function(kv_layer_tests layer)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${layer} kv_test_support ${ARG_DEPS}
                         GTest::gtest GTest::gmock ${ARG_MAIN})
+  if(ARG_WINDOWS)
+    target_link_libraries(${target} PRIVATE kv_wx_suppressions)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${label}

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +22,20 @@ namespace {
 using KvTest::ReadFile;
 using KvTest::WriteFile;
 
-// The script's exit status for the folder and port.
-int DemoConfig(const KvTest::CTempModuleDirectory& directory, const std::string& port) {
-  const std::string command =
-      std::string("'") + KV_SCRIPTS_DIR + "/demo-config' '" + directory.Path().string() + "' " + port;
+// The script's exit status for the folder and port, run with the environment
+// given (NAME='value' ...) and, when asked, its error output.
+int DemoConfig(const KvTest::CTempModuleDirectory& directory, const std::string& port,
+               const std::string& environment = "", std::string* errors = nullptr) {
+  std::string command = environment + " '" + KV_SCRIPTS_DIR + "/demo-config' '" + directory.Path().string() +
+                        "' " + port;
+  const std::filesystem::path errorFile = directory.Path().parent_path() /
+                                          (directory.Path().filename().string() + ".stderr");
+  if (errors != nullptr) command += " 2>'" + errorFile.string() + "'";
   const int status = std::system(command.c_str());
+  if (errors != nullptr) {
+    *errors = ReadFile(errorFile);
+    std::filesystem::remove(errorFile);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -219,5 +230,52 @@ TEST(DemoConfig, NewPortKeepsTheSettingsFilesMode) {
     EXPECT_EQ(Mode(directory.File("zid_config.xml")), mode) << static_cast<int>(mode);
     CProgramConfig config;
     EXPECT_EQ(config.GetConnection().m_port, 40010) << static_cast<int>(mode);
+  }
+}
+
+// Only the parser's verdict sets the settings aside. When the check itself
+// fails (no XML module, the interpreter killed, memory running out inside the
+// parser) the file stays as it is, the script says why and fails, so that
+// the demo does not start on settings it changed.
+TEST(DemoConfig, SettingsStayWhenTheirCheckFails) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // beside the fake tools: path, text
+    std::string environment;                                  // $tools stands for their folder
+  };
+  const std::string hiddenXml = "PYTHONPATH='$tools'";
+  const Case cases[] = {
+      {"an xml package without its parsers", {{"xml/__init__.py", ""}}, hiddenXml},
+      {"the xml package refusing to load", {{"xml/__init__.py", "raise ImportError('hidden')\n"}}, hiddenXml},
+      {"memory running out inside the parser",
+       {{"xml/__init__.py", ""},
+        {"xml/parsers/__init__.py", ""},
+        {"xml/parsers/expat.py",
+         "class ExpatError(Exception):\n    pass\n"
+         "class Parser:\n    def Parse(self, data, final):\n        raise MemoryError()\n"
+         "def ParserCreate(encoding=None):\n    return Parser()\n"}},
+       hiddenXml},
+      {"the interpreter killed", {{"python3", "#!/bin/sh\nkill -KILL $$\n"}}, "PATH=\"$tools:$PATH\""},
+  };
+  for (const Case& c : cases) {
+    KvTest::CTempModuleDirectory directory;
+    const std::filesystem::path tools = directory.File("tools");
+    for (const auto& [name, text] : c.files) {
+      std::filesystem::create_directories((tools / name).parent_path());
+      WriteFile(tools / name, text);
+      std::filesystem::permissions(tools / name, std::filesystem::perms::owner_all);
+    }
+    std::string environment = c.environment;
+    environment.replace(environment.find("$tools"), 6, tools.string());
+    const auto settings = directory.File("zid_config.xml");
+    const std::string bytes = SettingsAtPortOne("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n", "\xC8");
+    WriteFile(settings, bytes);
+    ASSERT_TRUE(TerminalReads(settings)) << c.what;
+
+    std::string errors;
+    EXPECT_NE(DemoConfig(directory, "40011", environment, &errors), 0) << c.what;
+    EXPECT_EQ(ReadFile(settings), bytes) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(directory.File("zid_config.xml.bad"))) << c.what;
+    EXPECT_NE(errors.find(settings.string() + " is left as it is"), std::string::npos) << c.what << ": " << errors;
   }
 }
