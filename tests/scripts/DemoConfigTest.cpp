@@ -279,3 +279,19 @@ TEST(DemoConfig, SettingsStayWhenTheirCheckFails) {
     EXPECT_NE(errors.find(settings.string() + " is left as it is"), std::string::npos) << c.what << ": " << errors;
   }
 }
+
+// The check reads the settings with the interpreter's own XML modules: a
+// folder named "xml" where the demo is started must not stand in for them.
+TEST(DemoConfig, AnXmlFolderInTheWorkingDirectoryDoesNotDecide) {
+  KvTest::CTempModuleDirectory directory;
+  const std::filesystem::path start = directory.File("start");
+  std::filesystem::create_directories(start / "xml");
+  WriteFile(start / "xml" / "__init__.py", "raise ImportError('not the library')\n");
+  const auto settings = directory.File("zid_config.xml");
+  WriteFile(settings, SettingsAtPortOne("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n", "\xC8"));
+
+  std::string errors;
+  EXPECT_EQ(DemoConfig(directory, "40011", "cd '" + start.string() + "' &&", &errors), 0) << errors;
+  EXPECT_NE(ReadFile(settings).find("40011"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(directory.File("zid_config.xml.bad")));
+}
