@@ -298,6 +298,15 @@ bool CChartViewModel::GetScrollInfo(ScrollInfo& info) const {
 }
 
 void CChartViewModel::OnHScroll(int code, int track) {
+  if (code == SB_ENDSCROLL) {
+    // Every move of the bar ends so, the wheel's too, whose thumb move comes
+    // with no release: the bar shows the chart's window again.
+    if (m_thumbTracking) {
+      m_thumbTracking = false;
+      Repaint();
+    }
+    return;
+  }
   if (!m_chart) return;
   int total = 0;
   int visible = 0;

@@ -63,7 +63,7 @@ class CChartViewModel {
   // False while the thumb is dragged (the scroll bar keeps its own).
   bool GetScrollInfo(ScrollInfo& info) const;
   // A scroll code (platform/ScrollCodes.h); `track` is the thumb's position
-  // for the thumb codes.
+  // for the thumb codes. SB_ENDSCROLL ends a thumb drag as its release does.
   void OnHScroll(int code, int track);
 
   CChartCtrl* GetChart() const { return m_chart.get(); }

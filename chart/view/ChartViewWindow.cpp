@@ -59,6 +59,8 @@ void CChartViewWindow::Build() {
   m_scrollBar->Bind(wxEVT_SCROLL_THUMBTRACK, &CChartViewWindow::OnScroll, this);
   m_scrollBar->Bind(wxEVT_SCROLL_THUMBRELEASE, &CChartViewWindow::OnScroll, this);
   m_scrollBar->Bind(wxEVT_SCROLL_BOTTOM, &CChartViewWindow::OnScroll, this);
+  // The end of every move, a thumb move without a release (the wheel) too.
+  m_scrollBar->Bind(wxEVT_SCROLL_CHANGED, &CChartViewWindow::OnScroll, this);
   Bind(wxEVT_BUTTON, &CChartViewWindow::OnZoom, this, kZoomOutId, kShowAllId);
 }
 

@@ -261,6 +261,15 @@ TEST(ChartViewModel, ScrollBarMovesTheWindowEnd) {
   EXPECT_FALSE(f.model->GetScrollInfo(info));  // the thumb is being dragged
   f.model->OnHScroll(SB_THUMBPOSITION, 100);
   EXPECT_TRUE(f.model->GetScrollInfo(info));
+  // A thumb move with no release (the wheel) ends with SB_ENDSCROLL, which
+  // leaves the window where the thumb put it.
+  f.model->OnHScroll(SB_THUMBTRACK, 200);
+  const int invalidations = f.host.invalidations;
+  f.model->OnHScroll(SB_ENDSCROLL, 0);
+  ASSERT_TRUE(f.model->GetScrollInfo(info));
+  EXPECT_EQ(info.position, 200);
+  EXPECT_EQ(chart.GetTimeAxis().GetEnd(), 799);
+  EXPECT_GT(f.host.invalidations, invalidations);  // the paint puts the bar back over the chart
 }
 
 TEST(ChartViewModel, RefreshAsksForTheRestOfTodayAndSetsMarkerDecimals) {

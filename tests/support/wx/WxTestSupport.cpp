@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -75,26 +76,38 @@ void PressKey(wxWindow& window, int code) {
   window.ProcessWindowEvent(event);
 }
 
+namespace {
+
+// Moves the thumb as GTK does before wx reports it, then sends the events.
+void MoveAndReport(wxScrollBar& bar, int position, std::initializer_list<wxEventType> types) {
+  const int last = std::max(0, bar.GetRange() - bar.GetThumbSize());
+  position = std::clamp(position, 0, last);
+  bar.SetThumbPosition(position);
+  const int orientation = bar.IsVertical() ? wxVERTICAL : wxHORIZONTAL;
+  for (wxEventType type : types) {
+    wxScrollEvent event(type, bar.GetId(), position, orientation);
+    event.SetEventObject(&bar);
+    bar.HandleWindowEvent(event);
+  }
+}
+
+}  // namespace
+
 void SendScroll(wxScrollBar& bar, wxEventType type, int thumb) {
   const int current = bar.GetThumbPosition();
-  const int last = std::max(0, bar.GetRange() - bar.GetThumbSize());
   int position = thumb;
   if (type == wxEVT_SCROLL_LINEUP) position = current - 1;
   else if (type == wxEVT_SCROLL_LINEDOWN) position = current + 1;
   else if (type == wxEVT_SCROLL_PAGEUP) position = current - bar.GetPageSize();
   else if (type == wxEVT_SCROLL_PAGEDOWN) position = current + bar.GetPageSize();
   else if (type == wxEVT_SCROLL_TOP) position = 0;
-  else if (type == wxEVT_SCROLL_BOTTOM) position = last;
-  position = std::clamp(position, 0, last);
-  bar.SetThumbPosition(position);
-  const int orientation = bar.IsVertical() ? wxVERTICAL : wxHORIZONTAL;
-  wxScrollEvent request(type, bar.GetId(), position, orientation);
-  request.SetEventObject(&bar);
-  bar.HandleWindowEvent(request);
-  if (type == wxEVT_SCROLL_THUMBTRACK) return;
-  wxScrollEvent changed(wxEVT_SCROLL_CHANGED, bar.GetId(), position, orientation);
-  changed.SetEventObject(&bar);
-  bar.HandleWindowEvent(changed);
+  else if (type == wxEVT_SCROLL_BOTTOM) position = bar.GetRange();
+  if (type == wxEVT_SCROLL_THUMBTRACK) MoveAndReport(bar, position, {type});
+  else MoveAndReport(bar, position, {type, wxEVT_SCROLL_CHANGED});
+}
+
+void SendWheelScroll(wxScrollBar& bar, int thumb) {
+  MoveAndReport(bar, thumb, {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_CHANGED});
 }
 
 void DestroyAllTopLevels() {

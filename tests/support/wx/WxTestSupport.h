@@ -42,6 +42,10 @@ void PressKey(wxWindow& window, int code);
 // line, a page, to an end, or to `thumb` for the thumb's own events), the
 // request, then the change unless the thumb is still being dragged.
 void SendScroll(wxScrollBar& bar, wxEventType type, int thumb = 0);
+// The wheel over a scroll bar (any move of neither a line nor a page with no
+// button held), as wxGTK reports it: the thumb moved to `thumb`, a
+// THUMBTRACK with no THUMBRELEASE after it, then the change.
+void SendWheelScroll(wxScrollBar& bar, int thumb);
 
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();

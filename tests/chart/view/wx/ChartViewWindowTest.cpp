@@ -152,3 +152,26 @@ TEST(ChartViewWindow, ScrollBarRequestsMoveTheChart) {
     EXPECT_EQ(chart.GetTimeAxis().GetVisible(), 600) << i;
   }
 }
+
+// The wheel over the scroll bar moves the thumb with no release after it:
+// the chart follows the thumb, and the bar goes on showing the chart's
+// window (here after a zoom) as it does after a drag.
+TEST(ChartViewWindow, TheBarFollowsTheChartAfterTheWheelMovedIt) {
+  ViewWindowFixture f;
+  f.Morning(60);
+  CChartCtrl& chart = *f.view->GetModel().GetChart();
+  const int total = chart.GetTimeAxis().GetTotal();
+  chart.SetVisibleRange(600, total);
+  wxScrollBar& bar = *f.view->GetScrollBar();
+  f.view->GetChartWindow()->Refresh();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return bar.GetThumbSize() == 600; }, KvTest::kHungMs));
+
+  KvTest::SendWheelScroll(bar, total - 606);
+  EXPECT_EQ(chart.GetTimeAxis().GetEnd(), total - 7);
+  KvTest::PressButton(*f.view, CChartViewWindow::kZoomInId);
+  const int visible = chart.GetTimeAxis().GetVisible();
+  ASSERT_LT(visible, 600);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return bar.GetThumbSize() == visible; }, KvTest::kHungMs))
+      << "the thumb stayed " << bar.GetThumbSize() << " wide";
+  EXPECT_EQ(bar.GetThumbPosition(), total - 7 - visible + 1);
+}
