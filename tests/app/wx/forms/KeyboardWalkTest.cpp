@@ -1,7 +1,8 @@
 // Tab and Shift+Tab pressed as keys, through wx's and GTK's own handling, in
 // every dialog, every settings page and the order form: the focus visits
 // every control that takes it, a form's in its template's order, wraps round
-// inside the window and is never lost.
+// inside the window and is never lost; where a form scrolls, each control
+// the focus reaches comes wholly into view.
 
 #include "app/forms/KeyboardWalk.h"
 
