@@ -120,6 +120,7 @@ CFileOpenDlg::CFileOpenDlg(wxWindow* parent)
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CFileOpenDlg::OnFileClick, this);
   m_list->Bind(wxEVT_LIST_COL_CLICK, &CFileOpenDlg::OnHeaderClick, this);
   m_toolBar->Bind(wxEVT_TOOL, &CFileOpenDlg::OnTool, this);
+  Bind(wxEVT_CHAR_HOOK, &CFileOpenDlg::OnKey, this);
   m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &CFileOpenDlg::OnSash, this);
   m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
@@ -273,6 +274,29 @@ void CFileOpenDlg::OnTool(wxCommandEvent& event) {
       case ID_FILEOPEN_FILES: SetLayout(kFilesOnly); break;
       default: break;
     }
+  });
+}
+
+void CFileOpenDlg::OnKey(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
+    event.Skip();
+    return;
+  }
+  RunGuarded(this, [&] {
+    // OK is a tool, out of Tab's reach: Enter on the chosen file takes OK's
+    // own path, and only while OK may be pressed.
+    wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (from == nullptr || from == this) from = wxWindow::FindFocus();
+    const bool inList = from != nullptr && (from == m_list || m_list->IsDescendant(from));
+    const int ok = Platform::ToWxId(ID_FILEOPEN_OK);
+    if (!inList || !m_toolBar->GetToolEnabled(ok)) {
+      event.Skip();
+      return;
+    }
+    wxCommandEvent press(wxEVT_TOOL, ok);
+    press.SetEventObject(m_toolBar);
+    m_toolBar->ProcessWindowEvent(press);
   });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The program's own file chooser: the folders as a tree from the root, the
 // chosen folder's files as a list with name, size and date, a toolbar with OK,
-// Cancel and the three pane layouts, and a splitter between the panes. After
-// OK the caller joins the folder path and the file name.
+// Cancel and the three pane layouts, and a splitter between the panes. Enter
+// on a file chosen in the list is OK. After OK the caller joins the folder
+// path and the file name.
 
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ class CFileOpenDlg : public CDialogBase {
   void OnFileClick(wxListEvent& event);
   void OnHeaderClick(wxListEvent& event);
   void OnTool(wxCommandEvent& event);
+  void OnKey(wxKeyEvent& event);
   void OnSash(wxSplitterEvent& event);
 
   FileOpen::CFileOpenState m_state;

@@ -84,7 +84,17 @@ void WalkWithTab(wxWindow& root) {
       // track of the focus (a drop list's inner button).
       wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
       if (from == nullptr || from == &root) from = wxWindow::FindFocus();
-      if (wxWindow* to = Next(root, from, !event.ShiftDown())) to->SetFocusFromKbd();
+      wxWindow* to = Next(root, from, !event.ShiftDown());
+      if (to == nullptr) return;
+      to->SetFocusFromKbd();
+      // wx is not told of the focus in every control (a drop list's goes to
+      // its inner button), so the walk itself brings the control into view.
+      for (wxWindow* parent = to->GetParent(); parent != nullptr && !parent->IsTopLevel();
+           parent = parent->GetParent())
+        if (auto* form = dynamic_cast<CScrollingForm*>(parent)) {
+          form->ShowControl(*to);
+          break;
+        }
     });
   });
 }

@@ -17,6 +17,10 @@ class CLandscapeScroll {
   int OnVScroll(int code, int thumbPosition, int overflow);
   // The form's height changed: keeps the same position over the new overflow.
   int OnOverflowChange(int overflow);
+  // Scrolls just far enough that the form's rows from `top` to `bottom`
+  // (exclusive) lie within the `height` that shows; of rows taller than that,
+  // their top. Returns how far the controls must move down, as OnVScroll.
+  int Show(int top, int bottom, int height, int overflow);
 
   bool IsOn() const { return m_on; }
   int GetPosition() const { return m_position; }

@@ -48,6 +48,8 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
 
   Bind(wxEVT_SIZE, &CScrollingForm::OnSize, this);
   m_viewport->Bind(wxEVT_SIZE, &CScrollingForm::OnViewportSize, this);
+  // The focus, by the keys or a click, brings its control into view.
+  m_form->Bind(wxEVT_CHILD_FOCUS, &CScrollingForm::OnChildFocus, this);
   m_scrollBar->Bind(wxEVT_SCROLL_TOP, &CScrollingForm::OnScroll, this);
   m_scrollBar->Bind(wxEVT_SCROLL_BOTTOM, &CScrollingForm::OnScroll, this);
   m_scrollBar->Bind(wxEVT_SCROLL_LINEUP, &CScrollingForm::OnScroll, this);
@@ -160,6 +162,26 @@ void CScrollingForm::OnVScroll(int code, int thumbPosition) {
   UpdateScrollBar();
 }
 
+void CScrollingForm::ShowControl(wxWindow& window) {
+  // The outermost control holding the window on the form: a list, not the
+  // window of its rows; a field, not the splitter it lies in.
+  wxWindow* control = &window;
+  for (wxWindow* inner = &window; inner != m_form; inner = inner->GetParent()) {
+    if (inner == nullptr || inner->IsTopLevel()) return;
+    if (inner->IsKindOf(wxCLASSINFO(wxControl))) control = inner;
+  }
+  // From the places wx gave the windows: the screen shows a move only once
+  // GTK has laid them out again.
+  wxRect rect(control->GetPosition(), control->GetSize());
+  for (wxWindow* parent = control->GetParent(); parent != m_form; parent = parent->GetParent())
+    rect.Offset(parent->GetPosition());
+  const int moved =
+      m_scroll.Show(rect.y, rect.GetBottom() + 1, m_viewport->GetClientSize().GetHeight(), Overflow());
+  if (moved == 0) return;
+  ScrollChildren(0, moved);
+  UpdateScrollBar();
+}
+
 void CScrollingForm::ScrollChildren(int dx, int dy) {
   // Every control lies on the form: moving the form moves them all, each
   // keeping its size and its place in the z-order.
@@ -201,6 +223,14 @@ void CScrollingForm::OnViewportSize(wxSizeEvent& event) {
 void CScrollingForm::OnScroll(wxScrollEvent& event) {
   const int code = Platform::ScrollCodeOf(event.GetEventType());
   RunGuarded(this, [&] { OnVScroll(code, event.GetPosition()); });
+}
+
+void CScrollingForm::OnChildFocus(wxChildFocusEvent& event) {
+  // The panels above keep track of their last focus from the same event.
+  event.Skip();
+  RunGuarded(this, [&] {
+    if (wxWindow* window = event.GetWindow()) ShowControl(*window);
+  });
 }
 
 bool CScrollingForm::RelayoutFromTemplate(int templateId) {

@@ -49,6 +49,9 @@ class CScrollingForm : public wxPanel {
   // A view that fills the workspace scrolls in portrait too when its form is
   // taller than the screen: its last row (the send button) must be reachable.
   void SetScrollInPortrait(bool on);
+  // Scrolls just enough that the control (or the control holding the window)
+  // lies wholly in view, its top first when it is taller than the view.
+  void ShowControl(wxWindow& window);
   // Moves every control of the form by the vector.
   void ScrollChildren(int dx, int dy);
   // Re-arranges the controls as another template of the same controls places
@@ -82,6 +85,7 @@ class CScrollingForm : public wxPanel {
   void OnSize(wxSizeEvent& event);
   void OnViewportSize(wxSizeEvent& event);
   void OnScroll(wxScrollEvent& event);
+  void OnChildFocus(wxChildFocusEvent& event);
 
   const CDialogTemplate* m_template;
   wxPanel* m_viewport;

@@ -63,3 +63,43 @@ TEST(LandscapeScroll, ANewOverflowKeepsThePosition) {
   EXPECT_EQ(scroll.GetOffset(), 150);
   EXPECT_EQ(scroll.OnOverflowChange(0), 150);  // everything fits: back in place
 }
+
+// A control that gets the focus is scrolled just into view: from above or
+// below, the form moves no further than it must; of one taller than the view,
+// its top shows. With 700 pixels over 100 positions the offsets come in steps
+// of 7, and a step that would cut the top keeps the top instead.
+struct ShowCase { int overflow; int from; int top; int bottom; int position; int offset; };
+const ShowCase kShows[] = {
+    {200, 0, 10, 50, 0, 0},        // in view already
+    {200, 0, 150, 181, 41, 82},    // below: its bottom at the view's
+    {200, 50, 61, 80, 30, 60},     // above: its top at the view's
+    {200, 50, 100, 200, 50, 100},  // exactly the view
+    {200, 0, 120, 260, 60, 120},   // taller than the view: its top
+    {200, 0, 280, 300, 100, 200},  // the form's last row
+    {700, 0, 100, 198, 14, 98},
+    {700, 0, 100, 199, 14, 98},
+};
+
+TEST(LandscapeScroll, ShowMovesJustEnoughForTheRowsToShow) {
+  const int height = 100;
+  for (const auto& c : kShows) {
+    CLandscapeScroll scroll;
+    scroll.OnOrientation(true);
+    scroll.OnVScroll(SB_THUMBTRACK, c.from, c.overflow);
+    const int before = scroll.GetOffset();
+    const int moved = scroll.Show(c.top, c.bottom, height, c.overflow);
+    EXPECT_EQ(scroll.GetPosition(), c.position) << c.top << ".." << c.bottom;
+    EXPECT_EQ(scroll.GetOffset(), c.offset) << c.top << ".." << c.bottom;
+    EXPECT_EQ(moved, before - c.offset) << c.top << ".." << c.bottom;
+  }
+}
+
+TEST(LandscapeScroll, ShowLeavesAFormThatDoesNotScroll) {
+  CLandscapeScroll off;
+  EXPECT_EQ(off.Show(150, 180, 100, 200), 0);
+  EXPECT_EQ(off.GetOffset(), 0);
+  CLandscapeScroll fits;
+  fits.OnOrientation(true);
+  EXPECT_EQ(fits.Show(150, 180, 100, 0), 0);
+  EXPECT_EQ(fits.GetPosition(), 0);
+}

@@ -3,11 +3,13 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 
 #include "app/res/Resource.h"
 #include "platform/Utf8.h"
 #include "platform/wx/WxIds.h"
 #include "tests/support/TempModuleDirectory.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -91,6 +93,55 @@ TEST_F(FileOpenDlgTest, OkStaysOffUntilAFileIsChosenAndEndsWithFolderAndName) {
   EXPECT_EQ(result, wxID_OK);
   EXPECT_FALSE(m_dialog->GetFileName().empty());
   EXPECT_TRUE(std::filesystem::exists(Platform::WideToUtf8(m_dialog->GetFolderPath() + m_dialog->GetFileName())));
+}
+
+// OK and Cancel are tools, out of Tab's reach: Enter on a file chosen in the
+// list is OK and does nothing while none is chosen; Escape cancels.
+TEST_F(FileOpenDlgTest, EnterOnAChosenFileIsOkAndEscapeCancels) {
+  m_dialog->GetTree()->SelectItem(Find(m_dir.Path() / "keys"));
+  m_dialog->Hide();
+  wxListCtrl* list = m_dialog->GetList();
+  auto chosen = [&] { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); };
+  // The keys go where GTK has put the focus: wait until the list's rows have it.
+  bool focused = false;
+  for (wxWindow* rows : list->GetChildren())
+    rows->Bind(wxEVT_SET_FOCUS, [&](wxFocusEvent& event) {
+      focused = true;
+      event.Skip();
+    });
+  // Enter seen by the dialog, before its own handling of it.
+  int enters = 0;
+  m_dialog->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_RETURN) ++enters;
+    event.Skip();
+  });
+  const struct {
+    int key;
+    int result;
+  } cases[] = {{WXK_RETURN, wxID_OK}, {WXK_ESCAPE, wxID_CANCEL}};
+  for (const auto& c : cases) {
+    wxUIActionSimulator keys;
+    focused = false;
+    const int result = KvTest::RunModal(
+        *m_dialog,
+        [&] {
+          m_dialog->Raise();
+          list->SetFocus();
+          ASSERT_TRUE(KvTest::PumpUntil([&] { return focused; }, KvTest::kHungMs));
+          if (chosen() < 0) {
+            keys.Char(WXK_RETURN);
+            ASSERT_TRUE(KvTest::PumpUntil([&] { return enters == 1; }, KvTest::kHungMs));
+            KvTest::PumpFor(KvTest::kMustNotHappenMs);
+            EXPECT_TRUE(m_dialog->IsModal()) << "Enter with no file chosen ended the dialog";
+            keys.Char(WXK_DOWN);
+            ASSERT_TRUE(KvTest::PumpUntil([&] { return chosen() >= 0 && OkEnabled(); }, KvTest::kHungMs));
+          }
+          keys.Char(c.key);
+        },
+        KvTest::kHungMs);
+    EXPECT_EQ(result, c.result) << c.key;
+  }
+  EXPECT_EQ(m_dialog->GetFileName(), list->GetItemText(chosen()).ToStdWstring());
 }
 
 TEST_F(FileOpenDlgTest, LayoutsShowOnePaneOrBothAndRefillTheListAfterFoldersOnly) {

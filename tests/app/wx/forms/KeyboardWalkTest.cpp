@@ -1,7 +1,8 @@
 // Tab and Shift+Tab pressed as keys, through wx's and GTK's own handling, in
 // every dialog, every settings page and the order form: the focus visits
 // every control that takes it, a form's in its template's order, wraps round
-// inside the window and is never lost.
+// inside the window and is never lost; where a form scrolls, each control
+// the focus reaches comes wholly into view.
 
 #include "app/forms/KeyboardWalk.h"
 
@@ -65,8 +66,11 @@ std::string Name(const wxWindow* window) { return window == nullptr ? "nothing" 
 // enabled and taking the focus from the keyboard (not the parts a control is
 // made of).
 void Reachable(wxWindow& window, std::set<wxWindow*>& found) {
+  auto* form = dynamic_cast<CScrollingForm*>(&window);
   for (wxWindow* child : window.GetChildren()) {
     if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+    // The form's own scroll bar follows the focus; it is not one of its fields.
+    if (form != nullptr && child == form->GetScrollBar()) continue;
     if (child->IsKindOf(wxCLASSINFO(wxControl))) {
       if (child->CanAcceptFocusFromKeyboard()) found.insert(child);
       if (!child->IsKindOf(wxCLASSINFO(wxBookCtrlBase))) continue;
@@ -94,26 +98,70 @@ int TemplateIndex(wxWindow* control) {
   return -1;
 }
 
+// The form the control lies on, or null.
+CScrollingForm* FormOf(wxWindow* control) {
+  for (wxWindow* parent = control->GetParent(); parent != nullptr; parent = parent->GetParent())
+    if (auto* form = dynamic_cast<CScrollingForm*>(parent)) return form;
+  return nullptr;
+}
+
+// The control's place in a window holding it, as wx has placed them: the
+// screen shows a move only once GTK has laid the windows out again.
+wxRect RectIn(const wxWindow& control, const wxWindow& ancestor) {
+  wxRect rect(control.GetPosition(), control.GetSize());
+  for (const wxWindow* parent = control.GetParent(); parent != nullptr && parent != &ancestor;
+       parent = parent->GetParent())
+    rect.Offset(parent->GetPosition());
+  return rect;
+}
+
+// The control with the focus lies wholly in its form's view (one taller than
+// the view fills it from its top), and the scroll bar shows where the form is.
+void ExpectInView(wxWindow* control, const std::string& where) {
+  CScrollingForm* form = control == nullptr ? nullptr : FormOf(control);
+  if (form == nullptr) return;
+  const wxWindow& viewport = *form->GetViewport();
+  const wxRect view(wxPoint(0, 0), viewport.GetClientSize());
+  const wxRect rect = RectIn(*control, viewport);
+  if (rect.height <= view.height) {
+    EXPECT_TRUE(view.Contains(rect)) << where << Describe(*control) << " at " << rect.y << " out of a view "
+                                     << view.height << " high";
+  } else {
+    EXPECT_TRUE(rect.y >= 0 && rect.GetBottom() >= view.GetBottom()) << where << Describe(*control) << " at "
+                                                                     << rect.y;
+  }
+  if (form->GetScrollBar()->IsShown()) {
+    EXPECT_EQ(form->GetScrollBar()->GetThumbPosition(), form->GetScroll().GetPosition()) << where;
+  }
+}
+
 // Presses the key and waits for the focus to move off `from`; the stop it
-// lands on, or null when it lands on none.
-wxWindow* Press(wxUIActionSimulator& keys, int modifiers, const std::set<wxWindow*>& stops, wxWindow* from) {
+// lands on, or null when it lands on none. The stop must then be in view;
+// `scrolled` is set once a form has had to scroll for it.
+wxWindow* Press(wxUIActionSimulator& keys, int modifiers, const std::set<wxWindow*>& stops, wxWindow* from,
+                const std::string& where, bool& scrolled) {
   keys.Char(WXK_TAB, modifiers);
   KvTest::PumpUntil([&] { return Stop(stops) != nullptr && Stop(stops) != from; }, KvTest::kHungMs);
-  return Stop(stops);
+  wxWindow* to = Stop(stops);
+  ExpectInView(to, where + (modifiers == wxMOD_SHIFT ? "Shift+Tab" : "Tab") + " from " + Name(from) + ": ");
+  if (to != nullptr)
+    if (CScrollingForm* form = FormOf(to); form != nullptr && form->GetScroll().GetOffset() != 0) scrolled = true;
+  return to;
 }
 
 // Tab as many times as the window has stops, and once more, visits each stop
 // once and comes back to the first; Shift+Tab walks the same way back.
-void ExpectTabWalks(wxWindow& root, const std::string& where) {
+// `scrolled` is set when a form had to scroll on the way.
+void ExpectTabWalks(wxWindow& root, const std::string& where, bool& scrolled) {
   std::set<wxWindow*> stops;
   Reachable(root, stops);
   ASSERT_GE(stops.size(), 2u) << where;
   wxUIActionSimulator keys;
-  wxWindow* first = Press(keys, wxMOD_NONE, stops, Stop(stops));
+  wxWindow* first = Press(keys, wxMOD_NONE, stops, Stop(stops), where, scrolled);
   ASSERT_NE(first, nullptr) << where << "Tab left " << Name(wxWindow::FindFocus());
   std::vector<wxWindow*> walk = {first};
   for (size_t i = 0; i < stops.size(); ++i) {
-    wxWindow* next = Press(keys, wxMOD_NONE, stops, walk.back());
+    wxWindow* next = Press(keys, wxMOD_NONE, stops, walk.back(), where, scrolled);
     ASSERT_NE(next, nullptr) << where << "Tab from " << Name(walk.back()) << " left " << Name(wxWindow::FindFocus());
     walk.push_back(next);
   }
@@ -129,7 +177,7 @@ void ExpectTabWalks(wxWindow& root, const std::string& where) {
   }
   EXPECT_LE(backwards, 1) << where << "not in the template's order";
   for (size_t i = walk.size() - 1; i > 0; --i) {
-    wxWindow* back = Press(keys, wxMOD_SHIFT, stops, walk[i]);
+    wxWindow* back = Press(keys, wxMOD_SHIFT, stops, walk[i], where, scrolled);
     ASSERT_EQ(back, walk[i - 1]) << where << "Shift+Tab from " << Name(walk[i]) << " went to "
                                  << Name(wxWindow::FindFocus());
   }
@@ -139,54 +187,57 @@ class KeyboardWalkTest : public testing::Test {
  protected:
   void TearDown() override { KvTest::DestroyAllTopLevels(); }
 
-  void Check(wxDialog* dialog, const std::string& name) {
+  // True when its form had to scroll for a control.
+  bool Check(wxDialog* dialog, const std::string& name) {
     dialog->Show();
     dialog->Raise();
     KvTest::PumpFor(100);
-    ExpectTabWalks(*dialog, name + ": ");
+    bool scrolled = false;
+    ExpectTabWalks(*dialog, name + ": ", scrolled);
     KvTest::SaveScreenshot(dialog, "walk_" + name);
     dialog->Destroy();
     KvTest::PumpFor(20);
+    return scrolled;
   }
 
-  KvTest::CTempModuleDirectory m_directory;
-  KvTest::CScriptedMessageBoxes m_boxes;
-  CProgramConfig m_config;
-};
+  // The order form in a frame with a client area of the size, below a window
+  // that stands for its caption bar, as the workspace places it.
+  std::unique_ptr<COrderEntryView> OpenOrderForm(const wxSize& client) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    frame->SetClientSize(client);
+    frame->Show();
+    new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(80, 24));
+    const wxSize size = frame->GetClientSize();
+    auto view = std::make_unique<COrderEntryView>(m_host, nullptr);
+    view->Create(nullptr, Platform::ToHwnd(frame), RECT{0, 30, size.x, size.y});
+    KvTest::PumpFor(100);
+    return view;
+  }
 
-}  // namespace
-
-// (About shows its OK alone: nothing to walk.)
-TEST_F(KeyboardWalkTest, TabWalksEveryDialogRoundAndBack) {
-  KvTest::CFakeLoginStore store;
-  KvTest::CFakeConnectionState state;
-  CColumnsModel columns(Columns(), 1, {1, 3});
-  CFilterModel filter({{L"Активна", "12"}, {L"Исполнена", "14"}}, {"14"});
-  CSource source;
-  CInstrumentPickerModel picker(source, {}, true);
-  m_config.GetInstruments() = {{L"EQBR", {{L"SBER", L"Сбербанк"}}}};
-  const struct {
+  struct DialogCase {
     const char* name;
     std::function<wxDialog*()> make;
-  } dialogs[] = {
-      {"login", [&] { return new CConnectionDlg(nullptr, &store); }},
-      {"file_open", [] { return new CFileOpenDlg(nullptr); }},
-      {"columns", [&] { return new CColumnsDlg(nullptr, columns); }},
-      {"filter", [&] { return new CFilterDlg(nullptr, filter); }},
-      {"picker", [&] { return new CInstrumentPickerDlg(nullptr, picker); }},
-      {"instruments", [&] { return new CInstrumentsDlg(nullptr, source, m_config); }},
   };
-  for (const auto& dialog : dialogs) Check(dialog.make(), dialog.name);
-}
+  std::vector<DialogCase> Dialogs() {
+    m_config.GetInstruments() = {{L"EQBR", {{L"SBER", L"Сбербанк"}}}};
+    return {
+        {"login", [this] { return new CConnectionDlg(nullptr, &m_store); }},
+        {"file_open", [] { return new CFileOpenDlg(nullptr); }},
+        {"columns", [this] { return new CColumnsDlg(nullptr, m_columns); }},
+        {"filter", [this] { return new CFilterDlg(nullptr, m_filter); }},
+        {"picker", [this] { return new CInstrumentPickerDlg(nullptr, m_picker); }},
+        {"instruments", [this] { return new CInstrumentsDlg(nullptr, m_source, m_config); }},
+    };
+  }
 
-TEST_F(KeyboardWalkTest, TabWalksEverySettingsPageWithEachProxyAndSecurityType) {
-  const struct {
+  struct PageCase {
     const char* name;
     int page;
     int32_t proxy;
     int32_t auth;
     int32_t security;
-  } pages[] = {
+  };
+  static constexpr PageCase kPages[] = {
       {"connection", 0, 0, 0, 0},
       {"proxy_none", 1, 0, 0, 0},
       {"proxy_socks4", 1, 1, 0, 0},
@@ -197,28 +248,67 @@ TEST_F(KeyboardWalkTest, TabWalksEverySettingsPageWithEachProxyAndSecurityType) 
       {"security_store", 2, 0, 0, kSecurityStore},
       {"general", 3, 0, 0, 0},
   };
-  for (const auto& page : pages) {
+  wxDialog* Settings(const PageCase& page) {
     m_config.GetProxy().m_type = page.proxy;
     m_config.GetProxy().m_auth = page.auth;
     m_config.GetSecurity().m_type = page.security;
-    Check(new CSettingsDlg(nullptr, m_config, page.page), std::string("settings_") + page.name);
+    return new CSettingsDlg(nullptr, m_config, page.page);
   }
+
+  KvTest::CTempModuleDirectory m_directory;
+  KvTest::CScriptedMessageBoxes m_boxes;
+  CProgramConfig m_config;
+  KvTest::CFakeLoginStore m_store;
+  CColumnsModel m_columns{Columns(), 1, {1, 3}};
+  CFilterModel m_filter{{{L"Активна", "12"}, {L"Исполнена", "14"}}, {"14"}};
+  CSource m_source;
+  CInstrumentPickerModel m_picker{m_source, {}, true};
+  KvTest::CFakeOrderEntryHost m_host;
+};
+
+}  // namespace
+
+// (About shows its OK alone: nothing to walk.)
+TEST_F(KeyboardWalkTest, TabWalksEveryDialogRoundAndBack) {
+  for (const auto& dialog : Dialogs()) Check(dialog.make(), dialog.name);
 }
+
+TEST_F(KeyboardWalkTest, TabWalksEverySettingsPageWithEachProxyAndSecurityType) {
+  for (const auto& page : kPages) Check(Settings(page), std::string("settings_") + page.name);
+}
+
+// On a handheld's screen and a phone's, turned on their sides, the forms
+// taller than the screen scroll: Tab and Shift+Tab bring each control they
+// reach wholly into view, and the scroll bar follows.
+class KeyboardWalkOnDisplay : public KeyboardWalkTest, public testing::WithParamInterface<KvTest::DisplayCase> {
+ protected:
+  KvTest::CStandInDisplay m_standIn{GetParam().area};
+};
+
+TEST_P(KeyboardWalkOnDisplay, TabBringsEachControlIntoViewWhereTheFormScrolls) {
+  const std::string display = GetParam().name;
+  bool scrolled = false;
+  for (const auto& dialog : Dialogs())
+    scrolled = Check(dialog.make(), std::string(dialog.name) + "_" + display) || scrolled;
+  for (const auto& page : kPages)
+    scrolled = Check(Settings(page), std::string("settings_") + page.name + "_" + display) || scrolled;
+  // Else the display fits every form and nothing here was tried.
+  EXPECT_TRUE(scrolled) << display;
+}
+
+const KvTest::DisplayCase kTurnedDisplays[] = {{"320x240", wxRect(0, 0, 320, 240)},
+                                               {"640x360", wxRect(0, 0, 640, 360)}};
+
+INSTANTIATE_TEST_SUITE_P(Turned, KeyboardWalkOnDisplay, testing::ValuesIn(kTurnedDisplays),
+                         [](const testing::TestParamInfo<KvTest::DisplayCase>& info) {
+                           return info.param.area.width < 480 ? std::string("Handheld") : std::string("Phone");
+                         });
 
 // The order form lies in the frame, as the workspace places it.
 TEST_F(KeyboardWalkTest, TabWalksTheOrderFormInsideItAndTypesIntoTheNextField) {
-  KvTest::CFakeOrderEntryHost host;
   for (const KvTest::DisplayCase& display : {KvTest::kDisplays[0], KvTest::kDisplays[2]}) {
     const std::string where = std::string("order form at ") + display.name + ": ";
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
-    frame->SetClientSize(display.area.width, std::min(display.area.height, 640));
-    frame->Show();
-    // A window beside the form in the frame, as the caption bar is.
-    new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(80, 24));
-    const wxSize size = frame->GetClientSize();
-    auto view = std::make_unique<COrderEntryView>(host, nullptr);
-    view->Create(nullptr, Platform::ToHwnd(frame), RECT{0, 30, size.x, size.y});
-    KvTest::PumpFor(100);
+    auto view = OpenOrderForm(wxSize(display.area.width, std::min(display.area.height, 640)));
 
     auto* price = static_cast<wxTextCtrl*>(view->GetWindow()->GetItem(IDC_ORDER_PRICE));
     auto* quantity = static_cast<wxTextCtrl*>(view->GetWindow()->GetItem(IDC_ORDER_QUANTITY));
@@ -237,8 +327,50 @@ TEST_F(KeyboardWalkTest, TabWalksTheOrderFormInsideItAndTypesIntoTheNextField) {
     EXPECT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price; }))
         << where << Name(wxWindow::FindFocus());
 
-    ExpectTabWalks(*view->GetWindow(), where);
+    bool scrolled = false;
+    ExpectTabWalks(*view->GetWindow(), where, scrolled);
     KvTest::SaveScreenshot(view->GetWindow(), std::string("walk_order_form_") + display.name);
+    view.reset();
+    KvTest::DestroyAllTopLevels();
+  }
+}
+
+// The order form on a handheld standing and on a phone turned is taller than
+// its place and scrolls: Tab and Shift+Tab bring each control wholly into
+// view, and so does a click on a field half out of it.
+TEST_F(KeyboardWalkTest, TabAndAClickBringTheOrderFormsControlsIntoView) {
+  for (const wxSize client : {wxSize(240, 320), wxSize(640, 360)}) {
+    const std::string where = "order form in " + std::to_string(client.x) + "x" + std::to_string(client.y) + ": ";
+    auto view = OpenOrderForm(client);
+    CScrollingForm& form = *view->GetWindow();
+    const int height = form.GetViewport()->GetClientSize().y;
+    ASSERT_GT(form.GetForm()->GetSize().y, height) << where << "the form fits";
+    // The walk starts inside the form, as after a tap on its first control.
+    KeyboardWalk::Order(form).front()->SetFocus();
+    bool scrolled = false;
+    ExpectTabWalks(form, where, scrolled);
+    EXPECT_TRUE(scrolled) << where;
+
+    // The quantity cut by the view's bottom edge, and the focus elsewhere.
+    auto* quantity = static_cast<wxTextCtrl*>(form.GetItem(IDC_ORDER_QUANTITY));
+    auto top = [&] { return RectIn(*quantity, *form.GetViewport()).y; };
+    int position = 0;
+    for (; position <= form.GetScroll().GetRange(); ++position) {
+      form.OnVScroll(SB_THUMBTRACK, position);
+      if (top() < height - 8 && top() + quantity->GetSize().y > height) break;
+    }
+    ASSERT_LE(position, form.GetScroll().GetRange()) << where << "the quantity is never cut";
+    ASSERT_NE(wxWindow::FindFocus(), quantity) << where;
+    KvTest::PumpFor(50);
+    wxUIActionSimulator user;
+    const wxPoint visible(quantity->GetSize().x / 2, (height - top()) / 2);
+    user.MouseMove(quantity->GetScreenPosition() + visible);
+    KvTest::PumpFor(50);
+    user.MouseClick();
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == quantity; })) << where;
+    ExpectInView(quantity, where + "clicked: ");
+    KvTest::PumpFor(100);
+    KvTest::SaveScreenshot(&form, "walk_order_form_scrolled_" + std::to_string(client.x));
     view.reset();
     KvTest::DestroyAllTopLevels();
   }
