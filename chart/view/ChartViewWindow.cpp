@@ -60,6 +60,9 @@ void CChartViewWindow::Build() {
   m_scrollBar->Bind(wxEVT_SCROLL_THUMBRELEASE, &CChartViewWindow::OnScroll, this);
   m_scrollBar->Bind(wxEVT_SCROLL_BOTTOM, &CChartViewWindow::OnScroll, this);
   Bind(wxEVT_BUTTON, &CChartViewWindow::OnZoom, this, kZoomOutId, kShowAllId);
+  // The keys given to the view go to its chart, where Tab walks on to the
+  // strip's buttons.
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_chartWindow->SetFocus(); });
 }
 
 CChartViewWindow::~CChartViewWindow() {
