@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 CFillBitmapButton::CFillBitmapButton(wxWindow* parent, int id, const wxString& text, const wxSize& size)
     : wxControl(parent, id, wxDefaultPosition, size, wxBORDER_NONE), m_size(size) {
@@ -12,6 +13,10 @@ CFillBitmapButton::CFillBitmapButton(wxWindow* parent, int id, const wxString& t
   Bind(wxEVT_LEFT_DCLICK, &CFillBitmapButton::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &CFillBitmapButton::OnLeftUp, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFillBitmapButton::OnCaptureLost, this);
+  Bind(wxEVT_KEY_DOWN, &CFillBitmapButton::OnKeyDown, this);
+  Bind(wxEVT_KEY_UP, &CFillBitmapButton::OnKeyUp, this);
+  Bind(wxEVT_SET_FOCUS, &CFillBitmapButton::OnFocus, this);
+  Bind(wxEVT_KILL_FOCUS, &CFillBitmapButton::OnFocus, this);
 }
 
 CFillBitmapButton::~CFillBitmapButton() {
@@ -55,6 +60,12 @@ void CFillBitmapButton::OnPaint(wxPaintEvent&) {
   } else {
     dc.DrawBitmap(wxBitmap(bitmap.ConvertToImage().Scale(size.x, size.y, wxIMAGE_QUALITY_NEAREST)), 0, 0);
   }
+  // Without a bitmap of its own the focus is outlined, so the keys' place shows.
+  if (HasFocus() && !m_bitmaps[kFocused].IsOk()) {
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 2));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(size).Deflate(1));
+  }
 }
 
 void CFillBitmapButton::OnLeftDown(wxMouseEvent&) {
@@ -70,12 +81,67 @@ void CFillBitmapButton::OnLeftUp(wxMouseEvent& event) {
   if (HasCapture()) ReleaseMouse();
   Refresh();
   if (!wxRect(GetClientSize()).Contains(event.GetPosition())) return;
-  wxCommandEvent click(wxEVT_BUTTON, GetId());
-  click.SetEventObject(this);
-  ProcessWindowEvent(click);
+  Click();
 }
 
 void CFillBitmapButton::OnCaptureLost(wxMouseCaptureLostEvent&) {
   m_pressed = false;
+  m_keyPressed = false;
   Refresh();
+}
+
+namespace {
+
+bool IsClickKey(const wxKeyEvent& event) {
+  if (event.HasAnyModifiers()) return false;
+  switch (event.GetKeyCode()) {
+    case WXK_SPACE:
+    case WXK_NUMPAD_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void CFillBitmapButton::OnKeyDown(wxKeyEvent& event) {
+  if (!IsClickKey(event)) {
+    event.Skip();
+    return;
+  }
+  // The key repeats while held: the button stays pressed until it is let go.
+  if (!IsEnabled() || m_pressed) return;
+  m_pressed = true;
+  m_keyPressed = true;
+  Refresh();
+}
+
+void CFillBitmapButton::OnKeyUp(wxKeyEvent& event) {
+  if (!IsClickKey(event) || !m_keyPressed) {
+    event.Skip();
+    return;
+  }
+  m_pressed = false;
+  m_keyPressed = false;
+  Refresh();
+  Click();
+}
+
+void CFillBitmapButton::OnFocus(wxFocusEvent& event) {
+  event.Skip();
+  // A key held while the focus leaves presses nothing.
+  if (event.GetEventType() == wxEVT_KILL_FOCUS && m_keyPressed) {
+    m_pressed = false;
+    m_keyPressed = false;
+  }
+  Refresh();
+}
+
+void CFillBitmapButton::Click() {
+  wxCommandEvent click(wxEVT_BUTTON, GetId());
+  click.SetEventObject(this);
+  ProcessWindowEvent(click);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A button drawn as one bitmap stretched over the whole button: the pressed
 // bitmap while it is held, else the focused, the disabled or the normal one.
+// With the focus and no focused bitmap it is outlined; Space or Enter
+// pressed and let go there clicks it, as a tap does.
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
@@ -31,8 +33,14 @@ class CFillBitmapButton : public wxControl {
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
+  void OnFocus(wxFocusEvent& event);
+  void Click();
 
   wxBitmap m_bitmaps[kBitmapCount];
   wxSize m_size;
   bool m_pressed = false;
+  // Held down by Space or Enter rather than by the pointer.
+  bool m_keyPressed = false;
 };

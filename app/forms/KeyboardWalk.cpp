@@ -40,6 +40,12 @@ void Collect(wxWindow& window, std::vector<wxWindow*>& order) {
       if (wxWindow* page = sheet->GetCurrentPage()) Collect(*page, order);
     return;
   }
+  // A window that takes the keys itself (a list walking its rows, the chart)
+  // is one stop too: its inner windows are its parts.
+  if (window.HasFlag(wxWANTS_CHARS)) {
+    if (window.CanAcceptFocusFromKeyboard()) order.push_back(&window);
+    return;
+  }
   CollectChildren(window, order);
 }
 

@@ -12,7 +12,8 @@
 namespace KeyboardWalk {
 
 // The controls Tab walks under the root, in order: those shown, enabled and
-// taking the focus from the keyboard (a sheet's tabs, then its page's).
+// taking the focus from the keyboard (a sheet's tabs, then its page's), and
+// the windows that take the keys themselves (lists, the chart) as one stop.
 std::vector<wxWindow*> Order(wxWindow& root);
 
 // The control Tab (forward) or Shift+Tab moves to from `from`, the control

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/forms/KeyboardWalk.h"
 #include "app/res/Resource.h"
 #include "platform/wx/WxIds.h"
 
@@ -15,6 +16,10 @@ constexpr int kFirstPaneId = 59648;
 CChildView::CChildView(wxWindow* parent)
     : wxWindow(parent, Platform::ToWxId(kFirstPaneId), wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE) {
   Bind(wxEVT_SIZE, &CChildView::OnSize, this);
+  // Tab leaves the shown view's list or chart for the caption bar's buttons
+  // and comes back round: the grid's own Tab would move its cursor cell and
+  // drop the selected row.
+  KeyboardWalk::WalkWithTab(*this);
 }
 
 wxRect CChildView::GetViewArea() const {

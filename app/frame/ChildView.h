@@ -1,6 +1,7 @@
 #pragma once
 // The main frame's client area and the parent of every workspace view. The
-// caption bar keeps itself across the top; the views fill the rest.
+// caption bar keeps itself across the top; the views fill the rest. Tab and
+// Shift+Tab walk the shown view and the caption bar's buttons, round.
 
 #include <wx/window.h>
 

@@ -207,6 +207,8 @@ void COrderBookView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
   grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& event) {
     RunGuarded(m_grid.get(), [&] { OnDoubleTap(event.GetRow()); });
   });
+  // Enter on the selected level is the double tap of the keyboard.
+  grid->SetEnterHandler([this](int row) { OnDoubleTap(row); });
   grid->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
     event.Skip();
     if (event.GetEventObject() == m_grid.get()) Unsubscribe();

@@ -1,8 +1,8 @@
 #pragma once
 // The workspace view "orderbook": one instrument's order book on one market as
 // a list, the two sides meeting at the best prices (COrderBookLayout), fed by
-// the controller's order-book feed. A double tap on an entry opens the order
-// form preset with it. Column widths are shared by every order book of the
+// the controller's order-book feed. A double tap on an entry, or Enter on
+// the selected one, opens the order form preset with it. Column widths are shared by every order book of the
 // run.
 //
 // The node's "shortname" is the instrument's I_NAME: the book's rows carry it.
@@ -41,7 +41,7 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
 
   void RefreshRows(const CSubscriptionEntry& entry) override;
 
-  // The double tap on a row.
+  // The double tap on a row, and Enter on the selected one (-1: none).
   void OnDoubleTap(int row);
 
   const COrderBookLayout& GetLayout() const { return m_layout; }

@@ -117,8 +117,10 @@ CSelectedCell CBufferedListCtrl::GetCellColours(int row, int col, bool selected,
 void CBufferedListCtrl::OnKeyDown(wxKeyEvent& event) {
   // The grid's Enter moves its cursor down and drops the selected row, and
   // the keys would walk on from the first row: Enter keeps the row.
-  if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers())
+  if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+    if (m_enter) RunGuarded(this, [&] { m_enter(GetCurrentRow()); });
     return;
+  }
   const std::optional<ERowKey> key = RowKey(event.GetKeyCode());
   if (!key || event.AltDown()) {
     event.Skip();

@@ -3,8 +3,9 @@
 // set up to behave as a list (no row labels, read-only, whole-row
 // selection, whole rows scrolled) that keeps itself on the window manager's
 // view rectangle, draws its cells with CListCellRenderer and walks its rows
-// with Up, Down, Page Up, Page Down, Home and End; Enter leaves the row. GTK windows are
-// double-buffered already, so it paints straight.
+// with Up, Down, Page Up, Page Down, Home and End; Enter leaves the row and
+// acts on it as its owner says. GTK windows are double-buffered already, so
+// it paints straight.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,8 @@ class CBufferedListCtrl : public wxGrid {
   // Told of the row the user selects (-1: none); not of the rows the program
   // selects or moves itself while a CListChange lives.
   void SetRowChosenHandler(std::function<void(int row)> handler) { m_rowChosen = std::move(handler); }
+  // Told of Enter on the selected row (-1: none selected).
+  void SetEnterHandler(std::function<void(int row)> handler) { m_enter = std::move(handler); }
 
   // Marks the list's selection changes as the program's own for as long as it lives.
   class CListChange {
@@ -64,6 +67,7 @@ class CBufferedListCtrl : public wxGrid {
 
   RECT m_placement{0, 0, 0, 0};
   std::function<void(int row)> m_rowChosen;
+  std::function<void(int row)> m_enter;
   // Above 0 while the program itself moves the rows or the selection: only
   // the user's own selections are chosen rows.
   int m_listChanging = 0;

@@ -138,6 +138,8 @@ CDataListGrid::CDataListGrid(wxWindow* parent, CDataListCtrl& list)
   Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &CDataListGrid::OnLabelRightClick, this);
   Bind(wxEVT_GRID_COL_SIZE, &CDataListGrid::OnColumnSize, this);
   Bind(wxEVT_MENU, &CDataListGrid::OnMenu, this);
+  Bind(wxEVT_KEY_DOWN, &CDataListGrid::OnKeyDown, this);
+  Bind(wxEVT_CONTEXT_MENU, &CDataListGrid::OnContextMenuKey, this);
   Bind(wxEVT_TIMER, &CDataListGrid::OnHold, this);
   GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &CDataListGrid::OnMouseDown, this);
   GetGridWindow()->Bind(wxEVT_LEFT_UP, &CDataListGrid::OnMouseUp, this);
@@ -302,6 +304,44 @@ void CDataListGrid::ShowContextMenu(int32_t row, int32_t column, const wxPoint& 
     std::unique_ptr<wxMenu> menu = BuildContextMenu(row, column);
     if (menu) m_popup(*menu, wxPoint(std::max(point.x, 1), point.y));
   });
+}
+
+void CDataListGrid::ShowContextMenuForSelection() {
+  int32_t row = -1;
+  int column = 0;
+  wxPoint at(0, 0);
+  RunGuarded(this, [&] {
+    row = m_list.GetSelectedRow();
+    if (row >= GetNumberRows()) row = -1;
+    column = GetGridCursorCol();
+    if (column < 0 || column >= GetNumberCols()) column = std::max(0, GetFirstFullyVisibleColumn());
+    if (row < 0 || column >= GetNumberCols()) return;
+    // Under the row's cell, brought into view first, as a finger would hold it.
+    MakeCellVisible(row, column);
+    const wxRect cell = CellToRect(row, column);
+    CalcScrolledPosition(cell.x, cell.GetBottom(), &at.x, &at.y);
+  });
+  ShowContextMenu(row, column, ScreenToClient(GetGridWindow()->ClientToScreen(at)));
+}
+
+void CDataListGrid::OnKeyDown(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  const bool menuKey = (key == WXK_MENU || key == WXK_WINDOWS_MENU) && !event.HasAnyModifiers();
+  const bool shiftF10 = key == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT;
+  if (!menuKey && !shiftF10) {
+    event.Skip();
+    return;
+  }
+  ShowContextMenuForSelection();
+}
+
+void CDataListGrid::OnContextMenuKey(wxContextMenuEvent& event) {
+  // Only the keyboard's request comes without a point; a tap's is the cell's own.
+  if (event.GetPosition() != wxDefaultPosition) {
+    event.Skip();
+    return;
+  }
+  ShowContextMenuForSelection();
 }
 
 void CDataListGrid::OnLabelClick(wxGridEvent& event) {

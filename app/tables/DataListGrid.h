@@ -2,7 +2,8 @@
 // The data-bound list's window: a grid over a virtual table that asks the
 // list for each visible cell's text and colours, draws the sort and filter
 // marks in the column headers, and forwards header taps, column widths and
-// the tap-and-hold context menu to the list.
+// the tap-and-hold context menu to the list. The Menu key and Shift+F10 open
+// that menu for the selected row.
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,10 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   // Shows the menu at a point of the grid window (PopupMenu unless replaced).
   void ShowContextMenu(int32_t row, int32_t column, const wxPoint& point);
   void SetPopup(std::function<void(wxMenu&, const wxPoint&)> popup) { m_popup = std::move(popup); }
+  // The menu of the keyboard: as a tap-and-hold on the selected row (on no
+  // row when none is), in the grid's current column or else the first one
+  // shown, opened at that cell.
+  void ShowContextMenuForSelection();
   // The colours of a row, worked out once per row and paint.
   const std::vector<CCellColours>& RowColours(int row);
 
@@ -65,6 +70,8 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   void OnLabelRightClick(wxGridEvent& event);
   void OnColumnSize(wxGridSizeEvent& event);
   void OnMenu(wxCommandEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnContextMenuKey(wxContextMenuEvent& event);
   void OnMouseDown(wxMouseEvent& event);
   void OnMouseUp(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);

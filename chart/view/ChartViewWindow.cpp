@@ -45,6 +45,9 @@ CChartViewWindow::CChartViewWindow(wxWindow* parent, wxWindowID id, CChartViewMo
 void CChartViewWindow::Build() {
   m_chartWindow = new CChartWindow(this, wxID_ANY);
   m_scrollBar = new wxScrollBar(this, kScrollBarId, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+  // Tab walks past it: the keys of a Tab that stopped on GTK's scroll bar
+  // never reach the walk again, and the focus stays stuck there.
+  m_scrollBar->DisableFocusFromKeyboard();
   for (size_t i = 0; i < std::size(kZoomButtons); ++i) {
     m_buttons[i] = new CFillBitmapButton(this, kZoomButtons[i].id, kZoomButtons[i].caption,
                                          wxSize(kMinStripHeight, kMinStripHeight));
@@ -62,6 +65,9 @@ void CChartViewWindow::Build() {
   // The end of every move, a thumb move without a release (the wheel) too.
   m_scrollBar->Bind(wxEVT_SCROLL_CHANGED, &CChartViewWindow::OnScroll, this);
   Bind(wxEVT_BUTTON, &CChartViewWindow::OnZoom, this, kZoomOutId, kShowAllId);
+  // The keys given to the view go to its chart, where Tab walks on to the
+  // strip's buttons.
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_chartWindow->SetFocus(); });
 }
 
 CChartViewWindow::~CChartViewWindow() {

@@ -497,6 +497,24 @@ class MainFrameFocusTest : public MainFrameTest {
         << where << ": the arrow did not walk the rows";
   }
 
+  // The caption bar's button or the view's list that has the focus; null for neither.
+  wxWindow* FocusStop(CListView* view) {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus == nullptr) return nullptr;
+    if (view->List()->IsDescendant(focus)) return view->List();
+    for (int id : {IDC_CAPTION_CHOOSE, IDC_CAPTION_PREVIOUS, IDC_CAPTION_NEXT, IDC_CAPTION_CLOSE})
+      if (focus == BarButton(id)) return focus;
+    return nullptr;
+  }
+  // Presses the key with the focus in the view and waits for it to move on.
+  wxWindow* Press(CListView* view, int key, int modifiers) {
+    wxWindow* from = FocusStop(view);
+    wxUIActionSimulator().Char(key, modifiers);
+    KvTest::PumpUntil([&] { return FocusStop(view) != from; }, KvTest::kHungMs);
+    return FocusStop(view);
+  }
+  static std::string Name(wxWindow* window) { return window ? KvTest::Describe(*window) : "nothing"; }
+
   int m_lists = 0;
 };
 
@@ -556,6 +574,97 @@ TEST_F(MainFrameFocusTest, TheKeysGoToTheViewActivatedByTheCaptionBarOrAMenuComm
   Click(BarButton(IDC_CAPTION_CLOSE));
   ASSERT_TRUE(KvTest::PumpUntil([&] { return Manager()->FindByCommand(ID_QUOTES) == nullptr; }, KvTest::kHungMs));
   ExpectKeysIn(portfolio, "x");
+}
+
+// Tab and Shift+Tab walk from the list to the caption bar's buttons in
+// their order and back round to the list, and leave its selected row as it
+// was: the arrows walk on from it.
+TEST_F(MainFrameFocusTest, TabWalksTheListAndTheCaptionBarRoundAndKeepsTheSelectedRow) {
+  Start();
+  CListView* quotes = Open(ID_QUOTES);
+  ASSERT_NE(quotes, nullptr);
+  ExpectKeysIn(quotes, "opened");
+  const int row = quotes->List()->GetCurrentRow();
+  ASSERT_GE(row, 0);
+  wxWindow* list = quotes->List();
+  const struct {
+    int modifiers;
+    std::vector<wxWindow*> stops;
+  } walks[] = {
+      {wxMOD_NONE,
+       {BarButton(IDC_CAPTION_CHOOSE), BarButton(IDC_CAPTION_PREVIOUS), BarButton(IDC_CAPTION_NEXT),
+        BarButton(IDC_CAPTION_CLOSE), list}},
+      {wxMOD_SHIFT,
+       {BarButton(IDC_CAPTION_CLOSE), BarButton(IDC_CAPTION_NEXT), BarButton(IDC_CAPTION_PREVIOUS),
+        BarButton(IDC_CAPTION_CHOOSE), list}},
+  };
+  for (const auto& walk : walks) {
+    const std::string how = walk.modifiers == wxMOD_SHIFT ? "Shift+Tab" : "Tab";
+    for (wxWindow* expected : walk.stops) {
+      wxWindow* from = FocusStop(quotes);
+      wxWindow* at = Press(quotes, WXK_TAB, walk.modifiers);
+      EXPECT_EQ(at, expected) << how << " from " << Name(from) << " went to " << Name(wxWindow::FindFocus());
+      const wxArrayInt selected = quotes->List()->GetSelectedRows();
+      ASSERT_EQ(selected.size(), 1u) << how << " to " << Name(at) << " dropped the selected row";
+      EXPECT_EQ(selected[0], row) << how << " to " << Name(at);
+      if (expected == walk.stops.front()) {
+        at->Update();
+        KvTest::SaveScreenshot(Frame()->GetChildView(), "caption_bar_focus_" + how);
+      }
+    }
+  }
+  wxUIActionSimulator().Char(WXK_DOWN);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return quotes->List()->GetCurrentRow() == row + 1; }, KvTest::kHungMs))
+      << "Down went to row " << quotes->List()->GetCurrentRow() << ", not on from " << row;
+}
+
+// A caption bar's button reached with Tab does with Space or Enter what a tap
+// does, and the keys then go to the active view.
+TEST_F(MainFrameFocusTest, SpaceOrEnterOnACaptionBarButtonDoesWhatATapDoes) {
+  Start();
+  CListView* quotes = Open(ID_QUOTES);
+  CListView* portfolio = Open(ID_PORTFOLIO);
+  ASSERT_TRUE(quotes != nullptr && portfolio != nullptr);
+  const struct {
+    const char* name;
+    CListView* before;
+    int button;
+    int key;
+    std::function<bool()> done;
+    CListView* after;
+  } cases[] = {
+      {"Enter on <", portfolio, IDC_CAPTION_PREVIOUS, WXK_RETURN,
+       [&] { return Manager()->GetActiveView() == quotes; }, quotes},
+      {"Space on >", quotes, IDC_CAPTION_NEXT, WXK_SPACE,
+       [&] { return Manager()->GetActiveView() == portfolio; }, portfolio},
+      {"Space on x", portfolio, IDC_CAPTION_CLOSE, WXK_SPACE,
+       [&] { return Manager()->FindByCommand(ID_PORTFOLIO) == nullptr; }, quotes},
+  };
+  for (const auto& c : cases) {
+    ExpectKeysIn(c.before, std::string(c.name) + ", before");
+    for (int i = 0; i < 5 && FocusStop(c.before) != BarButton(c.button); ++i) Press(c.before, WXK_TAB, wxMOD_NONE);
+    ASSERT_EQ(FocusStop(c.before), BarButton(c.button)) << c.name << ": Tab did not reach the button";
+    wxUIActionSimulator().Char(c.key);
+    EXPECT_TRUE(KvTest::PumpUntil(c.done, KvTest::kHungMs)) << c.name << ": the button did nothing";
+    ExpectKeysIn(c.after, std::string(c.name) + ", after");
+  }
+
+  // "v" opens the all-instruments dialog; Escape closes it and the keys come back.
+  bool opened = false;
+  CModalScript script([&](wxDialog* dialog) {
+    if (!dialog->IsShownOnScreen()) return false;
+    opened = dynamic_cast<CInstrumentsDlg*>(dialog) != nullptr;
+    KvTest::PumpFor(100);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    return true;
+  });
+  for (int i = 0; i < 5 && FocusStop(quotes) != BarButton(IDC_CAPTION_CHOOSE); ++i) Press(quotes, WXK_TAB, wxMOD_NONE);
+  ASSERT_EQ(FocusStop(quotes), BarButton(IDC_CAPTION_CHOOSE)) << "Tab did not reach v";
+  wxUIActionSimulator().Char(WXK_SPACE);
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return script.IsDone() && Platform::CModalDialogStack::Get()->Dialogs().empty(); },
+                                KvTest::kHungMs));
+  EXPECT_TRUE(opened) << "Space on v opened another dialog";
+  ExpectKeysIn(quotes, "all instruments, Escape");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -22,6 +23,7 @@
 #include "app/orderbook/OrderBookView.h"
 #include "app/orders/OrderEntryView.h"
 #include "app/res/Resource.h"
+#include "app/tables/BufferedListCtrl.h"
 #include "app/tables/ColumnHeaderRenderer.h"
 #include "controller/Instrument.h"
 #include "controller/OrderBookFeed.h"
@@ -31,6 +33,7 @@
 #include "tests/app/orders/TradingSessionFixture.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -97,6 +100,16 @@ class OrderViews : public KvTest::TradingSession {
       m_controller.ProcessEvents(50);
       return done();
     });
+  }
+  // SBER's book on EQBR over the whole client window, once its levels are in.
+  COrderBookView* OpenBook() {
+    auto* book = dynamic_cast<COrderBookView*>(m_controller.OpenInstrumentView(
+        CAppController::kOrderBookCommand, L"EQBR", CInstrument(L"Сбербанк", L"SBER")));
+    if (book == nullptr) return nullptr;
+    wxGrid* grid = book->GetGrid();
+    grid->SetSize(m_client->GetClientSize());
+    if (!Pump([&] { return grid->GetNumberRows() > 0 && book->GetLayout().GetSplit() > 0; })) return nullptr;
+    return book;
   }
   // The form over the whole client window, as the workspace places it.
   COrderEntryView* OpenForm() {
@@ -254,11 +267,9 @@ TEST_F(OrderViews, TheKeypadTypesIntoTheFocusedField) {
 }
 
 TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell) {
-  auto* book = dynamic_cast<COrderBookView*>(m_controller.OpenInstrumentView(
-      CAppController::kOrderBookCommand, L"EQBR", CInstrument(L"Сбербанк", L"SBER")));
+  COrderBookView* book = OpenBook();
   ASSERT_NE(book, nullptr);
   wxGrid* grid = book->GetGrid();
-  ASSERT_TRUE(Pump([&] { return grid->GetNumberRows() > 0 && book->GetLayout().GetSplit() > 0; }));
   std::wstring caption;
   book->GetCaption(caption);
   EXPECT_EQ(caption.substr(0, 9), L"Сбербанк:");
@@ -303,14 +314,52 @@ TEST_F(OrderViews, TheOrderBookFillsAroundTheBestPricesAndADoubleTapPresetsASell
   EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+// Enter on the selected level does what a double tap on it does; on a blank
+// row, or with none selected, what a double tap on a blank row does: nothing.
+TEST_F(OrderViews, EnterOnTheSelectedLevelPresetsTheFormAsADoubleTap) {
+  COrderBookView* book = OpenBook();
+  ASSERT_NE(book, nullptr);
+  CBufferedListCtrl* grid = book->GetGrid();
+  const COrderBookLayout& layout = book->GetLayout();
+  const int half = layout.GetHalf();
+  const auto form = [&] {
+    return dynamic_cast<COrderEntryView*>(
+        m_controller.GetWindowManager()->FindByCommand(CAppController::kOrderEntryCommand));
+  };
+  grid->GetGridWindow()->SetFocus();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return grid->HasFocus(); }));
+  wxUIActionSimulator keys;
+
+  // No row, then a blank one when the book has fewer buys than its half.
+  std::vector<int> blanks = {-1};
+  if (half > layout.GetSplit()) blanks.push_back(0);
+  for (int blank : blanks) {
+    if (blank >= 0) KvTest::ClickCell(*grid, blank, COrderBookLayout::kPrice);
+    ASSERT_EQ(grid->GetCurrentRow(), blank);
+    keys.Char(WXK_RETURN);
+    KvTest::PumpFor(KvTest::kMustNotHappenMs);
+    EXPECT_EQ(form(), nullptr) << "Enter on row " << blank << " opened the form";
+  }
+
+  // The best buy: the form buys at its price.
+  KvTest::ClickCell(*grid, half - 1, COrderBookLayout::kPrice);
+  ASSERT_EQ(grid->GetCurrentRow(), half - 1);
+  const std::string price = layout.EntryAt(half - 1)->m_price.ToText();
+  grid->GetGridWindow()->SetFocus();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return grid->HasFocus(); }));
+  keys.Char(WXK_RETURN);
+  ASSERT_TRUE(Pump([&] { return form() != nullptr; })) << "Enter on a level opened no form";
+  EXPECT_EQ(Item<wxChoice>(*form(), IDC_ORDER_INSTRUMENT)->GetStringSelection(), wxString(L"Сбербанк"));
+  EXPECT_TRUE(Item<wxRadioButton>(*form(), IDC_ORDER_BUY)->GetValue());
+  EXPECT_EQ(Item<wxTextCtrl>(*form(), IDC_ORDER_PRICE)->GetValue(), wxString(price));
+  EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
 TEST_F(OrderViews, TheBookStaysAtItsLeftEdgeAndItsCaptionsShowTheirStart) {
-  auto* book = dynamic_cast<COrderBookView*>(m_controller.OpenInstrumentView(
-      CAppController::kOrderBookCommand, L"EQBR", CInstrument(L"Сбербанк", L"SBER")));
+  // Narrower than its columns, as on a portrait screen: the grid can scroll sideways.
+  COrderBookView* book = OpenBook();
   ASSERT_NE(book, nullptr);
   wxGrid* grid = book->GetGrid();
-  // Narrower than its columns, as on a portrait screen: the grid can scroll sideways.
-  grid->SetSize(m_client->GetClientSize());
-  ASSERT_TRUE(Pump([&] { return grid->GetNumberRows() > 0 && book->GetLayout().GetSplit() > 0; }));
   const auto leftmost = [&] {
     int x = -1;
     int y = -1;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "app/tables/ColumnHeaderRenderer.h"
@@ -28,11 +30,13 @@
 #include "tabledb/Table.h"
 #include "tests/controller/PointAtServer.h"
 #include "tests/app/tables/TableViewFakes.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/peer/TradingServer.h"
 #include "tests/peer/WireFields.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -413,4 +417,137 @@ TEST_F(TableViewWxTest, ASelectedRowIsLegibleWithAndWithoutFocusAndKeepsItsColou
   grid.Refresh();
   KvTest::PumpFor(100);
   KvTest::SaveScreenshot(m_frame, "quotes_view_selected_unfocused");
+}
+
+namespace {
+
+std::vector<std::wstring> Labels(wxMenu& menu) {
+  std::vector<std::wstring> labels;
+  for (wxMenuItem* item : menu.GetMenuItems()) labels.push_back(item->GetItemLabelText().ToStdWstring());
+  return labels;
+}
+
+}  // namespace
+
+// The Menu key and Shift+F10 open the menu a tap-and-hold on the selected row
+// opens, at that row and in the grid's current column; its action runs on
+// that row's instrument. With no row selected it is the menu of a tap on no row.
+TEST_F(TableViewWxTest, TheMenuKeyAndShiftF10OpenTheSelectedRowsMenuAtThatRow) {
+  CDataListGrid& grid = OpenQuotes();
+  KvDb2::CBaseTableRepresentation& quotes = *grid.GetList().GetRepresentation();
+  int shown = 0;
+  std::vector<std::wstring> items;
+  wxPoint shownAt;
+  int choose = -1;  // the item chosen from the menu, by position
+  grid.SetPopup([&](wxMenu& menu, const wxPoint& point) {
+    ++shown;
+    items = Labels(menu);
+    shownAt = point;
+    if (choose < 0) return;
+    wxCommandEvent command(wxEVT_MENU, menu.GetMenuItems()[static_cast<size_t>(choose)]->GetId());
+    grid.ProcessWindowEvent(command);
+  });
+  grid.GetGridWindow()->SetFocus();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return grid.HasFocus(); }));
+  wxUIActionSimulator keys;
+
+  ASSERT_TRUE(grid.GetSelectedRows().empty());
+  std::unique_ptr<wxMenu> onNoRow = grid.BuildContextMenu(-1, 0);
+  ASSERT_NE(onNoRow, nullptr);
+  keys.Char(WXK_MENU);
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return shown == 1; })) << "the Menu key opened nothing";
+  EXPECT_EQ(items, Labels(*onNoRow));
+  EXPECT_EQ(grid.GetList().GetContextRow(), -1);
+  EXPECT_TRUE(grid.GetSelectedRows().empty());
+
+  // A short window: the last row lies below it, and the menu brings it into view.
+  grid.SetSize(480, grid.GetColLabelSize() + 4 * grid.GetDefaultRowSize());
+  KvTest::PumpFor(50);
+  const int last = grid.GetNumberRows() - 1;
+  ASSERT_FALSE(grid.IsVisible(last, 0, false));
+  const struct {
+    const char* name;
+    int key;
+    int modifiers;
+    int row;
+    int column;
+  } cases[] = {
+      {"Menu", WXK_MENU, wxMOD_NONE, 1, 1},
+      {"Shift+F10", WXK_F10, wxMOD_SHIFT, 2, 3},
+      {"Menu on a row scrolled away", WXK_MENU, wxMOD_NONE, last, 2},
+  };
+  for (const auto& c : cases) {
+    grid.MakeCellVisible(0, 0);
+    KvTest::ClickCell(grid, c.row, c.column);
+    ASSERT_EQ(grid.GetCurrentRow(), c.row) << c.name;
+    grid.MakeCellVisible(0, 0);
+    grid.GetGridWindow()->SetFocus();
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return grid.HasFocus(); })) << c.name;
+    const std::string name = quotes.GetBaseField(static_cast<uint32_t>(c.row), "I_NAME").ToText();
+    choose = 3;
+    const int before = shown;
+    keys.Char(c.key, c.modifiers);
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return shown == before + 1; })) << c.name << " opened nothing";
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"Фильтр", L"Столбцы", L"", L"КВП", L"График"})) << c.name;
+    EXPECT_EQ(grid.GetList().GetContextColumn(), c.column) << c.name;
+    // At the row, which is in view.
+    EXPECT_TRUE(grid.IsVisible(c.row, c.column, false)) << c.name;
+    const wxRect cell = grid.CellToRect(c.row, c.column);
+    wxPoint top;
+    grid.CalcScrolledPosition(cell.x, cell.y, &top.x, &top.y);
+    top += grid.GetGridWindow()->GetPosition();
+    EXPECT_GE(shownAt.y, top.y) << c.name;
+    EXPECT_LE(shownAt.y, top.y + cell.height) << c.name;
+    // "КВП" opened that row's order book, and the row stays selected.
+    ASSERT_NE(m_maker.m_manager, nullptr) << c.name;
+    ASSERT_FALSE(m_maker.m_manager->views.empty()) << c.name;
+    const CConfigNode& node = *m_maker.m_manager->views.back()->node;
+    EXPECT_EQ(node.GetName(), "orderbook") << c.name;
+    EXPECT_EQ(node.GetAttribute("shortname"), name) << c.name;
+    ASSERT_EQ(grid.GetSelectedRows().size(), 1u) << c.name;
+    EXPECT_EQ(grid.GetSelectedRows()[0], c.row) << c.name;
+  }
+  // One menu a key.
+  KvTest::PumpFor(KvTest::kMustNotHappenMs);
+  EXPECT_EQ(shown, 1 + static_cast<int>(std::size(cases)));
+}
+
+// The real menu, opened with the Menu key, closes with Escape: nothing runs,
+// and the list keeps the focus and its row.
+TEST_F(TableViewWxTest, EscapeClosesTheMenuOpenedWithTheMenuKeyAndTheListKeepsTheFocus) {
+  CDataListGrid& grid = OpenQuotes();
+  KvTest::ClickCell(grid, 1, 1);
+  grid.GetGridWindow()->SetFocus();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return grid.HasFocus(); }));
+  bool opened = false;
+  bool closed = false;
+  grid.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    opened = true;
+  });
+  grid.Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+    event.Skip();
+    closed = true;
+  });
+  // Escape once the menu is up, from inside its loop; again should it stay up.
+  wxTimer escape;
+  wxStopWatch since;
+  long pressedAt = -1;
+  escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!opened || closed) return;
+    if (pressedAt >= 0 && since.Time() - pressedAt < 1000) return;
+    pressedAt = since.Time();
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  escape.Start(50);
+  wxUIActionSimulator().Char(WXK_MENU);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return opened && closed; }, KvTest::kHungMs))
+      << "opened " << opened << ", closed " << closed;
+  escape.Stop();
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return grid.HasFocus(); }, KvTest::kHungMs))
+      << "the focus is in " << (wxWindow::FindFocus() ? KvTest::Describe(*wxWindow::FindFocus()) : "nothing");
+  ASSERT_EQ(grid.GetSelectedRows().size(), 1u);
+  EXPECT_EQ(grid.GetSelectedRows()[0], 1);
+  ASSERT_NE(m_maker.m_manager, nullptr);
+  EXPECT_TRUE(m_maker.m_manager->views.empty());
 }

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
+#include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/image.h>
 
+#include "app/forms/KeyboardWalk.h"
 #include "tests/chart/ChartFixture.h"
 #include "tests/chart/view/ScriptedChartServices.h"
 #include "tests/support/Timeouts.h"
@@ -174,4 +180,49 @@ TEST(ChartViewWindow, TheBarFollowsTheChartAfterTheWheelMovedIt) {
   EXPECT_TRUE(KvTest::PumpUntil([&] { return bar.GetThumbSize() == visible; }, KvTest::kHungMs))
       << "the thumb stayed " << bar.GetThumbSize() << " wide";
   EXPECT_EQ(bar.GetThumbPosition(), total - 7 - visible + 1);
+}
+
+// The keys given to the view go to its chart. Tab walks on to the strip's
+// zoom buttons, then out to the window above it (the caption bar's place) and
+// round to the chart; Shift+Tab walks back.
+TEST(ChartViewWindow, TabWalksFromTheChartThroughItsZoomButtonsAndRound) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "graph", wxDefaultPosition, wxSize(640, 400));
+  auto* client = new wxWindow(frame, wxID_ANY);
+  auto* above = new wxButton(client, wxID_ANY, "x", wxPoint(0, 0), wxSize(60, 30));
+  KvTest::CScriptedServices services;
+  auto* view = new CChartViewWindow(client, wxID_ANY, services, KvTest::MoscowClock());
+  view->SetSize(0, 30, 600, 300);
+  KeyboardWalk::WalkWithTab(*client);
+  frame->Show();
+  KvTest::PumpFor(50);
+  view->SetFocus();
+  wxWindow* chart = view->GetChartWindow();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == chart; }, KvTest::kHungMs));
+
+  const std::vector<wxWindow*> forward = {view->FindWindow(CChartViewWindow::kZoomOutId),
+                                          view->FindWindow(CChartViewWindow::kZoomInId),
+                                          view->FindWindow(CChartViewWindow::kShowAllId), above, chart};
+  const auto name = [](wxWindow* window) {
+    if (window == nullptr) return std::string("nothing");
+    return std::string(wxString(window->GetClassInfo()->GetClassName()).utf8_str()) + " \"" +
+           std::string(window->GetLabel().utf8_str()) + "\" at " + std::to_string(window->GetPosition().x) + "," +
+           std::to_string(window->GetPosition().y);
+  };
+  wxUIActionSimulator keys;
+  for (int modifiers : {wxMOD_NONE, wxMOD_SHIFT}) {
+    std::vector<wxWindow*> stops = forward;
+    if (modifiers == wxMOD_SHIFT) {
+      stops.pop_back();
+      std::reverse(stops.begin(), stops.end());
+      stops.push_back(chart);
+    }
+    for (wxWindow* expected : stops) {
+      wxWindow* from = wxWindow::FindFocus();
+      keys.Char(WXK_TAB, modifiers);
+      KvTest::PumpUntil([&] { return wxWindow::FindFocus() != from; }, KvTest::kHungMs);
+      EXPECT_EQ(wxWindow::FindFocus(), expected)
+          << (modifiers ? "Shift+Tab" : "Tab") << " from " << name(from) << " went to " << name(wxWindow::FindFocus());
+    }
+  }
+  KvTest::DestroyAllTopLevels();
 }
