@@ -83,8 +83,17 @@ void COrderEntryView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
         if (FindKeypadKey(id) != nullptr) PressKey(id);
       },
       FormBuilder::WxIdOf(IDC_KEYPAD_FIRST), FormBuilder::WxIdOf(IDC_KEYPAD_LAST));
-  // The form lies in the frame, not in a dialog: Tab walks it on its own.
+  // The form lies in the frame, not in a dialog: Tab walks it on its own, and
+  // Escape, which has no Cancel to press here, closes it as the caption bar's
+  // "x" does.
   KeyboardWalk::WalkWithTab(*window);
+  window->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+      event.Skip();
+      return;
+    }
+    CloseLater();
+  });
 
   RunGuarded(window, [this] {
     m_form.Init();
@@ -182,11 +191,11 @@ void COrderEntryView::Send() {
     sent = m_form.Send() == COrderEntryForm::ESendResult::kSent;
     Push();
   });
-  if (sent) CloseAfterSend();
+  if (sent) CloseLater();
 }
 
-void COrderEntryView::CloseAfterSend() {
-  // The form must not be destroyed inside its own button's handler.
+void COrderEntryView::CloseLater() {
+  // The form must not be destroyed inside its own button's or key's handler.
   m_window->CallAfter([this] {
     if (m_windows != nullptr && m_window && m_window->IsShown()) m_windows->CloseWindow();
   });

@@ -53,7 +53,8 @@ class COrderEntryView : public IWorkspaceView, public IOrderForm {
   // The widgets follow what the form changes by itself.
   void FollowForm();
   void BindCommand(const wxEventTypeTag<wxCommandEvent>& type, int id, void (COrderEntryForm::*rule)());
-  void CloseAfterSend();
+  // Closes the view once the handler running now has returned.
+  void CloseLater();
 
   ICaptionBarCommands* m_windows;
   COrderEntryForm m_form;

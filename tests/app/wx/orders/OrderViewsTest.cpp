@@ -148,6 +148,28 @@ TEST_F(OrderViews, TheOrderFormSendsAnOrderThatTheServerRecordsAndThenCloses) {
   EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+// The form has no Cancel of its own: Escape, pressed in any of its fields,
+// closes it as the caption bar's "x" does, and sends nothing.
+TEST_F(OrderViews, EscapeInTheFormClosesItAndSendsNothing) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  auto* price = Item<wxTextCtrl>(*view, IDC_ORDER_PRICE);
+  wxUIActionSimulator user;
+  user.MouseMove(price->GetScreenPosition() + wxPoint(price->GetSize().x / 2, price->GetSize().y / 2));
+  KvTest::PumpFor(50);
+  user.MouseClick();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price; }));
+  user.Text("250");
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return price->GetValue() == "250"; }));
+  user.Char(WXK_ESCAPE, wxMOD_SHIFT);
+  KvTest::PumpFor(100);
+  EXPECT_EQ(m_windows.m_closed, 0) << "Shift+Escape is not Escape";
+  user.Char(WXK_ESCAPE);
+  EXPECT_TRUE(Pump([&] { return m_windows.m_closed == 1; }));
+  for (const std::string& frame : m_server.Peer().GetFrames()) EXPECT_EQ(frame.find("NEW_ORDER"), std::string::npos);
+  EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
 TEST_F(OrderViews, ARefusedSendKeepsTheFormAndWhatWasTyped) {
   COrderEntryView* view = OpenForm();
   ASSERT_NE(view, nullptr);
