@@ -61,9 +61,10 @@ void CDialogBase::FitToForm() {
   m_body->SetMinSize(relaxed);
   SetMinSize(wxDefaultSize);
   FitToClientSize(best);
-  // Cut narrower than its form, it stands in one column, which needs more height.
+  // Cut narrower than its form, it stands in one column and breaks its rows,
+  // which needs more height.
   m_body->FollowWidth(GetClientSize().x);
-  if (!m_body->IsOneColumn()) return;
+  if (!m_body->IsNarrowed()) return;
   m_body->SetMinSize(m_body->GetLaidOutSize());
   const int height = GetSizer()->GetMinSize().y;
   m_body->SetMinSize(relaxed);

@@ -98,6 +98,15 @@ bool Stretches(const CTemplateItem& item) {
   }
 }
 
+// The least width a control takes on its row, with its gap: a field, list
+// or key shrinks to what it was given as its least, a label, button or
+// check not below its own best width.
+int LeastWidth(const CTemplateItem& item, const wxWindow* window) {
+  if (window == nullptr || !window->IsShown()) return 0;
+  const int width = Stretches(item) ? std::max(window->GetMinSize().x, 0) : window->GetEffectiveMinSize().x;
+  return width + kGap;
+}
+
 }  // namespace
 
 int WxIdOf(int templateId) {
@@ -118,14 +127,42 @@ std::vector<wxWindow*> CreateControls(wxWindow* parent, const CDialogTemplate& d
   return controls;
 }
 
+std::vector<CFormSection> LayOut(const wxWindow& parent, const CDialogTemplate& dialog,
+                                 const std::vector<wxWindow*>& controls, bool oneColumn, int width) {
+  std::vector<CFormSection> sections = LayOutForm(dialog, oneColumn);
+  if (width <= 0) return sections;
+  std::map<const CTemplateItem*, const wxWindow*> windowOf;
+  for (size_t i = 0; i < dialog.items.size() && i < controls.size(); ++i)
+    windowOf[&dialog.items[i]] = controls[i];
+  // A group's frame takes its sides' borders; every frame on the form alike.
+  int frameSides = 0;
+  for (const wxWindow* child : parent.GetChildren())
+    if (const auto* frame = dynamic_cast<const wxStaticBox*>(child)) {
+      int top = 0;
+      frame->GetBordersForSizer(&top, &frameSides);
+      break;
+    }
+  for (CFormSection& section : sections) {
+    // A row has the width less its own border, and in a group the group's.
+    int room = width - 2 * kGap;
+    if (section.group != nullptr) room -= 2 * kGap + 2 * frameSides;
+    BreakRows(section, room, [&](const CTemplateItem& item) { return LeastWidth(item, windowOf[&item]); });
+  }
+  return sections;
+}
+
+wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vector<wxWindow*>& controls) {
+  return Arrange(parent, dialog, controls, LayOutForm(dialog));
+}
+
 wxSizer* Arrange(wxWindow* parent, const CDialogTemplate& dialog, const std::vector<wxWindow*>& controls,
-                 bool oneColumn) {
+                 const std::vector<CFormSection>& sections) {
   std::map<const CTemplateItem*, wxWindow*> windowOf;
   for (size_t i = 0; i < dialog.items.size() && i < controls.size(); ++i)
     windowOf[&dialog.items[i]] = controls[i];
 
   auto* form = new wxBoxSizer(wxVERTICAL);
-  for (const CFormSection& section : LayOutForm(dialog, oneColumn)) {
+  for (const CFormSection& section : sections) {
     wxSizer* target = form;
     if (section.group != nullptr) {
       target = new wxStaticBoxSizer(wxVERTICAL, parent, wxString(section.group->title));

@@ -74,6 +74,32 @@ std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog, bool oneColu
   return sections;
 }
 
+void BreakRows(CFormSection& section, int room, const std::function<int(const CTemplateItem&)>& least) {
+  std::vector<CFormBlock> blocks;
+  for (CFormBlock& block : section.blocks) {
+    if (block.grid || block.label) {
+      blocks.push_back(std::move(block));
+      continue;
+    }
+    std::vector<const CTemplateItem*> line;
+    int used = 0;
+    for (const CTemplateItem* item : block.rows.front()) {
+      const int width = least(*item);
+      if (!line.empty() && used + width > room) {
+        const int columns = static_cast<int>(line.size());
+        blocks.push_back(CFormBlock{false, {std::move(line)}, columns});
+        line.clear();
+        used = 0;
+      }
+      line.push_back(item);
+      used += width;
+    }
+    const int columns = static_cast<int>(line.size());
+    blocks.push_back(CFormBlock{false, {std::move(line)}, columns});
+  }
+  section.blocks = std::move(blocks);
+}
+
 bool HasLabelColumn(const CDialogTemplate& dialog) {
   for (const CFormSection& section : LayOutForm(dialog))
     for (const CFormBlock& block : section.blocks)

@@ -3,7 +3,8 @@
 // or ungrouped), each section a run of blocks. A block is either a grid of
 // label rows (a static followed by its fields, labels in one column) or one
 // free row of controls side by side. On a screen too narrow for labels beside
-// their fields the form stands in one column: each label above its fields.
+// their fields the form stands in one column: each label above its fields;
+// a row of controls too wide for the screen breaks into lines.
 
 #include <functional>
 #include <vector>
@@ -15,14 +16,21 @@ struct CFormBlock {
   std::vector<std::vector<const CTemplateItem*>> rows;
   int columns;  // the widest row's item count
   bool label = false;  // in one column: a grid's label on its own row above its fields
+  bool operator==(const CFormBlock&) const = default;
 };
 
 struct CFormSection {
   const CTemplateGroup* group;  // null: not framed
   std::vector<CFormBlock> blocks;
+  bool operator==(const CFormSection&) const = default;
 };
 
 std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog, bool oneColumn = false);
+
+// Breaks each free row of the section whose controls cannot stand side by
+// side in `room` into lines, each holding as many of them, in their order, as
+// fit (at least one). `least` is a control's least width with its gap.
+void BreakRows(CFormSection& section, int room, const std::function<int(const CTemplateItem&)>& least);
 
 // Whether the form has labels beside their fields, so that one column lays
 // it out otherwise.

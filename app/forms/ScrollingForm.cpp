@@ -4,6 +4,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -14,6 +16,7 @@
 #include "app/res/Resource.h"
 #include "foundation/Exception.h"
 #include "platform/wx/ScrollEvents.h"
+#include "platform/wx/TextMetrics.h"
 
 namespace {
 
@@ -34,7 +37,8 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
   m_form = new wxPanel(m_viewport);
   m_controls = FormBuilder::CreateControls(m_form, *m_template);
   m_hasLabelColumn = HasLabelColumn(*m_template);
-  m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls));
+  m_sections = LayOutForm(*m_template);
+  m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls, m_sections));
   m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
   m_scrollBar->Hide();
 
@@ -48,6 +52,7 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
 
   Bind(wxEVT_SIZE, &CScrollingForm::OnSize, this);
   m_viewport->Bind(wxEVT_SIZE, &CScrollingForm::OnViewportSize, this);
+  m_form->Bind(wxEVT_SIZE, &CScrollingForm::OnFormSize, this);
   // The focus, by the keys or a click, brings its control into view.
   m_form->Bind(wxEVT_CHILD_FOCUS, &CScrollingForm::OnChildFocus, this);
   m_scrollBar->Bind(wxEVT_SCROLL_TOP, &CScrollingForm::OnScroll, this);
@@ -61,13 +66,13 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
 }
 
 wxSize CScrollingForm::GetNaturalSize() const {
-  wxSize best = m_oneColumn ? m_wideBest : m_form->GetBestSize();
+  wxSize best = IsNarrowed() ? m_wideBest : m_form->GetBestSize();
   best.x = std::max({best.x, kMinimumWidth, m_widthAtLeast});
   return best;
 }
 
 wxSize CScrollingForm::GetLaidOutSize() const {
-  if (!m_oneColumn) return GetNaturalSize();
+  if (!IsNarrowed()) return GetNaturalSize();
   wxSize best = m_form->GetBestSize();
   best.x = std::max(best.x, kMinimumWidth);
   return best;
@@ -82,13 +87,23 @@ void CScrollingForm::UpdateMinWidth() {
   m_viewport->SetMinSize(wxSize(GetLaidOutSize().x, m_viewport->GetMinSize().y));
 }
 
-void CScrollingForm::Arrange(bool oneColumn) {
-  if (oneColumn && !m_oneColumn) m_wideBest = m_form->GetBestSize();
+void CScrollingForm::Arrange(std::vector<CFormSection> sections, bool oneColumn) {
+  const bool narrowed = sections != LayOutForm(*m_template);
+  if (narrowed && !m_narrowed) m_wideBest = m_form->GetBestSize();
+  // The new layout gives the controls their room afresh, and cuts their texts anew.
+  for (auto& [control, cut] : m_cutTexts) {
+    if (control->GetLabel() == cut.shown) control->SetLabel(cut.whole);
+    control->SetMinSize(cut.minSize);
+  }
+  m_cutTexts.clear();
   m_form->SetSizer(nullptr, true);
-  m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls, oneColumn));
+  m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls, sections));
+  m_sections = std::move(sections);
   m_oneColumn = oneColumn;
+  m_narrowed = narrowed;
   m_form->InvalidateBestSize();
   m_form->Layout();
+  FitTexts();
   UpdateMinWidth();
 }
 
@@ -99,14 +114,18 @@ void CScrollingForm::KeepLabelsBeside(bool on) {
 
 void CScrollingForm::FollowWidth(int width) {
   m_followedWidth = width;
-  const bool oneColumn = m_hasLabelColumn && !m_labelsBeside && width < GetNaturalSize().x;
-  if (oneColumn != m_oneColumn) Arrange(oneColumn);
+  const bool narrow = width < GetNaturalSize().x;
+  const bool oneColumn = m_hasLabelColumn && !m_labelsBeside && narrow;
+  std::vector<CFormSection> sections =
+      narrow ? FormBuilder::LayOut(*m_form, *m_template, m_controls, oneColumn, width) : LayOutForm(*m_template);
+  // A form whose controls lie elsewhere than its sizer's is left as it is.
+  if (sections != m_sections) Arrange(std::move(sections), oneColumn);
 }
 
 
 void CScrollingForm::Remeasure() {
-  // Only the form laid out beside its labels measures that layout.
-  if (m_oneColumn) Arrange(false);
+  // Only the form laid out naturally measures that layout.
+  if (m_narrowed) Arrange(LayOutForm(*m_template), false);
   if (m_followedWidth > 0) FollowWidth(m_followedWidth);
 }
 
@@ -220,6 +239,57 @@ void CScrollingForm::OnViewportSize(wxSizeEvent& event) {
   });
 }
 
+void CScrollingForm::OnFormSize(wxSizeEvent& event) {
+  event.Skip();
+  RunGuarded(this, [&] {
+    m_form->Layout();
+    FitTexts();
+  });
+}
+
+void CScrollingForm::FitTexts() {
+  wxClientDC dc(m_form);
+  for (wxWindow* control : m_controls) {
+    const bool textual = dynamic_cast<wxCheckBox*>(control) != nullptr ||
+                         dynamic_cast<wxRadioButton*>(control) != nullptr ||
+                         (dynamic_cast<wxStaticText*>(control) != nullptr && !control->HasFlag(wxST_NO_AUTORESIZE));
+    if (!textual || !control->IsShown()) continue;
+    const wxString shown = control->GetLabel();
+    auto cut = m_cutTexts.find(control);
+    // A text set since it was cut is the whole text now.
+    if (cut != m_cutTexts.end() && cut->second.shown != shown) {
+      control->SetMinSize(cut->second.minSize);
+      m_cutTexts.erase(cut);
+      cut = m_cutTexts.end();
+    }
+    // Only a form laid out narrower than it needs cuts texts.
+    const int width = control->GetSize().x;
+    if (width <= 0 || (cut == m_cutTexts.end() && (!m_narrowed || width >= control->GetBestSize().x))) continue;
+    dc.SetFont(control->GetFont());
+    if (cut == m_cutTexts.end()) {
+      // What the control draws beside its text: a check's box, a radio's circle.
+      const int beside = control->GetBestSize().x - dc.GetTextExtent(shown).x;
+      const wxString text = Platform::FitTextIn(dc, shown, width - beside);
+      if (text == shown) continue;
+      m_cutTexts[control] = CCutText{shown, text, control->GetMinSize(), beside};
+      // Its room stays the whole text's, so the form still measures it whole.
+      control->SetMinSize(control->GetEffectiveMinSize());
+      control->SetLabel(text);
+      continue;
+    }
+    const wxString whole = cut->second.whole;
+    const wxString text = m_narrowed ? Platform::FitTextIn(dc, whole, width - cut->second.beside) : whole;
+    if (text == shown) continue;
+    if (text == whole) {
+      control->SetMinSize(cut->second.minSize);
+      m_cutTexts.erase(cut);
+    } else {
+      cut->second.shown = text;
+    }
+    control->SetLabel(text);
+  }
+}
+
 void CScrollingForm::OnScroll(wxScrollEvent& event) {
   const int code = Platform::ScrollCodeOf(event.GetEventType());
   RunGuarded(this, [&] { OnVScroll(code, event.GetPosition()); });
@@ -262,8 +332,7 @@ bool CScrollingForm::RelayoutFromTemplate(int templateId) {
   m_template = target;
   m_controls = std::move(controls);
   m_hasLabelColumn = HasLabelColumn(*m_template);
-  m_oneColumn = false;
-  Arrange(false);
+  Arrange(LayOutForm(*m_template), false);
   OnDisplayChange();
   return fits;
 }

@@ -3,14 +3,17 @@
 // window is wider than tall (landscape) a vertical scroll bar moves the form
 // through the viewport, shown only while some of the form does not fit. A
 // viewport too narrow for labels beside their fields (a phone's screen) gets
-// the form in one column, each label above its fields. The dialog base and
-// the settings pages are built on it.
+// the form in one column, each label above its fields, and a row of controls
+// too wide for it in lines. The dialog base and the settings pages are built
+// on it.
 
+#include <map>
 #include <vector>
 
 #include <wx/panel.h>
 #include <wx/scrolbar.h>
 
+#include "app/forms/FormLayout.h"
 #include "app/forms/LandscapeScroll.h"
 #include "app/res/DialogTemplates.h"
 
@@ -23,17 +26,21 @@ class CScrollingForm : public wxPanel {
   // The size that shows the whole form with its labels beside their fields.
   wxSize GetNaturalSize() const;
   // The size that shows the whole form as it is laid out now: its natural
-  // size, or in one column the column's.
+  // size, or laid out narrower the narrower layout's.
   wxSize GetLaidOutSize() const;
   // The same whatever the user chooses on the form: a form whose controls
   // come and go answers for the largest of them.
   virtual wxSize GetLargestLaidOutSize() { return GetLaidOutSize(); }
   bool IsOneColumn() const { return m_oneColumn; }
+  // Laid out for a width below its natural one: in one column, or with rows
+  // broken into lines, or both.
+  bool IsNarrowed() const { return m_narrowed; }
   // A form whose fields read well narrower than their best width keeps its
   // labels beside them at any width.
   void KeepLabelsBeside(bool on);
-  // Lays the form out for a viewport `width` wide: in one column when its
-  // natural width does not fit, else with its labels beside their fields.
+  // Lays the form out for a viewport `width` wide: when its natural width
+  // does not fit, in one column and with the rows too wide for it in lines,
+  // else with its labels beside their fields.
   // The form follows its viewport's width by itself once it is laid out.
   void FollowWidth(int width);
   // A form whose controls come and go keeps room for all of them.
@@ -70,7 +77,8 @@ class CScrollingForm : public wxPanel {
   bool IsLandscape() const;
 
  private:
-  void Arrange(bool oneColumn);
+  // Lays the form out as the sections have it; in one column when told.
+  void Arrange(std::vector<CFormSection> sections, bool oneColumn);
   // The natural size measured again, in case its controls changed.
   void Remeasure();
   void UpdateMinWidth();
@@ -84,6 +92,11 @@ class CScrollingForm : public wxPanel {
   void UpdateScrollBar();
   void OnSize(wxSizeEvent& event);
   void OnViewportSize(wxSizeEvent& event);
+  void OnFormSize(wxSizeEvent& event);
+  // A check, radio button or label given less width than its text needs
+  // shows the start of the text and an ellipsis, keeping its room for the
+  // whole text, which comes back once there is room.
+  void FitTexts();
   void OnScroll(wxScrollEvent& event);
   void OnChildFocus(wxChildFocusEvent& event);
 
@@ -92,12 +105,21 @@ class CScrollingForm : public wxPanel {
   wxPanel* m_form;
   wxScrollBar* m_scrollBar;
   std::vector<wxWindow*> m_controls;  // in the item order of m_template
+  struct CCutText {
+    wxString whole;
+    wxString shown;
+    wxSize minSize;  // the control's own, given back with the whole text
+    int beside;  // the width the control draws beside its text
+  };
+  std::map<wxWindow*, CCutText> m_cutTexts;  // of the controls showing their text cut
   CLandscapeScroll m_scroll;
   bool m_hasLabelColumn = false;
   bool m_labelsBeside = false;
+  std::vector<CFormSection> m_sections;  // as the form is laid out now
   bool m_oneColumn = false;
+  bool m_narrowed = false;
   int m_followedWidth = 0;  // the width last followed; 0 before any
-  wxSize m_wideBest;  // the form's best size with its labels beside their fields
+  wxSize m_wideBest;  // the form's best size laid out naturally
   bool m_scrollInPortrait = false;
   bool m_readableWidth = false;
   int m_widthAtLeast = 0;

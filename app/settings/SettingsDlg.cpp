@@ -71,17 +71,18 @@ void CSettingsDlg::FitToPages() {
     // A page taller than the display scrolls whichever way the screen stands.
     for (size_t i = 0; i < m_sheet->GetPageCount(); ++i) Page(i)->SetScrollInPortrait(true);
   }
-  // Cut narrower than a page, that page stands in one column, which needs more height.
+  // Cut narrower than a page, that page stands in one column and breaks its
+  // rows, which needs more height.
   const int pageWidth = GetClientSize().x - 2 * kSheetBorder - m_sheet->CalcSizeFromPage(wxSize(0, 0)).x;
   wxSize laidOut;
-  bool oneColumn = false;
+  bool narrowed = false;
   for (size_t i = 0; i < m_sheet->GetPageCount(); ++i) {
     Page(i)->FollowWidth(pageWidth);
-    oneColumn = oneColumn || Page(i)->IsOneColumn();
+    narrowed = narrowed || Page(i)->IsNarrowed();
     // Room for whatever is chosen on the page later.
     laidOut.IncTo(Page(i)->GetLargestLaidOutSize());
   }
-  if (oneColumn) {
+  if (narrowed) {
     m_sheet->SetMinSize(wxSize(0, m_sheet->CalcSizeFromPage(laidOut).y));
     const int height = GetSizer()->GetMinSize().y;
     m_sheet->SetMinSize(wxDefaultSize);

@@ -99,3 +99,39 @@ TEST(FormLayout, RelayoutFitsOnlyWithEveryControlAndDistinctIds) {
   EXPECT_TRUE(RelayoutFits(*FindDialogTemplate(IDD_PROGRESS), all));
   EXPECT_FALSE(RelayoutFits(*FindDialogTemplate(IDD_PROGRESS), [](int id) { return id != IDC_CANCEL; }));
 }
+
+// A row of controls too wide for its room breaks into lines that fit, each
+// holding at least one control; grids, labels above and rows that fit stay.
+TEST(FormLayout, ARowTooWideForItsRoomBreaksIntoLinesThatFit) {
+  const struct {
+    int room;
+    const char* lines;
+  } kCases[] = {
+      {300, "row[1029 1030 1] "},
+      {282, "row[1029 1030 1] "},
+      {281, "row[1029 1030] row[1] "},
+      {186, "row[1029 1030] row[1] "},
+      {185, "row[1029] row[1030] row[1] "},
+      // Wider than its room, a control stands alone; controls that shrink
+      // (the market and the client) stay side by side.
+      {10, "row[1029] row[1030] row[1] "},
+  };
+  // The order form's group: "Покупка", "Продажа" and "Послать" on its last
+  // row, as wide as they measure on the screen; the rest shrink.
+  const auto widths = [](const CTemplateItem& item) {
+    switch (item.id) {
+      case IDC_ORDER_BUY: return 91;
+      case IDC_ORDER_SELL: return 95;
+      case IDC_OK: return 96;
+      default: return 0;
+    }
+  };
+  for (const auto& c : kCases) {
+    auto sections = LayOutForm(*FindDialogTemplate(IDD_ORDER_ENTRY));
+    ASSERT_EQ(sections.size(), 3u);
+    BreakRows(sections[1], c.room, widths);
+    EXPECT_EQ(Describe(sections[1]),
+              std::string("row[1028] row[1025 1027] row[1026] grid[1033 1023|1034 1024] ") + c.lines)
+        << c.room;
+  }
+}

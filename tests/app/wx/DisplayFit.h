@@ -1,7 +1,8 @@
 #pragma once
-// The displays the windows must fit, a phone's, a handheld's and a desktop's; a
-// stand-in that makes every window open on one of them while it lives; and
-// the check that every control of a window can be reached on it.
+// The displays the windows must fit, a phone's, a handheld's, a desktop's and
+// the small handheld's standing and turned; a stand-in that makes every window
+// open on one of them while it lives; and the check that every control of a
+// window can be reached on it and shows its text.
 
 #include <algorithm>
 #include <functional>
@@ -10,7 +11,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/gdicmn.h>
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
 
 #include "app/forms/ScrollingForm.h"
@@ -24,12 +29,16 @@ struct DisplayCase {
 };
 inline const DisplayCase kDisplays[] = {{"360x640", wxRect(0, 0, 360, 640)},
                                         {"480x640", wxRect(0, 0, 480, 640)},
-                                        {"1280x800", wxRect(0, 0, 1280, 800)}};
+                                        {"1280x800", wxRect(0, 0, 1280, 800)},
+                                        {"240x320", wxRect(0, 0, 240, 320)},
+                                        {"320x240", wxRect(0, 0, 320, 240)}};
 
 // The name of a parameterised test's display case.
 inline std::string DisplayName(const testing::TestParamInfo<DisplayCase>& info) {
-  if (info.param.area.width < 480) return "Phone";
-  return info.param.area.width < 800 ? "Handheld" : "Desktop";
+  const wxRect& area = info.param.area;
+  if (area.width <= 320) return area.width > area.height ? "SmallHandheldTurned" : "SmallHandheld";
+  if (area.width < 480) return "Phone";
+  return area.width < 800 ? "Handheld" : "Desktop";
 }
 
 class CStandInDisplay {
@@ -50,6 +59,20 @@ inline std::string Describe(const wxWindow& window) {
          "x" + std::to_string(rect.height);
 }
 
+// A control whose text does not shrink (a button, a check, a radio button, a
+// label) is as wide as its text needs, or shows a start of it ended with an
+// ellipsis: cut otherwise, it would be misread.
+inline void ExpectTextWhole(const wxWindow& control, const std::string& where) {
+  if (dynamic_cast<const wxAnyButton*>(&control) == nullptr && dynamic_cast<const wxCheckBox*>(&control) == nullptr &&
+      dynamic_cast<const wxRadioButton*>(&control) == nullptr && dynamic_cast<const wxStaticText*>(&control) == nullptr)
+    return;
+  if (control.GetLabel().EndsWith("...")) {
+    EXPECT_GE(control.GetSize().x, control.GetTextExtent(control.GetLabel()).x) << where << "cut: " << Describe(control);
+    return;
+  }
+  EXPECT_GE(control.GetSize().x, control.GetBestSize().x) << where << "cut: " << Describe(control);
+}
+
 // A form's control: inside the form, which is no wider than its viewport and
 // either fits it or scrolls through it to the form's bottom.
 inline void ExpectOnForm(const CScrollingForm& body, const wxWindow& control, const std::string& where) {
@@ -60,6 +83,7 @@ inline void ExpectOnForm(const CScrollingForm& body, const wxWindow& control, co
   EXPECT_LE(rect.GetRight(), std::min(form.GetSize().x, viewport.x) - 1) << where << Describe(control);
   EXPECT_GE(rect.y, 0) << where << Describe(control);
   EXPECT_LE(rect.GetBottom(), form.GetSize().y - 1) << where << Describe(control);
+  ExpectTextWhole(control, where);
   if (form.GetSize().y > viewport.y) {
     EXPECT_TRUE(body.GetScrollBar()->IsShown()) << where << Describe(control);
   }
@@ -105,6 +129,7 @@ inline void ExpectReachable(const wxWindow& parent, const std::string& where) {
     const wxRect inside(wxPoint(0, 0), parent.GetClientSize());
     const wxRect rect(parent.ScreenToClient(child->GetScreenPosition()), child->GetSize());
     EXPECT_TRUE(inside.Contains(rect)) << where << Describe(*child) << " outside " << Describe(parent);
+    ExpectTextWhole(*child, where);
     ExpectReachable(*child, where);
   }
 }

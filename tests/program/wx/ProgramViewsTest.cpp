@@ -338,7 +338,7 @@ const ListKind kLists[] = {{ID_QUOTES, "quotes"},         {ID_PORTFOLIO, "portfo
                            {ID_STOPLOSSES, "stoplosses"}, {ID_TAKEPROFITS, "takeprofits"},
                            {ID_MARGIN, "margin"}};
 // A phone's screen, a handheld's and a desktop's.
-const wxSize kScreens[] = {{360, 640}, {480, 640}, {1280, 800}};
+const wxSize kScreens[] = {{360, 640}, {480, 640}, {1280, 800}, {240, 320}, {320, 240}};
 
 }  // namespace
 

@@ -652,6 +652,8 @@ TEST_P(OrderFormOnDisplay, FieldsAndKeysKeepSensibleSizesAndAllCanBeReached) {
     EXPECT_LE(key->GetSize().x, 4 * key->GetSize().y) << where << KvTest::Describe(*key);
   }
   KvTest::SaveScreenshot(m_frame, std::string("fit_order_form_") + display.name);
+  window->OnVScroll(SB_BOTTOM, 0);
+  KvTest::SaveScreenshot(m_frame, std::string("fit_order_form_bottom_") + display.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, OrderFormOnDisplay, testing::ValuesIn(KvTest::kDisplays),
