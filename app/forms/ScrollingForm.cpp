@@ -184,15 +184,19 @@ void CScrollingForm::OnVScroll(int code, int thumbPosition) {
 void CScrollingForm::ShowControl(wxWindow& window) {
   // The outermost control holding the window on the form: a list, not the
   // window of its rows; a field, not the splitter it lies in.
+  // The form's own panel, focused by a tap on a blank place, is all of it:
+  // there is nothing to bring into view.
+  if (&window == m_form) return;
   wxWindow* control = &window;
   for (wxWindow* inner = &window; inner != m_form; inner = inner->GetParent()) {
     if (inner == nullptr || inner->IsTopLevel()) return;
     if (inner->IsKindOf(wxCLASSINFO(wxControl))) control = inner;
   }
   // From the places wx gave the windows: the screen shows a move only once
-  // GTK has laid them out again.
+  // GTK has laid them out again. The walk above proved the form is among
+  // the control's parents, so this one ends on it.
   wxRect rect(control->GetPosition(), control->GetSize());
-  for (wxWindow* parent = control->GetParent(); parent != m_form; parent = parent->GetParent())
+  for (wxWindow* parent = control->GetParent(); parent != nullptr && parent != m_form; parent = parent->GetParent())
     rect.Offset(parent->GetPosition());
   const int moved =
       m_scroll.Show(rect.y, rect.GetBottom() + 1, m_viewport->GetClientSize().GetHeight(), Overflow());
