@@ -81,7 +81,11 @@ int CBufferedListCtrl::GetCurrentRow() const {
 }
 
 void CBufferedListCtrl::WalkRows(ERowKey key) {
-  const int row = WalkRow(GetCurrentRow(), key, GetNumberRows(), GetCountPerPage());
+  const int current = GetCurrentRow();
+  // A chosen row can be out of sight of the selection (an order book's level
+  // gone for now): the walk goes on from its place, not from the top.
+  int row = current < 0 && m_unselectedWalk ? m_unselectedWalk(key, GetCountPerPage()) : -1;
+  if (row < 0) row = WalkRow(current, key, GetNumberRows(), GetCountPerPage());
   if (row < 0) return;
   SelectListRow(row);
   ShowRow(row);

@@ -48,6 +48,11 @@ class CBufferedListCtrl : public wxGrid {
   void SetRowChosenHandler(std::function<void(int row)> handler) { m_rowChosen = std::move(handler); }
   // Told of Enter on the selected row (-1: none selected).
   void SetEnterHandler(std::function<void(int row)> handler) { m_enter = std::move(handler); }
+  // Asked, for a walk key while no row is selected, for the row the key leads
+  // to from where the owner's chosen row stood (-1: the walk starts afresh).
+  void SetUnselectedWalkHandler(std::function<int(ERowKey key, int32_t perPage)> handler) {
+    m_unselectedWalk = std::move(handler);
+  }
 
   // Marks the list's selection changes as the program's own for as long as it lives.
   class CListChange {
@@ -68,6 +73,7 @@ class CBufferedListCtrl : public wxGrid {
   RECT m_placement{0, 0, 0, 0};
   std::function<void(int row)> m_rowChosen;
   std::function<void(int row)> m_enter;
+  std::function<int(ERowKey key, int32_t perPage)> m_unselectedWalk;
   // Above 0 while the program itself moves the rows or the selection: only
   // the user's own selections are chosen rows.
   int m_listChanging = 0;

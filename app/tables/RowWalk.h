@@ -11,3 +11,8 @@ enum class ERowKey { kUp, kDown, kPageUp, kPageDown, kHome, kEnd };
 // fit; -1 when there are no rows. With none selected (-1) any key but End
 // goes to the first row; a row beyond the end walks from the last.
 int32_t WalkRow(int32_t row, ERowKey key, int32_t count, int32_t perPage);
+
+// The same from a place between rows `gap` - 1 and `gap`, where a row that has
+// gone stood: Down goes to row `gap`, Up to row `gap` - 1, the pages likewise,
+// within the rows; -1 when there are no rows.
+int32_t WalkFromGap(int32_t gap, ERowKey key, int32_t count, int32_t perPage);

@@ -26,7 +26,24 @@ const WalkCase kWalks[] = {
     {-1, ERowKey::kDown, 0, 10, -1},     {3, ERowKey::kEnd, 0, 10, -1},
 };
 
+// From the place between rows gap - 1 and gap, where a row that has gone stood.
+const WalkCase kGapWalks[] = {
+    {5, ERowKey::kDown, 20, 10, 5},      {5, ERowKey::kUp, 20, 10, 4},        {5, ERowKey::kPageDown, 20, 10, 13},
+    {15, ERowKey::kPageUp, 20, 10, 6},   {5, ERowKey::kHome, 20, 10, 0},      {5, ERowKey::kEnd, 20, 10, 19},
+    // Above the first row and below the last: the keys stay within the rows.
+    {0, ERowKey::kUp, 20, 10, 0},        {0, ERowKey::kDown, 20, 10, 0},      {0, ERowKey::kPageDown, 20, 10, 8},
+    {20, ERowKey::kDown, 20, 10, 19},    {20, ERowKey::kUp, 20, 10, 19},      {20, ERowKey::kPageUp, 20, 10, 11},
+    {-3, ERowKey::kDown, 20, 10, 0},     {25, ERowKey::kUp, 20, 10, 19},
+    {0, ERowKey::kDown, 0, 10, -1},
+};
+
 }  // namespace
+
+TEST(RowWalk, KeysFromAGoneRowsPlaceGoToTheRowsAroundIt) {
+  for (const WalkCase& c : kGapWalks)
+    EXPECT_EQ(WalkFromGap(c.row, c.key, c.count, c.perPage), c.next)
+        << c.row << " key " << static_cast<int>(c.key) << " of " << c.count;
+}
 
 TEST(RowWalk, KeysMoveWithinTheRows) {
   for (const WalkCase& c : kWalks)
