@@ -29,7 +29,7 @@ class COrderBookChoice {
  private:
   std::optional<CBookLevel> m_level;
   // A blank row, counted from the middle where the best prices meet: the
-  // layout keeps the middle where the user looks, so the place stays on the
-  // screen and beside the same levels also when the half grows.
+  // layout keeps the middle where the user looks, and the place keeps its
+  // distance from the best prices also when the half grows.
   std::optional<int> m_blank;
 };
