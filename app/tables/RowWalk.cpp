@@ -39,3 +39,19 @@ int32_t WalkFromGap(int32_t gap, ERowKey key, int32_t count, int32_t perPage) {
   if (count <= 0) return -1;
   return Step(gap - 1, gap, key, count, perPage);
 }
+
+int32_t WalkColumns(const std::vector<int32_t>& widths, int32_t x, int32_t viewWidth, bool right) {
+  int32_t total = 0;
+  for (int32_t width : widths) total += std::max(0, width);
+  const int32_t end = std::max(0, total - viewWidth);
+  x = std::clamp(x, 0, end);
+  int32_t before = 0;
+  int32_t left = 0;
+  for (int32_t width : widths) {
+    if (width <= 0) continue;
+    if (right && left > x) return std::min(left, end);
+    if (!right && left < x) before = left;
+    left += width;
+  }
+  return right ? end : before;
+}

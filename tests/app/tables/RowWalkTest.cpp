@@ -50,3 +50,36 @@ TEST(RowWalk, KeysMoveWithinTheRows) {
     EXPECT_EQ(WalkRow(c.row, c.key, c.count, c.perPage), c.next)
         << c.row << " key " << static_cast<int>(c.key) << " of " << c.count;
 }
+
+namespace {
+
+struct ColumnCase {
+  int32_t x;
+  bool right;
+  int32_t viewWidth;
+  int32_t next;
+};
+// Columns 50, hidden, 80, 60 and 100 wide: edges at 0, 50, 130 and 190;
+// in a view 120 wide the end of the last column shows from 170 on.
+const std::vector<int32_t> kWidths = {50, 0, 80, 60, 100};
+const ColumnCase kColumnWalks[] = {
+    {0, true, 120, 50},    {50, true, 120, 130},  {20, true, 120, 50},  {0, false, 120, 0},
+    {130, false, 120, 50}, {50, false, 120, 0},   {140, false, 120, 130},
+    // The last edge lies past the end: Right shows the last column whole,
+    // Left from there shows the cut column whole.
+    {130, true, 120, 170}, {170, true, 120, 170}, {170, false, 120, 130},
+    // A view grown past the position: walked from the end.
+    {250, false, 120, 130},
+    // Columns that fit: nothing to scroll.
+    {0, true, 400, 0},     {30, false, 400, 0},
+};
+
+}  // namespace
+
+TEST(RowWalk, LeftAndRightScrollByWholeColumns) {
+  for (const ColumnCase& c : kColumnWalks)
+    EXPECT_EQ(WalkColumns(kWidths, c.x, c.viewWidth, c.right), c.next)
+        << c.x << (c.right ? " right" : " left") << " in " << c.viewWidth;
+  EXPECT_EQ(WalkColumns({}, 0, 120, true), 0);
+  EXPECT_EQ(WalkColumns({0, 0}, 0, 120, false), 0);
+}
