@@ -4,6 +4,7 @@
 
 #include <wx/bookctrl.h>
 #include <wx/control.h>
+#include <wx/textentry.h>
 
 #include "app/forms/GuardedHandler.h"
 #include "app/forms/ScrollingForm.h"
@@ -78,6 +79,23 @@ wxWindow* Next(wxWindow& root, wxWindow* from, bool forward) {
   return order[(at + (forward ? 1 : count - 1)) % count];
 }
 
+void Focus(wxWindow& control) {
+  control.SetFocusFromKbd();
+  // wx is not told of the focus in every control (a drop list's goes to its
+  // inner button), so the control is brought into view here.
+  for (wxWindow* parent = control.GetParent(); parent != nullptr && !parent->IsTopLevel();
+       parent = parent->GetParent())
+    if (auto* form = dynamic_cast<CScrollingForm*>(parent)) {
+      form->ShowControl(control);
+      break;
+    }
+}
+
+void FocusToRetype(wxWindow& field) {
+  Focus(field);
+  if (auto* edit = dynamic_cast<wxTextEntry*>(&field)) edit->SelectAll();
+}
+
 void WalkWithTab(wxWindow& root) {
   root.Bind(wxEVT_CHAR_HOOK, [&root](wxKeyEvent& event) {
     // Ctrl+Tab is the sheet's: it turns the page.
@@ -90,17 +108,7 @@ void WalkWithTab(wxWindow& root) {
       // track of the focus (a drop list's inner button).
       wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
       if (from == nullptr || from == &root) from = wxWindow::FindFocus();
-      wxWindow* to = Next(root, from, !event.ShiftDown());
-      if (to == nullptr) return;
-      to->SetFocusFromKbd();
-      // wx is not told of the focus in every control (a drop list's goes to
-      // its inner button), so the walk itself brings the control into view.
-      for (wxWindow* parent = to->GetParent(); parent != nullptr && !parent->IsTopLevel();
-           parent = parent->GetParent())
-        if (auto* form = dynamic_cast<CScrollingForm*>(parent)) {
-          form->ShowControl(*to);
-          break;
-        }
+      if (wxWindow* to = Next(root, from, !event.ShiftDown())) Focus(*to);
     });
   });
 }

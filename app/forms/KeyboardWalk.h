@@ -21,6 +21,12 @@ std::vector<wxWindow*> Order(wxWindow& root);
 // the last. Null when nothing under the root takes the focus.
 wxWindow* Next(wxWindow& root, wxWindow* from, bool forward);
 
+// Gives the control the focus as Tab does, brought wholly into view in its form.
+void Focus(wxWindow& control);
+// The same for a field the user is to type again: its whole text selected,
+// so that typing replaces it.
+void FocusToRetype(wxWindow& field);
+
 // Tab and Shift+Tab in any control under the root walk the root's controls.
 void WalkWithTab(wxWindow& root);
 
