@@ -28,6 +28,10 @@ void Focus(wxWindow& control);
 void FocusToRetype(wxWindow& field);
 
 // Tab and Shift+Tab in any control under the root walk the root's controls.
+// Where the root holds a sheet, Ctrl+Tab and Ctrl+PageDown turn it to the
+// next page, Ctrl+Shift+Tab and Ctrl+PageUp to the previous, round at the
+// ends as its tabs do, from any control of the root; the focus goes to the
+// new page's first control.
 void WalkWithTab(wxWindow& root);
 
 }  // namespace KeyboardWalk

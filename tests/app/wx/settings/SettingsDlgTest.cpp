@@ -107,12 +107,13 @@ TEST_F(SettingsDlgTest, APortOutOfRangeKeepsTheSheetOpenOnItsPage) {
 // Return: the focus is back in the port with its whole text selected, on the
 // page brought forward, so the trader retypes it at once.
 TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected) {
-  // Confirmed by OK, or left by a tap on another page's tab.
+  // Confirmed by OK, or left by a tap on another page's tab or by Ctrl+PageDown.
   const struct {
     int page;
     const char* port;
-    int tab;  // -1: OK
-  } cases[] = {{0, "65536", -1}, {1, "80a", -1}, {1, "-1", 3}};
+    int tab;  // -1: none
+    bool pageKey;
+  } cases[] = {{0, "65536", -1, false}, {1, "80a", -1, false}, {1, "-1", 3, false}, {0, "1 2", -1, true}};
   for (const auto& c : cases) {
     auto* sheet = new CSettingsDlg(nullptr, m_config, c.page);
     CSettingsEditPage* page = c.page == 0 ? static_cast<CSettingsEditPage*>(sheet->GetConnectionPage())
@@ -135,7 +136,9 @@ TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected)
       // Away from the port, as a trader who goes on to the next field.
       user.Char(WXK_TAB);
       ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() != port; })) << c.page;
-      if (c.tab < 0) {
+      if (c.pageKey) {
+        user.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+      } else if (c.tab < 0) {
         Press(*sheet, wxID_OK);
       } else {
         wxNotebook* tabs = sheet->GetSheet();
