@@ -141,8 +141,9 @@ bool TurnPage(wxBookCtrlBase& sheet, int step) {
   if (count < 2 || from < 0) return false;
   const int to = (from + step + count) % count;
   // The page shown is asked first: one holding a value it cannot keep vetoes,
-  // and its box has put the focus on that value. wx on GTK turns the page
-  // even so when asked by SetSelection, so the question is put here.
+  // and its box has put the focus on that value. On GTK, SetSelection turns
+  // the page even when its own question was vetoed after a box, so the
+  // question is put here first.
   wxBookCtrlEvent changing(wxEVT_NOTEBOOK_PAGE_CHANGING, sheet.GetId(), to, from);
   changing.SetEventObject(&sheet);
   sheet.GetEventHandler()->ProcessEvent(changing);
