@@ -1,11 +1,13 @@
 #include "app/forms/CheckListKeys.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <wx/button.h>
 #include <wx/toplevel.h>
 
 #include "app/forms/GuardedHandler.h"
+#include "platform/wx/ListBoxCursor.h"
 
 namespace CheckListKeys {
 namespace {
@@ -31,13 +33,97 @@ void ShowHighlight(wxListView& list) {
 }
 
 // Return as the dialog's OK button: its own handler decides.
-void PressOk(wxListView& list) {
+void PressOk(wxWindow& list) {
   wxWindow* top = wxGetTopLevelParent(&list);
   wxWindow* ok = top != nullptr ? top->FindWindow(wxID_OK) : nullptr;
   if (ok == nullptr || !ok->IsEnabled()) return;
   wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
   click.SetEventObject(ok);
   ok->ProcessWindowEvent(click);
+}
+
+// The list box's cursor, or the first row when it has none.
+void ShowCursor(wxListBox& list) {
+  if (list.GetCount() == 0) return;
+  const int row = Platform::GetListBoxCursor(list);
+  Platform::SetListBoxCursor(list, row >= 0 ? row : 0);
+}
+
+// Chooses the row or gives it up, and tells the dialog as a tap does.
+void Toggle(wxListBox& list, int row) {
+  const bool chosen = !list.IsSelected(row);
+  if (chosen)
+    list.SetSelection(row);
+  else
+    list.Deselect(row);
+  wxCommandEvent tap(wxEVT_LISTBOX, list.GetId());
+  tap.SetEventObject(&list);
+  tap.SetInt(row);
+  tap.SetExtraLong(chosen ? 1 : 0);
+  list.ProcessWindowEvent(tap);
+  // The dialog may have chosen rows anew; the cursor stays where it was.
+  Platform::SetListBoxCursor(list, row);
+}
+
+// The dialog opens with the keys in the list, once it is on the screen, and
+// Tab into the list shows the row the keys act on.
+void TakeFocusOnOpen(wxWindow& list, const std::function<void()>& show, const std::function<void()>& open) {
+  list.Bind(wxEVT_CHILD_FOCUS, [&list, show](wxChildFocusEvent& event) {
+    event.Skip();
+    list.CallAfter([&list, show] { RunGuarded(&list, show); });
+  });
+  wxWindow* top = wxGetTopLevelParent(&list);
+  if (top == nullptr) return;
+  top->Bind(wxEVT_SHOW, [&list, open](wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown()) return;
+    list.CallAfter([&list, open] {
+      RunGuarded(&list, [&] {
+        list.SetFocus();
+        open();
+      });
+    });
+  });
+}
+
+// What the keys need of a list, whatever its kind.
+struct CRows {
+  std::function<long()> highlighted;  // -1: none
+  std::function<long()> count;
+  std::function<long()> page;
+  std::function<void(long)> moveTo;
+  std::function<void(long)> toggle;
+  // Shows the highlighted row, or the first when there is none.
+  std::function<void()> show;
+  // Puts the highlight where the list opens.
+  std::function<void()> open;
+};
+
+void BindKeys(wxWindow& list, const CRows& rows) {
+  // The generic list hands its keys to the list first.
+  list.Bind(wxEVT_KEY_DOWN, [&list, rows](wxKeyEvent& event) {
+    if (event.HasAnyModifiers()) {
+      event.Skip();
+      return;
+    }
+    const int key = event.GetKeyCode();
+    RunGuarded(&list, [&] {
+      const long row = rows.highlighted();
+      if (key == WXK_SPACE) {
+        if (row >= 0)
+          rows.toggle(row);
+        else
+          rows.show();
+      } else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        PressOk(list);
+      } else if (const long to = Step(key, row, rows.count(), rows.page()); to >= 0) {
+        rows.moveTo(to);
+      } else {
+        event.Skip();
+      }
+    });
+  });
+  TakeFocusOnOpen(list, rows.show, rows.open);
 }
 
 }  // namespace
@@ -65,44 +151,22 @@ long Step(int key, long from, long count, long page) {
 }
 
 void Attach(wxListView& list) {
-  // The generic list hands its keys to the list first.
-  list.Bind(wxEVT_KEY_DOWN, [&list](wxKeyEvent& event) {
-    if (event.HasAnyModifiers()) {
-      event.Skip();
-      return;
-    }
-    const int key = event.GetKeyCode();
-    RunGuarded(&list, [&] {
-      const long row = Highlighted(list);
-      if (key == WXK_SPACE) {
-        if (row >= 0) list.CheckItem(row, !list.IsItemChecked(row));
-        else ShowHighlight(list);
-      } else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        PressOk(list);
-      } else if (const long to = Step(key, row, list.GetItemCount(), list.GetCountPerPage()); to >= 0) {
-        Highlight(list, to);
-      } else {
-        event.Skip();
-      }
-    });
-  });
-  // Tab into the list shows the row the keys act on.
-  list.Bind(wxEVT_CHILD_FOCUS, [&list](wxChildFocusEvent& event) {
-    event.Skip();
-    list.CallAfter([&list] { RunGuarded(&list, [&] { ShowHighlight(list); }); });
-  });
-  // The dialog opens with the keys in the list, once it is on the screen.
-  if (wxWindow* top = wxGetTopLevelParent(&list))
-    top->Bind(wxEVT_SHOW, [&list](wxShowEvent& event) {
-      event.Skip();
-      if (!event.IsShown()) return;
-      list.CallAfter([&list] {
-        RunGuarded(&list, [&] {
-          list.SetFocus();
-          ShowHighlight(list);
-        });
-      });
-    });
+  BindKeys(list, {[&list] { return Highlighted(list); }, [&list] { return static_cast<long>(list.GetItemCount()); },
+                  [&list] { return static_cast<long>(list.GetCountPerPage()); },
+                  [&list](long row) { Highlight(list, row); },
+                  [&list](long row) { list.CheckItem(row, !list.IsItemChecked(row)); },
+                  [&list] { ShowHighlight(list); }, [&list] { ShowHighlight(list); }});
+}
+
+void Attach(wxListBox& list) {
+  BindKeys(list, {[&list] { return static_cast<long>(Platform::GetListBoxCursor(list)); },
+                  [&list] { return static_cast<long>(list.GetCount()); },
+                  [&list] { return static_cast<long>(list.GetCountPerPage()); },
+                  [&list](long row) { Platform::SetListBoxCursor(list, static_cast<int>(row)); },
+                  [&list](long row) { Toggle(list, static_cast<int>(row)); }, [&list] { ShowCursor(list); },
+                  [&list] {
+                    if (list.GetCount() > 0) Platform::SetListBoxCursor(list, 0);
+                  }});
 }
 
 }  // namespace CheckListKeys

@@ -1,11 +1,14 @@
 #pragma once
-// The keys of every check list, a report list whose rows carry check boxes:
-// the arrows, Home, End, Page Up and Page Down walk the rows from the
-// highlighted one, Space ticks or unticks it, and Return is the dialog's OK.
-// The list takes the focus when its dialog opens, on its highlighted row (the
-// selected one, else the first), in view. GTK's generic list would move from
-// a row it keeps apart from the one shown, and Space would reach a button.
+// The keys of every check list, a report list whose rows carry check boxes
+// or a list box in which each row is chosen on its own: the arrows, Home,
+// End, Page Up and Page Down walk the rows from the highlighted one, Space
+// ticks or unticks it (chooses it or gives it up, as a tap does), and Return
+// is the dialog's OK. The list takes the focus when its dialog opens: a
+// report list on its selected row, a list box on its first, in view. Left to
+// GTK, the arrows of a list box choose one row and drop the others, and the
+// report list walks from a row it keeps apart from the one it shows.
 
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 
 namespace CheckListKeys {
@@ -17,5 +20,6 @@ long Step(int key, long from, long count, long page);
 
 // Gives the list the keys above; for the life of the list.
 void Attach(wxListView& list);
+void Attach(wxListBox& list);
 
 }  // namespace CheckListKeys

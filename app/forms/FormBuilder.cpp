@@ -74,8 +74,12 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       CheckListKeys::Attach(*list);
       return list;
     }
-    case EControl::MultiList:
-      return new wxListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_MULTIPLE | wxLB_HSCROLL);
+    case EControl::MultiList: {
+      auto* list = new wxListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr,
+                                 wxLB_MULTIPLE | wxLB_HSCROLL);
+      CheckListKeys::Attach(*list);
+      return list;
+    }
   }
   return nullptr;
 }

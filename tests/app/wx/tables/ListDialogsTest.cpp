@@ -17,6 +17,7 @@
 #include "app/res/Resource.h"
 #include "controller/ProgramConfig.h"
 #include "platform/CodePage1251.h"
+#include "platform/wx/ListBoxCursor.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/TempModuleDirectory.h"
@@ -340,4 +341,93 @@ TEST_F(ListDialogsTest, AllInstrumentsAddsRemovesAndSavesTheList) {
             (CInstrumentMap{{L"EQBR", {{L"SBER", L"Сбербанк"}}}, {L"FUTS", {{L"RIZ6", L"РТС-12.26"}}}}));
   EXPECT_TRUE(std::filesystem::exists(directory.File("zid_config.xml")));
   dialog->Destroy();
+}
+
+
+// The list boxes in which each row is chosen on its own work as the check
+// lists do, with real keys: each dialog opens with the keys in its list on
+// the first row; the arrows, Home and End move the highlight and keep the
+// chosen rows; Space chooses the highlighted row or gives it up, and the
+// dialog hears of it as of a tap; Return is OK.
+TEST_F(ListDialogsTest, ListsOfChosenRowsByKeysAlone) {
+  KvTest::CTempModuleDirectory directory;
+  CSource source;
+  CProgramConfig config;
+  config.GetInstruments() = {{L"EQBR", {{L"GAZP", L"Газпром"}, {L"LKOH", L"Лукойл"}, {L"SBER", L"Сбербанк"}}}};
+  CFilterModel filter({{L"Активна", "12"}, {L"Исполнена", "14"}, {L"Снята", "16"}, {L"Отвергнута", "18"}}, {"14"});
+  CInstrumentPickerModel picker(source, {{L"EQBR", {{L"Лукойл", L"LKOH"}}}}, true);
+  struct Case {
+    const char* name;
+    CDialogBase* dialog;
+    wxListBox* list;
+    std::function<std::string()> told;  // what the dialog has taken in from the list
+  };
+  auto* filterDlg = new CFilterDlg(nullptr, filter);
+  auto* pickerDlg = new CInstrumentPickerDlg(nullptr, picker);
+  auto* instrumentsDlg = new CInstrumentsDlg(nullptr, source, config);
+  const Case cases[] = {
+      {"filter", filterDlg, filterDlg->GetList(), [&] { return filterDlg->GetCountText().ToStdString(); }},
+      {"picker", pickerDlg, pickerDlg->GetList(),
+       [&] {
+         std::string chosen;
+         for (size_t i = 0; i < picker.GetItems().size(); ++i) chosen += picker.IsSelected(i) ? "1" : "0";
+         return chosen;
+       }},
+      {"instruments", instrumentsDlg, instrumentsDlg->GetList(), [] { return std::string(); }},
+  };
+  wxUIActionSimulator keys;
+  for (const Case& c : cases) {
+    wxListBox& list = *c.list;
+    auto chosen = [&] {
+      wxArrayInt rows;
+      list.GetSelections(rows);
+      std::vector<int> out(rows.begin(), rows.end());
+      return out;
+    };
+    auto walk = [&](int key, int row) {
+      const std::vector<int> before = chosen();
+      keys.Char(key);
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return Platform::GetListBoxCursor(list) == row; }, KvTest::kHungMs))
+          << c.name << ": key " << key << " went to " << Platform::GetListBoxCursor(list) << ", not " << row;
+      EXPECT_EQ(chosen(), before) << c.name << ": key " << key << " changed the chosen rows";
+    };
+    auto space = [&](const std::vector<int>& after, const std::string& told) {
+      keys.Char(WXK_SPACE);
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return chosen() == after; }, KvTest::kHungMs)) << c.name;
+      EXPECT_EQ(c.told(), told) << c.name;
+      EXPECT_TRUE(c.dialog->IsModal()) << c.name << ": Space closed the dialog";
+    };
+    // Each list starts with row 1 chosen and more than three rows.
+    if (c.list == instrumentsDlg->GetList()) list.SetSelection(1);
+    const int result = KvTest::RunModal(*c.dialog, [&] {
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return list.IsDescendant(wxWindow::FindFocus()) ||
+                                                 wxWindow::FindFocus() == &list; },
+                                    KvTest::kHungMs))
+          << c.name;
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return Platform::GetListBoxCursor(list) == 0; }, KvTest::kHungMs))
+          << c.name << ": opened on " << Platform::GetListBoxCursor(list);
+      ASSERT_EQ(chosen(), std::vector<int>{1}) << c.name;
+      KvTest::SaveScreenshot(c.dialog, std::string("chosen_rows_keys_") + c.name);
+      walk(WXK_DOWN, 1);
+      walk(WXK_DOWN, 2);
+      walk(WXK_END, static_cast<int>(list.GetCount()) - 1);
+      walk(WXK_HOME, 0);
+      walk(WXK_UP, 0);
+      walk(WXK_DOWN, 1);
+      walk(WXK_DOWN, 2);
+      space({1, 2}, c.name == std::string("filter") ? "2" : c.name == std::string("picker") ? "0110" : "");
+      walk(WXK_UP, 1);
+      space({2}, c.name == std::string("filter") ? "1" : c.name == std::string("picker") ? "0010" : "");
+      // "Удалить" takes the chosen row away.
+      if (c.dialog == instrumentsDlg) KvTest::PressButton(*c.dialog, IDC_INSTRUMENT_REMOVE);
+      keys.Char(WXK_RETURN);
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return !c.dialog->IsModal(); }, KvTest::kHungMs)) << c.name;
+    });
+    EXPECT_EQ(result, wxID_OK) << c.name;
+    c.dialog->Destroy();
+    KvTest::PumpFor(20);
+  }
+  EXPECT_EQ(filter.GetSelected(), (std::set<std::string>{"16"}));
+  EXPECT_EQ(picker.GetResult(), (CInstrumentMap{{L"EQBR", {{L"Сбербанк", L"SBER"}}}}));
+  EXPECT_EQ(config.GetInstruments(), (CInstrumentMap{{L"EQBR", {{L"GAZP", L"Газпром"}, {L"LKOH", L"Лукойл"}}}}));
 }
