@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include "app/forms/GuardedHandler.h"
 #include "platform/wx/ListBoxCursor.h"
@@ -74,12 +75,15 @@ void TakeFocusOnOpen(wxWindow& list, const std::function<void()>& show, const st
   });
   wxWindow* top = wxGetTopLevelParent(&list);
   if (top == nullptr) return;
-  top->Bind(wxEVT_SHOW, [&list, open](wxShowEvent& event) {
+  // The dialog outlives its list only while it is torn down; the weak
+  // reference keeps its handler off a list that has gone.
+  top->Bind(wxEVT_SHOW, [weak = wxWeakRef<wxWindow>(&list), open](wxShowEvent& event) {
     event.Skip();
-    if (!event.IsShown()) return;
-    list.CallAfter([&list, open] {
-      RunGuarded(&list, [&] {
-        list.SetFocus();
+    wxWindow* list = weak.get();
+    if (!event.IsShown() || list == nullptr) return;
+    list->CallAfter([list, open] {
+      RunGuarded(list, [&] {
+        list->SetFocus();
         open();
       });
     });
