@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "app/forms/CheckListKeys.h"
 #include "app/forms/DateEdit.h"
 #include "app/forms/FillBitmapButton.h"
 #include "app/forms/FormLayout.h"
@@ -70,10 +71,15 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
     case EControl::CheckList: {
       auto* list = new wxListView(parent, id, wxDefaultPosition, wxSize(-1, 160), wxLC_REPORT | wxLC_SINGLE_SEL);
       list->EnableCheckBoxes();
+      CheckListKeys::Attach(*list);
       return list;
     }
-    case EControl::MultiList:
-      return new wxListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr, wxLB_MULTIPLE | wxLB_HSCROLL);
+    case EControl::MultiList: {
+      auto* list = new wxListBox(parent, id, wxDefaultPosition, wxSize(-1, 160), 0, nullptr,
+                                 wxLB_MULTIPLE | wxLB_HSCROLL);
+      CheckListKeys::Attach(*list);
+      return list;
+    }
   }
   return nullptr;
 }

@@ -351,12 +351,28 @@ class RowRecordTest : public DataListCtrlTest {
   // storage, as a rebuild may be given the freed address again; the new
   // table holds another instrument's orders under the same keys.
   void RemakeOrdersAtTheSameAddress() {
+    MakeOrdersAgainAtTheSameAddress();
+    FillTheRemadeOrders({1, 2, 3, 4, 5});
+  }
+  // The same while the list has no window, so that nothing it is told of the
+  // old table's end drops the choice: the new table's rows arrive once the
+  // window is back, the chosen key first, and only the table's serial tells
+  // the two tables apart.
+  void RemakeOrdersAtTheSameAddressUnseen() {
+    m_list.SetSink(nullptr);
+    MakeOrdersAgainAtTheSameAddress();
+    m_list.SetSink(&m_sink);
+    FillTheRemadeOrders({3, 1, 2, 4, 5});
+  }
+  void MakeOrdersAgainAtTheSameAddress() {
     KvDb2::CTable* orders = m_tables.orders;
     orders->~CTable();
     new (orders) KvDb2::CTable(&m_tables.source, "ORDERS_EQBR", -1, true);
     orders->SetColumns(KvTest::OrderColumns());
     orders->Open();
-    for (uint32_t key = 1; key <= 5; ++key) m_tables.Order(*orders, key, "GAZP", 12, 100.0 - key);
+  }
+  void FillTheRemadeOrders(const std::vector<uint32_t>& keys) {
+    for (uint32_t key : keys) m_tables.Order(*m_tables.orders, key, "GAZP", 12, 100.0 - key);
   }
   void Delete(uint32_t key) {
     m_tables.source.ApplyDelete(*m_tables.orders, KvDb2Test::MakeRow(5, {{0, CValue(key)}}), false, true);
@@ -413,6 +429,8 @@ const RowMoveCase kRowMoves[] = {
     {"deleted", [](RowRecordTest& t) { t.Delete(3); }, -1},
     {"the table cleared", [](RowRecordTest& t) { t.m_tables.source.ApplyClear(*t.m_tables.orders); }, -1},
     {"its table made again at the same address", [](RowRecordTest& t) { t.RemakeOrdersAtTheSameAddress(); }, -1},
+    {"its table made again at the same address while the list had no window",
+     [](RowRecordTest& t) { t.RemakeOrdersAtTheSameAddressUnseen(); }, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataListCtrl, RowRecordCases, testing::ValuesIn(kRowMoves),

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -30,6 +33,7 @@
 #include "app/tables/FilterDlg.h"
 #include "controller/ProgramConfig.h"
 #include "platform/CodePage1251.h"
+#include "platform/wx/ListBoxCursor.h"
 #include "platform/wx/WxWindows.h"
 #include "tests/app/dialogs/ConnectionFakes.h"
 #include "tests/app/orders/OrderEntryFakes.h"
@@ -350,6 +354,108 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
   EXPECT_EQ(tabs->GetSelection(), 0);
   KvTest::SaveScreenshot(sheet, "settings_pages_by_keys");
   sheet->Destroy();
+}
+
+// A check list of a dialog, whichever kind: its highlighted row (-1: none),
+// whether that row is in view, and its ticked or chosen rows.
+struct CCheckListState {
+  long count = 0;
+  long highlighted = -1;
+  bool inView = false;
+  std::vector<long> ticked;
+  bool operator==(const CCheckListState&) const = default;
+};
+
+void PrintTo(const CCheckListState& state, std::ostream* out) {
+  *out << "row " << state.highlighted << " of " << state.count << (state.inView ? " in view" : " out of view")
+       << ", ticked:";
+  for (long row : state.ticked) *out << " " << row;
+}
+
+// The dialog's check lists: report lists with check boxes and list boxes of
+// rows chosen each on its own.
+std::vector<wxWindow*> CheckLists(CDialogBase& dialog) {
+  std::vector<wxWindow*> lists;
+  for (wxWindow* control : dialog.GetBody()->GetControls()) {
+    if (auto* view = dynamic_cast<wxListView*>(control); view != nullptr && view->HasCheckBoxes())
+      lists.push_back(view);
+    if (auto* box = dynamic_cast<wxListBox*>(control); box != nullptr && box->HasMultipleSelection())
+      lists.push_back(box);
+  }
+  return lists;
+}
+
+CCheckListState StateOf(wxWindow& list) {
+  CCheckListState state;
+  long top = 0;
+  long page = 0;
+  if (auto* view = dynamic_cast<wxListView*>(&list)) {
+    state.count = view->GetItemCount();
+    state.highlighted = view->GetFocusedItem();
+    top = view->GetTopItem();
+    page = view->GetCountPerPage();
+    for (long i = 0; i < view->GetItemCount(); ++i)
+      if (view->IsItemChecked(i)) state.ticked.push_back(i);
+  } else if (auto* box = dynamic_cast<wxListBox*>(&list)) {
+    state.count = box->GetCount();
+    state.highlighted = Platform::GetListBoxCursor(*box);
+    top = box->GetTopItem();
+    page = box->GetCountPerPage();
+    for (unsigned i = 0; i < box->GetCount(); ++i)
+      if (box->IsSelected(static_cast<int>(i))) state.ticked.push_back(i);
+  }
+  state.inView = state.highlighted >= top && state.highlighted < top + std::max(page, 1L);
+  return state;
+}
+
+// Every check list, on a desktop and a handheld: its dialog opens with the
+// keys in it on a highlighted row in view; Tab leaves it and Shift+Tab comes
+// back to the same row; Down walks one row on (none past the last) and
+// leaves the ticks alone.
+TEST_F(KeyboardWalkTest, EveryCheckListTakesTheKeysOnAHighlightedRow) {
+  size_t checked = 0;
+  for (const KvTest::DisplayCase& display : {KvTest::kDisplays[2], KvTest::kDisplays[3]}) {
+    KvTest::CStandInDisplay standIn(display.area);
+    for (const auto& c : Dialogs()) {
+      auto* dialog = dynamic_cast<CDialogBase*>(c.make());
+      ASSERT_NE(dialog, nullptr) << c.name;
+      const std::vector<wxWindow*> lists = CheckLists(*dialog);
+      const std::string where = std::string(c.name) + " at " + display.name + ": ";
+      if (lists.empty()) {
+        dialog->Destroy();
+        continue;
+      }
+      ++checked;
+      wxWindow& list = *lists.front();
+      auto inList = [&] { return wxWindow::FindFocus() == &list || list.IsDescendant(wxWindow::FindFocus()); };
+      dialog->Show();
+      dialog->Raise();
+      EXPECT_TRUE(KvTest::PumpUntil(inList, KvTest::kHungMs)) << where << "opened with the keys in "
+                                                               << Name(wxWindow::FindFocus());
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return StateOf(list).highlighted >= 0; }, KvTest::kHungMs)) << where;
+      const CCheckListState opened = StateOf(list);
+      EXPECT_TRUE(opened.inView) << where << "row " << opened.highlighted << " out of view";
+      wxUIActionSimulator keys;
+      keys.Char(WXK_TAB);
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return !inList(); }, KvTest::kHungMs)) << where;
+      keys.Char(WXK_TAB, wxMOD_SHIFT);
+      EXPECT_TRUE(KvTest::PumpUntil(inList, KvTest::kHungMs)) << where << "Shift+Tab went to "
+                                                               << Name(wxWindow::FindFocus());
+      KvTest::PumpFor(50);
+      EXPECT_EQ(StateOf(list), opened) << where << "back on row " << StateOf(list).highlighted << ", not "
+                                       << opened.highlighted;
+      keys.Char(WXK_DOWN);
+      CCheckListState down = opened;
+      down.highlighted = std::min(opened.highlighted + 1, opened.count - 1);
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return StateOf(list) == down; }, KvTest::kHungMs))
+          << where << "Down went to row " << StateOf(list).highlighted << " with " << StateOf(list).ticked.size()
+          << " ticked, from row " << opened.highlighted << " with " << opened.ticked.size();
+      KvTest::SaveScreenshot(dialog, std::string("check_list_") + c.name + "_" + display.name);
+      dialog->Destroy();
+      KvTest::PumpFor(20);
+    }
+  }
+  EXPECT_EQ(checked, 8u) << "the columns, filter, picker and instruments dialogs, twice";
 }
 
 // On a handheld's screen and a phone's, turned on their sides, the forms

@@ -519,25 +519,45 @@ class MainFrameFocusTest : public MainFrameTest {
 };
 
 // However the dialog closes, the keys go back to the view: its arrows walk
-// its rows at once.
+// its rows at once. Each dialog is opened as a keyboard user opens it: Tab to
+// the caption bar's "v" and Space or Return on it, or from there the menu
+// with F10, so the keys are on the caption bar, not the list, as it opens.
 TEST_F(MainFrameFocusTest, TheKeysReturnToTheActiveViewWhenADialogCloses) {
   Start();
   CListView* quotes = Open(ID_QUOTES);
   ASSERT_NE(quotes, nullptr);
+  ExpectKeysIn(quotes, "opened");
+  wxWindow* choose = BarButton(IDC_CAPTION_CHOOSE);
+  // Tab from the list to "v", then the keys.
+  auto keys = [&](std::vector<int> codes) {
+    return [this, quotes, choose, codes] {
+      ASSERT_EQ(Press(quotes, WXK_TAB, wxMOD_NONE), choose) << "Tab went to " << Name(wxWindow::FindFocus());
+      for (int code : codes) {
+        wxUIActionSimulator().Char(code);
+        KvTest::PumpFor(50);
+      }
+    };
+  };
+  // F10 opens the File menu with no item chosen; Down walks "Соединиться",
+  // "Настройки", then past a separator "О KvClient...".
+  const std::vector<int> settings = {WXK_F10, WXK_DOWN, WXK_DOWN, WXK_RETURN};
+  const std::vector<int> about = {WXK_F10, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN};
+  auto instruments = [](wxDialog* dialog) { return dynamic_cast<CInstrumentsDlg*>(dialog) != nullptr; };
+  auto escape = [](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); };
+  auto click = [](int id) { return [id](wxDialog* dialog) { Click(dialog->FindWindow(id)); }; };
   const struct {
     const char* name;
     std::function<void()> open;  // returns once the dialog has closed
+    std::function<bool(wxDialog*)> opened;  // the dialog is the one meant
     std::function<void(wxDialog*)> close;
   } cases[] = {
-      {"all instruments, Escape", [&] { Click(BarButton(IDC_CAPTION_CHOOSE)); },
-       [](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); }},
-      {"all instruments, Cancel", [&] { Click(BarButton(IDC_CAPTION_CHOOSE)); },
-       [](wxDialog* dialog) { Click(dialog->FindWindow(wxID_CANCEL)); }},
-      {"all instruments, OK", [&] { Click(BarButton(IDC_CAPTION_CHOOSE)); },
-       [](wxDialog* dialog) { Click(dialog->FindWindow(wxID_OK)); }},
-      {"settings, Escape", [&] { Command(ID_FILE_SETTINGS); },
-       [](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); }},
-      {"about, OK", [&] { Command(ID_APP_ABOUT); }, [](wxDialog* dialog) { Click(dialog->FindWindow(wxID_OK)); }},
+      {"all instruments by Space, Escape", keys({WXK_SPACE}), instruments, escape},
+      {"all instruments by Return, Cancel", keys({WXK_RETURN}), instruments, click(wxID_CANCEL)},
+      {"all instruments by Space, OK", keys({WXK_SPACE}), instruments, click(wxID_OK)},
+      {"settings from the menu, Escape", keys(settings),
+       [](wxDialog* dialog) { return dynamic_cast<CSettingsDlg*>(dialog) != nullptr; }, escape},
+      {"about from the menu, OK", keys(about),
+       [](wxDialog* dialog) { return dynamic_cast<CAboutDlg*>(dialog) != nullptr; }, click(wxID_OK)},
   };
   for (const auto& c : cases) {
     bool closing = false;
@@ -545,6 +565,7 @@ TEST_F(MainFrameFocusTest, TheKeysReturnToTheActiveViewWhenADialogCloses) {
       // Once, after the dialog has had the time to take the keys.
       if (closing || !dialog->IsShownOnScreen()) return false;
       closing = true;
+      EXPECT_TRUE(c.opened(dialog)) << c.name << ": " << dialog->GetTitle();
       KvTest::PumpFor(100);
       c.close(dialog);
       return true;
