@@ -629,6 +629,8 @@ void COrderEntryForm::EditOrder(const KvDb2::CTable& table, const KvDb2::CRow& r
   m_editing = true;
   Control(IDC_ORDER_CONDITIONAL).enabled = false;
   Control(IDC_ORDER_KIND).enabled = false;
+  // What an edit changes is a price; the check the form opened on is off now.
+  m_focusRequest = IsConditional() ? IDC_CONDITION_PRICE : IDC_ORDER_PRICE;
   if (!IsConditional() && row.GetFieldCount() > 0) {
     // The replacement may go out only for what the withdrawal left.
     Control(IDC_ORDER_QUANTITY).enabled = false;

@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 
+#include "app/tables/ListCellRenderer.h"
 #include "platform/wx/TextMetrics.h"
 
 void CAlignedHeaderRenderer::DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const {
@@ -13,11 +14,14 @@ void CAlignedHeaderRenderer::DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& re
 void CAlignedHeaderRenderer::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int,
                                        int vertAlign, int textOrientation) const {
   dc.SetFont(grid.GetLabelFont());
-  const int width = CaptionWidth(rect);
+  wxRect header = rect;
+  header.Inflate(kLabelMargin, 2);
+  const wxRect area = LabelAreaInView(grid, header);
+  const int width = CaptionWidth(area);
   const wxString shown = ShownCaption(dc, value, width);
   // The grid's own drawing keeps a pixel from either side: given one more on
   // each, the caption uses exactly the width it was fitted to.
-  wxRect text(rect.x - 1, rect.y, width + 2, rect.height);
+  wxRect text(area.x - 1, area.y, width + 2, area.height);
   wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, shown, text, CaptionAlignment(dc, value, width), vertAlign,
                                                textOrientation);
 }
@@ -27,6 +31,10 @@ wxRect CAlignedHeaderRenderer::LabelArea(const wxRect& header) {
   area.Deflate(kLabelMargin, 2);
   area.width = std::max(0, area.width);
   return area;
+}
+
+wxRect CAlignedHeaderRenderer::LabelAreaInView(const wxGrid& grid, const wxRect& header) {
+  return LabelArea(CListCellRenderer::PartInView(grid, header));
 }
 
 wxString CAlignedHeaderRenderer::ShownCaption(const wxDC& dc, const wxString& caption, int width) {
@@ -45,6 +53,14 @@ const wxGridColumnHeaderRenderer& CAlignedHeaderProvider::GetColumnHeaderRendere
 }
 
 namespace {
+
+// Where column col starts in the grid's unscrolled pixels, as its header is
+// drawn: the columns shown before it are on its left.
+int ColumnLeft(const wxGrid& grid, int col) {
+  int left = 0;
+  for (int pos = 0; pos < grid.GetColPos(col); ++pos) left += grid.GetColSize(grid.GetColAt(pos));
+  return left;
+}
 
 const CAlignedHeaderRenderer* AlignedRenderer(const wxGrid& grid, int col) {
   wxGridCellAttrProvider* provider = grid.GetTable() ? grid.GetTable()->GetAttrProvider() : nullptr;
@@ -72,7 +88,8 @@ wxString ColumnShownCaption(const wxGrid& grid, int col) {
   const wxString caption = grid.GetColLabelValue(col);
   const CAlignedHeaderRenderer* aligned = AlignedRenderer(grid, col);
   if (aligned == nullptr) return caption;
-  const wxRect area = CAlignedHeaderRenderer::LabelArea(wxRect(0, 0, grid.GetColSize(col), grid.GetColLabelSize()));
+  const wxRect area = CAlignedHeaderRenderer::LabelAreaInView(
+      grid, wxRect(ColumnLeft(grid, col), 0, grid.GetColSize(col), grid.GetColLabelSize()));
   wxClientDC dc(const_cast<wxGrid*>(&grid));
   dc.SetFont(grid.GetLabelFont());
   return CAlignedHeaderRenderer::ShownCaption(dc, caption, aligned->CaptionWidth(area));

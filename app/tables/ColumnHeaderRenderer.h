@@ -24,6 +24,10 @@ class CAlignedHeaderRenderer : public wxGridColumnHeaderRendererDefault {
 
   // The caption's area inside a header of this size.
   static wxRect LabelArea(const wxRect& header);
+  // The caption's area in the part of the header (in the grid's unscrolled
+  // pixels) that the list shows: scrolled sideways, a header cut by the
+  // list's edge fits its caption to that part, as its cells do.
+  static wxRect LabelAreaInView(const wxGrid& grid, const wxRect& header);
   // How wide the caption may be in the label area: all of it unless the
   // header draws something beside the caption.
   virtual int CaptionWidth(const wxRect& area) const { return area.width; }
@@ -53,7 +57,8 @@ class CAlignedHeaderProvider : public wxGridCellAttrProvider {
 
 // The alignment the grid draws column col's caption with.
 int ColumnHeaderAlignment(const wxGrid& grid, int col);
-// Column col's caption as the grid's header draws it at the column's width.
+// Column col's caption as the grid's header draws it, in the part of the
+// column in view.
 wxString ColumnShownCaption(const wxGrid& grid, int col);
 // The least width of a column whose header shows the caption whole.
 int CaptionColumnWidth(const wxGrid& grid, const wxString& caption);

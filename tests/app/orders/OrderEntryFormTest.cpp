@@ -115,6 +115,8 @@ TEST_F(OrderEntryRules, EditingHoldsTheQuantityAndSendUntilTheOrderIsWithdrawnTh
   EXPECT_TRUE(m_form.IsChecked(IDC_ORDER_BUY));
   for (int id : {IDC_ORDER_CONDITIONAL, IDC_ORDER_KIND, IDC_ORDER_QUANTITY, IDC_OK})
     EXPECT_FALSE(m_form.IsEnabled(id)) << id;
+  // The price is what an edit changes.
+  EXPECT_EQ(m_form.TakeFocusRequest(), IDC_ORDER_PRICE);
 
   // Only the awaited order's withdrawal releases the form.
   KvDb2::CRow other = m_host.Order(102, 3, 249.5, 10);
@@ -506,6 +508,9 @@ TEST_F(OrderEntryForm, AConditionalRowFillsTheConditionAndIsWithdrawnByItsCondit
 
   EXPECT_TRUE(other.ActOnOrder(table, row));
   EXPECT_TRUE(WaitForFrame("|500^kv`user.user.kv`1^1^3^TAKEPROFIT_EQBR`1~0`1~7`16|"));
+  // An edit of a conditional order goes to the price of its condition.
+  other.EditOrder(table, row);
+  EXPECT_EQ(other.TakeFocusRequest(), IDC_CONDITION_PRICE);
 }
 
 

@@ -64,6 +64,9 @@ using KvTest::GridText;
   if (shown != text && shown.EndsWith(ellipsis) && text.StartsWith(shown.Left(shown.length() - ellipsis.length())) &&
       shownWidth <= width)
     return ::testing::AssertionSuccess();
+  // A sliver narrower than the ellipsis shows what of the ellipsis fits.
+  if (ellipsis.StartsWith(shown) && shownWidth <= width && dc.GetTextExtent(ellipsis).GetWidth() > width)
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << text.utf8_str() << "\" shown as \"" << shown.utf8_str() << "\" ("
                                        << shownWidth << " of " << width << " px)";
 }
@@ -77,15 +80,22 @@ bool IsNumeric(const wxString& text) {
 }
 
 // Every cell of the visible rows and every caption of a list is drawn whole
-// or with an ellipsis; a number no longer than its column's width in
-// characters (`chars`, 0 when the column has none) is always whole. Returns
-// how many texts were cut.
+// or with an ellipsis in the part of its column in view (scrolled sideways,
+// the list's edge cuts a column as a narrow width does); a number no longer
+// than its column's width in characters (`chars`, 0 when the column has none)
+// is always whole where its column is wholly in view. Returns how many of the
+// texts in view were cut.
 int ExpectTextsShown(CBufferedListCtrl& grid, const std::map<int, int>& chars, const std::string& what) {
   int cut = 0;
-  for (int c = 0; c < grid.GetNumberCols(); ++c) {
+  int left = 0;
+  for (int position = 0; position < grid.GetNumberCols(); ++position) {
+    const int c = grid.GetColAt(position);
+    const wxRect header(left, 0, grid.GetColSize(c), grid.GetColLabelSize());
+    left += header.width;
+    if (CListCellRenderer::PartInView(grid, header).width == 0) continue;
     const wxString caption = grid.GetColLabelValue(c);
     const wxString shown = ColumnShownCaption(grid, c);
-    const wxRect area = CAlignedHeaderRenderer::LabelArea(wxRect(0, 0, grid.GetColSize(c), grid.GetColLabelSize()));
+    const wxRect area = CAlignedHeaderRenderer::LabelAreaInView(grid, header);
     EXPECT_TRUE(ShownWholeOrEllipsized(caption, shown, area.width, grid.GetLabelFont(), grid))
         << what << " caption " << c;
     cut += shown != caption;
@@ -96,17 +106,21 @@ int ExpectTextsShown(CBufferedListCtrl& grid, const std::map<int, int>& chars, c
   const int end = std::min(grid.GetNumberRows(), top + grid.GetCountPerPage() + 1);
   for (int r = top; r < end; ++r) {
     for (int c = 0; c < grid.GetNumberCols(); ++c) {
+      const wxRect cell = grid.CellToRect(r, c);
+      const wxRect part = CListCellRenderer::PartInView(grid, cell);
+      if (part.width == 0) continue;
       // What follows holds for the texts the list's own renderer draws.
       wxGridCellRenderer* renderer = grid.GetCellRenderer(r, c);
       EXPECT_NE(dynamic_cast<CListCellRenderer*>(renderer), nullptr) << what << " cell " << r << "," << c;
       renderer->DecRef();
       const wxString text = grid.GetCellValue(r, c);
       const wxString shown = grid.GetShownText(r, c);
-      const int width = CListCellRenderer::TextArea(grid.CellToRect(r, c)).width;
+      const int width = CListCellRenderer::TextArea(part).width;
       EXPECT_TRUE(ShownWholeOrEllipsized(text, shown, width, grid.GetCellFont(r, c), *grid.GetGridWindow()))
           << what << " cell " << r << "," << c;
       const auto found = chars.find(c);
-      if (found != chars.end() && IsNumeric(text) && static_cast<int>(text.length()) <= found->second) {
+      if (part.width == cell.width && found != chars.end() && IsNumeric(text) &&
+          static_cast<int>(text.length()) <= found->second) {
         EXPECT_EQ(shown, text) << what << " cell " << r << "," << c << ": a number within its column's width";
       }
       cut += shown != text;

@@ -321,6 +321,22 @@ TEST_F(OrderFormWidgets, TheConditionalControlsFollowTheCheckAndTheKind) {
   KvTest::SaveScreenshot(view->GetWindow(), "order_form_landscape");
 }
 
+// Editing disables the check the form opened with its focus on: GTK then
+// leaves the frame with no focus at all, and Escape or Tab reach nothing. The
+// keys go to the price the trader came to change, its text selected.
+TEST_F(OrderFormWidgets, EditingAnOrderPutsTheKeysOnItsPrice) {
+  COrderEntryView* view = m_view.get();
+  wxCheckBox* conditional = Item<wxCheckBox>(*view, IDC_ORDER_CONDITIONAL);
+  conditional->SetFocus();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == conditional; }));
+  view->EditOrder(*m_host.orders, m_host.Order(101, 3, 249.5, 10));
+  KvTest::PumpFor(50);
+  ASSERT_FALSE(conditional->IsEnabled());
+  wxTextCtrl* price = Item<wxTextCtrl>(*view, IDC_ORDER_PRICE);
+  EXPECT_EQ(wxWindow::FindFocus(), price);
+  EXPECT_EQ(price->GetStringSelection(), wxString("249.5"));
+}
+
 TEST_F(OrderViews, TheKeypadTypesIntoTheFocusedField) {
   COrderEntryView* view = OpenForm();
   ASSERT_NE(view, nullptr);

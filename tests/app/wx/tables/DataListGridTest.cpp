@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
+#include "app/tables/ColumnHeaderRenderer.h"
 #include "app/tables/ListCellRenderer.h"
 #include "platform/TextFit.h"
 
@@ -118,6 +119,28 @@ class DataListGridTest : public testing::Test {
           cut.push_back(std::to_string(row) + "," + std::to_string(col) + " \"" + shown.ToStdString() + "\" in " +
                         std::to_string(room) + " px of " + std::to_string(cell.width));
       }
+    return cut;
+  }
+  // The same of the captions in view: a header cut by the list's edge shows
+  // what fits of its caption with the ellipsis.
+  std::vector<std::string> CutCaptions() {
+    std::vector<std::string> cut;
+    const int left = ViewX();
+    const int right = left + m_grid->GetGridWindow()->GetClientSize().GetWidth();
+    wxClientDC dc(m_grid->GetGridColLabelWindow());
+    dc.SetFont(m_grid->GetLabelFont());
+    const wxString ellipsis(Platform::kEllipsis);
+    for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
+      const int x = m_grid->CellToRect(0, col).x;
+      const int inView = std::min(x + m_grid->GetColSize(col), right) - std::max(x, left);
+      if (inView <= 0) continue;
+      const wxString caption = m_grid->GetColLabelValue(col);
+      const wxString shown = ColumnShownCaption(*m_grid, col);
+      const int room = std::max(0, inView - 2 * CAlignedHeaderRenderer::kLabelMargin);
+      const bool marked = shown.EndsWith(ellipsis) || ellipsis.StartsWith(shown);
+      if ((shown != caption && !marked) || dc.GetTextExtent(shown).GetWidth() > room)
+        cut.push_back(std::to_string(col) + " \"" + shown.ToStdString() + "\" in " + std::to_string(room) + " px");
+    }
     return cut;
   }
 
@@ -304,16 +327,17 @@ TEST_F(DataListGridTest, RightAndLeftScrollTheColumnsAndKeepTheChosenOrder) {
   }
 }
 
-// No price is shown cut: after each Right, and wherever the scroll bar or the
-// wheel leaves the view, a cell cut by the list's edge shows what fits of
-// its text with the ellipsis, as a too-narrow cell does.
-TEST_F(DataListGridTest, NoPriceIsShownCutWhenScrolledSideways) {
+// No price or caption is shown cut: after each Right, and wherever the scroll
+// bar or the wheel leaves the view, a cell or header cut by the list's edge
+// shows what fits of its text with the ellipsis, as a too-narrow cell does.
+TEST_F(DataListGridTest, NoPriceOrCaptionIsShownCutWhenScrolledSideways) {
   for (int width : {240, 360}) {
     Narrow(width);
     Click(0);
     for (int press = 0; press < m_grid->GetNumberCols(); ++press) {
       Press(WXK_RIGHT);
       EXPECT_EQ(CutCells(), std::vector<std::string>()) << width << " after Right " << press + 1;
+      EXPECT_EQ(CutCaptions(), std::vector<std::string>()) << width << " after Right " << press + 1;
     }
     const int last = m_grid->GetNumberCols() - 1;
     const int end =
@@ -321,8 +345,11 @@ TEST_F(DataListGridTest, NoPriceIsShownCutWhenScrolledSideways) {
     ASSERT_GT(end, 0) << width << ": the columns fit, nothing to scroll";
     for (int x = 0; x <= end; x += 2) {
       m_grid->Scroll(x / m_grid->GetScrollLineX(), -1);
-      const std::vector<std::string> cut = CutCells();
+      std::vector<std::string> cut = CutCells();
       EXPECT_EQ(cut, std::vector<std::string>()) << width << " scrolled to " << ViewX();
+      const std::vector<std::string> captions = CutCaptions();
+      EXPECT_EQ(captions, std::vector<std::string>()) << width << " scrolled to " << ViewX();
+      cut.insert(cut.end(), captions.begin(), captions.end());
       if (!cut.empty()) {
         m_grid->Refresh();
         KvTest::PumpFor(50);
