@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <wx/dcclient.h>
 
@@ -53,6 +54,18 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   RegisterDataType(wxGRID_VALUE_STRING, new CListCellRenderer, new wxGridCellTextEditor);
   Bind(wxEVT_KEY_DOWN, &CBufferedListCtrl::OnKeyDown, this);
   Bind(wxEVT_GRID_RANGE_SELECTED, &CBufferedListCtrl::OnRangeSelected, this);
+  // A tap that closes a menu leaves the header only its release: over a
+  // column border wx would end a resize that never started.
+  wxWindow* header = GetGridColLabelWindow();
+  const auto pressed = [this](wxMouseEvent& event) {
+    m_headerPressed = true;
+    event.Skip();
+  };
+  header->Bind(wxEVT_LEFT_DOWN, pressed);
+  header->Bind(wxEVT_LEFT_DCLICK, pressed);
+  header->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    if (std::exchange(m_headerPressed, false)) event.Skip();
+  });
 }
 
 void CBufferedListCtrl::FitToRect(const RECT& rect) {

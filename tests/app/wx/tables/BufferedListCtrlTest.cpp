@@ -1,0 +1,60 @@
+// The lists' grid under the pointer: a column's border in the header is
+// dragged to resize the column, and a release that comes without its press
+// (the press closed a menu elsewhere) resizes nothing and asserts nothing.
+
+#include "app/tables/BufferedListCtrl.h"
+
+#include <initializer_list>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include "tests/support/wx/WxTestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 80;
+
+class BufferedListCtrlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    m_frame->SetClientSize(320, 200);
+    m_list = new CBufferedListCtrl(m_frame);
+    m_list->CreateGrid(3, 3, wxGrid::wxGridSelectRows);
+    for (int col = 0; col < 3; ++col) m_list->SetColSize(col, kWidth);
+    m_list->SetSize(0, 0, 320, 200);
+    m_frame->Show();
+    KvTest::PumpFor(50);
+  }
+  void TearDown() override { KvTest::DestroyAllTopLevels(); }
+
+  // A mouse event of the header at x, as wxGTK hands it on.
+  void Mouse(wxEventType type, int x, bool leftDown) {
+    wxWindow* header = m_list->GetGridColLabelWindow();
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(x, m_list->GetColLabelSize() / 2));
+    event.SetLeftDown(leftDown);
+    event.SetEventObject(header);
+    header->ProcessWindowEvent(event);
+  }
+
+  wxFrame* m_frame = nullptr;
+  CBufferedListCtrl* m_list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BufferedListCtrlTest, AReleaseOnAColumnBorderWithoutItsPressResizesNothing) {
+  // The pointer comes onto the first column's border: the header is ready to resize.
+  Mouse(wxEVT_MOTION, kWidth, false);
+  Mouse(wxEVT_LEFT_UP, kWidth, false);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth);
+
+  // A press on the border and a drag still resize the column.
+  Mouse(wxEVT_MOTION, kWidth, false);
+  Mouse(wxEVT_LEFT_DOWN, kWidth, true);
+  Mouse(wxEVT_MOTION, kWidth + 30, true);
+  Mouse(wxEVT_LEFT_UP, kWidth + 30, false);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth + 30);
+}
