@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include <wx/dcclient.h>
 
@@ -54,17 +53,15 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   RegisterDataType(wxGRID_VALUE_STRING, new CListCellRenderer, new wxGridCellTextEditor);
   Bind(wxEVT_KEY_DOWN, &CBufferedListCtrl::OnKeyDown, this);
   Bind(wxEVT_GRID_RANGE_SELECTED, &CBufferedListCtrl::OnRangeSelected, this);
-  // A tap that closes a menu leaves the header only its release: over a
-  // column border wx would end a resize that never started.
-  wxWindow* header = GetGridColLabelWindow();
-  const auto pressed = [this](wxMouseEvent& event) {
-    m_headerPressed = true;
+  // wx ends a column resize on any release in the header that shows the
+  // resize pointer, even one no resize began for (its press closed a menu,
+  // or the columns moved under the pointer): that release only resets it.
+  GetGridColLabelWindow()->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    if (m_cursorMode == WXGRID_CURSOR_RESIZE_COL && m_dragRowOrCol == -1) {
+      ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, GetGridColLabelWindow());
+      return;
+    }
     event.Skip();
-  };
-  header->Bind(wxEVT_LEFT_DOWN, pressed);
-  header->Bind(wxEVT_LEFT_DCLICK, pressed);
-  header->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
-    if (std::exchange(m_headerPressed, false)) event.Skip();
   });
 }
 

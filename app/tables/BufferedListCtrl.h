@@ -71,6 +71,4 @@ class CBufferedListCtrl : public wxGrid {
   // Above 0 while the program itself moves the rows or the selection: only
   // the user's own selections are chosen rows.
   int m_listChanging = 0;
-  // The header's left button went down in it, and is not yet released.
-  bool m_headerPressed = false;
 };

@@ -1,6 +1,7 @@
 // The lists' grid under the pointer: a column's border in the header is
-// dragged to resize the column, and a release that comes without its press
-// (the press closed a menu elsewhere) resizes nothing and asserts nothing.
+// dragged to resize the column, and a release that began no resize (its
+// press closed a menu elsewhere, or the columns moved under the pointer)
+// resizes nothing and asserts nothing.
 
 #include "app/tables/BufferedListCtrl.h"
 
@@ -45,11 +46,21 @@ class BufferedListCtrlTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(BufferedListCtrlTest, AReleaseOnAColumnBorderWithoutItsPressResizesNothing) {
-  // The pointer comes onto the first column's border: the header is ready to resize.
+TEST_F(BufferedListCtrlTest, AReleaseThatBeganNoResizeResizesNothing) {
+  // The pointer comes onto the first column's border: the header is ready to
+  // resize. The press went to a menu that it closed.
   Mouse(wxEVT_MOTION, kWidth, false);
   Mouse(wxEVT_LEFT_UP, kWidth, false);
   EXPECT_EQ(m_list->GetColSize(0), kWidth);
+
+  // The column widens under the pointer before the tap: its press is a tap
+  // on the caption, not on a border.
+  Mouse(wxEVT_MOTION, kWidth, false);
+  m_list->SetColSize(0, kWidth + 40);
+  Mouse(wxEVT_LEFT_DOWN, kWidth, true);
+  Mouse(wxEVT_LEFT_UP, kWidth, false);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth + 40);
+  m_list->SetColSize(0, kWidth);
 
   // A press on the border and a drag still resize the column.
   Mouse(wxEVT_MOTION, kWidth, false);
