@@ -9,7 +9,7 @@
 // The kept seeds (tests/program/walk-seeds.txt) are walks that once found a
 // fault. scripts/walk walks fresh seeds: KV_WALK_SEED walks that seed instead
 // of the kept ones, KV_WALK_STEPS sets the steps, KV_WALK_SECONDS bounds the
-// time of the walk.
+// time of the walk, KV_WALK_VERBOSE=1 prints every step.
 
 #include <algorithm>
 #include <array>
@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -81,8 +82,10 @@ constexpr int kFinishMs = 30000;
 // seed, the step and what the last steps did.
 class CWalkTrace {
  public:
-  void Start(uint32_t seed, int steps) {
+  // Verbose, every step is printed as it is taken.
+  void Start(uint32_t seed, int steps, bool verbose) {
     std::lock_guard lock(m_mutex);
+    m_verbose = verbose;
     m_seed = seed;
     m_steps = steps;
     m_step = 0;
@@ -91,6 +94,7 @@ class CWalkTrace {
   }
   void Step(int step, const std::string& what) {
     std::lock_guard lock(m_mutex);
+    if (m_verbose) std::printf("%d %s\n", step, what.c_str());
     m_step = step;
     m_recent[m_next++ % m_recent.size()] = std::to_string(step) + " " + what;
   }
@@ -99,7 +103,6 @@ class CWalkTrace {
     m_recent[m_next++ % m_recent.size()] = "  " + what;
   }
   uint32_t Seed() const { return m_seed; }
-  int StepNumber() const { return m_step; }
   // The seed and step, how to walk them again, and the last steps.
   std::string Where() const {
     std::lock_guard lock(m_mutex);
@@ -124,6 +127,7 @@ class CWalkTrace {
   uint32_t m_seed = 0;
   int m_steps = 0;
   int m_step = 0;
+  bool m_verbose = false;
   std::array<std::string, 24> m_recent;
   size_t m_next = 0;
 };
@@ -185,8 +189,9 @@ class CWatchdog {
   std::thread m_thread;
 };
 
-// The boxes of the walk: each answered with one of its buttons, at random;
-// the terminal stays open, so the question before closing is answered No.
+// The boxes of the walk: each answered with one of its buttons, at random.
+// The question before closing is mostly answered No: a Yes ends the terminal,
+// which the walk then starts again on the workspace it saved.
 class CWalkBoxes : public Platform::IMessageBoxes {
  public:
   explicit CWalkBoxes(std::mt19937& random) : m_random(random), m_previous(Platform::SetMessageBoxes(this)) {}
@@ -195,7 +200,11 @@ class CWalkBoxes : public Platform::IMessageBoxes {
   int Show(HWND, const std::wstring& text, const std::wstring&, UINT style) override {
     ++m_shown;
     g_trace.Note("box \"" + Platform::WideToUtf8(text) + "\"");
-    if (text == CFrameCommands::kCloseQuestion || text == CFrameCommands::kMinimiseQuestion) return IDNO;
+    if (text == CFrameCommands::kCloseQuestion) {
+      m_closed = Pick({IDYES, IDNO, IDNO, IDNO}) == IDYES;
+      return m_closed ? IDYES : IDNO;
+    }
+    if (text == CFrameCommands::kMinimiseQuestion) return IDNO;
     switch (style & MB_TYPEMASK) {
       case MB_OKCANCEL: return Pick({IDOK, IDCANCEL});
       case MB_YESNO: return Pick({IDYES, IDNO});
@@ -204,6 +213,8 @@ class CWalkBoxes : public Platform::IMessageBoxes {
     }
   }
   int Shown() const { return m_shown; }
+  // True once after the question before closing was answered Yes.
+  bool TakeClosed() { return std::exchange(m_closed, false); }
 
  private:
   int Pick(std::initializer_list<int> answers) {
@@ -214,6 +225,7 @@ class CWalkBoxes : public Platform::IMessageBoxes {
   std::mt19937& m_random;
   Platform::IMessageBoxes* m_previous;
   int m_shown = 0;
+  bool m_closed = false;
 };
 
 // The modal dialogs the walk met, by kind.
@@ -236,12 +248,11 @@ class CDialogsMet : public wxModalDialogHook {
   std::map<std::string, int> m_met;
 };
 
-// One start of the program in a fresh directory, pointed at the server with
-// every instrument of the sample market in its quotes.
+// One start of the program in the walk's directory, pointed at the server
+// with every instrument of the sample market in its quotes.
 class CWalkTerminal {
  public:
   CWalkTerminal(KvTest::CTradingServer& server, const wxSize& clientSize) {
-    KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
     RegisterTerminalViews(m_app.GetViews(), m_controller);
     m_started = m_app.InitInstance();
     if (!m_started) return;
@@ -266,7 +277,6 @@ class CWalkTerminal {
   CMainFrame* Frame() const { return m_app.GetMainFrame(); }
 
  private:
-  KvTest::CTempModuleDirectory m_directory;
   CAppController m_controller;
   CTradingApp m_app{m_controller};
   bool m_started = false;
@@ -328,6 +338,7 @@ class CWalk {
     KvTest::TradingServerOptions options;
     options.seed = seed;
     m_server = std::make_unique<KvTest::CTradingServer>(options);
+    KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
   }
 
   // Starts the terminal, connects it and walks; empty when nothing was found.
@@ -335,30 +346,25 @@ class CWalk {
     m_watchdog = &watchdog;
     m_watchdog->Alive();
     const wxSize sizes[] = {{240, 320}, {320, 240}, {480, 400}, {640, 480}};
-    const wxSize size = sizes[std::uniform_int_distribution<size_t>(0, std::size(sizes) - 1)(m_random)];
-    m_terminal = std::make_unique<CWalkTerminal>(*m_server, size);
+    m_size = sizes[std::uniform_int_distribution<size_t>(0, std::size(sizes) - 1)(m_random)];
+    m_terminal = std::make_unique<CWalkTerminal>(*m_server, m_size);
     if (!m_terminal->Started()) return "the terminal did not start";
     CMainFrame* frame = m_terminal->Frame();
-    frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
-      event.Skip();
-      ++m_menusOpen;
-    });
-    frame->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
-      event.Skip();
-      m_menusOpen = std::max(0, m_menusOpen - 1);
-    });
-    frame->Raise();
+    WatchMenus(*frame);
     KvTest::PumpUntil([&] { return frame->IsShownOnScreen(); }, KvTest::kHungMs);
     // The lists have rows from the start: the quotes view connected.
     Command(ID_QUOTES);
     Command(ID_FILE_CONNECT);
     KvTest::PumpUntil([&] { return m_terminal->Controller().IsDataLoaded(); }, KvTest::kHungMs);
 
-    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
-    m_timer.Start(5);
+    for (wxTimer& timer : m_timers) {
+      timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
+      timer.Start(5);
+    }
     KvTest::PumpUntil([&] { return m_finished; }, INT_MAX);
-    m_timer.Stop();
-    std::printf("walk seed %u: %d steps, %d boxes, dialogs:", g_trace.Seed(), m_step, m_boxes.Shown());
+    for (wxTimer& timer : m_timers) timer.Stop();
+    std::printf("walk seed %u: %d steps, %d starts, %d boxes, dialogs:", g_trace.Seed(), m_step, m_starts,
+                m_boxes.Shown());
     for (const auto& [kind, count] : m_dialogs.Met()) std::printf(" %s x%d", kind.c_str(), count);
     std::printf("\n");
     std::fflush(stdout);
@@ -377,28 +383,85 @@ class CWalk {
     m_terminal->Frame()->ProcessWindowEvent(event);
   }
 
+  void WatchMenus(CMainFrame& frame) {
+    m_menusOpen = 0;
+    frame.Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+      event.Skip();
+      ++m_menusOpen;
+      g_trace.Note("menu opens");
+    });
+    frame.Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+      event.Skip();
+      m_menusOpen = std::max(0, m_menusOpen - 1);
+    });
+    frame.Raise();
+  }
+
+  // Once the window that was told to close has gone, the terminal starts
+  // again in the same directory and connects.
+  bool Restart(Clock::time_point now) {
+    if (m_closedAt == Clock::time_point{}) m_closedAt = now;
+    if (m_terminal->Frame() != nullptr) {
+      if (now - m_closedAt > std::chrono::milliseconds(KvTest::kHungMs)) Fail("the closed terminal's window stays");
+      return m_fault.empty();
+    }
+    m_closedAt = {};
+    m_closing = false;
+    g_trace.Step(m_step, "the terminal starts again");
+    m_terminal.reset();
+    m_terminal = std::make_unique<CWalkTerminal>(*m_server, m_size);
+    ++m_starts;
+    if (!m_terminal->Started()) {
+      Fail("the terminal did not start again");
+      return false;
+    }
+    WatchMenus(*m_terminal->Frame());
+    wxQueueEvent(m_terminal->Frame(), new wxCommandEvent(wxEVT_MENU, Platform::ToWxId(ID_FILE_CONNECT)));
+    return true;
+  }
+
   static const std::vector<wxDialog*>& Dialogs() { return Platform::CModalDialogStack::Get()->Dialogs(); }
   // A context menu or a menu of the bar is open: its own loop runs.
   bool MenuOpen() const { return m_popups > 0 || m_menusOpen > 0; }
 
+  // Simulated input pumps events before it returns, so that a dialog it
+  // opens may run its loop inside the tick that sent it, where that tick's
+  // timer is silent: the walk ticks on the others. Past a few ticks held
+  // so, the innermost dialog is ended without input.
   void OnTick() {
     m_watchdog->Alive();
     const Clock::time_point now = Clock::now();
+    if (m_held + 1 >= static_cast<int>(m_timers.size())) {
+      if (!Dialogs().empty() && Dialogs().back()->IsModal()) Dialogs().back()->EndModal(wxID_CANCEL);
+      return;
+    }
+    ++m_held;
+    Tick(now);
+    --m_held;
+  }
+
+  void Tick(Clock::time_point now) {
     if (m_finishing) {
       Finish(now);
       return;
     }
     if (now < m_nextAt) return;
     if (m_holding) {
-      m_input.MouseUp();
       m_holding = false;
       g_trace.Note("release");
+      m_input.MouseUp();
       m_nextAt = Clock::now() + std::chrono::milliseconds(kPaceMs);
       return;
     }
     if (!g_assertion.empty()) {
       Fail(g_assertion);
       StartFinishing();
+      return;
+    }
+    m_closing = m_closing || m_boxes.TakeClosed();
+    if (m_closing) {
+      if (!Restart(now)) StartFinishing();
+      m_nextAt = Clock::now() + std::chrono::milliseconds(kPaceMs);
       return;
     }
     if (!CheckTerminal()) {
@@ -411,8 +474,9 @@ class CWalk {
     }
     WatchPopups();
     ++m_step;
+    m_nextAt = now + std::chrono::milliseconds(kPaceMs);
     Act();
-    m_nextAt = Clock::now() + std::chrono::milliseconds(kPaceMs);
+    m_nextAt = std::max(m_nextAt, Clock::now() + std::chrono::milliseconds(kPaceMs));
   }
 
   void StartFinishing() {
@@ -425,8 +489,8 @@ class CWalk {
     if (now < m_nextAt) return;
     m_nextAt = now + std::chrono::milliseconds(50);
     if (m_holding) {
-      m_input.MouseUp();
       m_holding = false;
+      m_input.MouseUp();
       return;
     }
     if (now - m_finishStart > std::chrono::milliseconds(kFinishMs)) {
@@ -496,6 +560,8 @@ class CWalk {
 
   void Act() {
     if (Chance(30)) m_server->Tick();
+    // An open menu is walked by its keys mostly, so that its items run.
+    if (MenuOpen() && Chance(70)) return MenuKey();
     const int roll = Uniform(0, 99);
     if (roll < 34) return Tap(wxMOUSE_BTN_LEFT, false);
     if (roll < 39) return Tap(wxMOUSE_BTN_LEFT, true);
@@ -548,10 +614,10 @@ class CWalk {
     std::string where;
     const wxPoint point = PlaceToTap(where);
     g_trace.Step(m_step, "hold on " + where);
-    m_input.MouseMove(point);
-    m_input.MouseDown();
     m_holding = true;
     m_nextAt = Clock::now() + std::chrono::milliseconds(kHeldMs);
+    m_input.MouseMove(point);
+    m_input.MouseDown();
   }
 
   void Key() {
@@ -566,6 +632,14 @@ class CWalk {
     if (modifiers & wxMOD_SHIFT) name = "Shift+" + name;
     g_trace.Step(m_step, "key " + name);
     m_input.Char(key.code, modifiers);
+  }
+
+  void MenuKey() {
+    static const WalkKey keys[] = {{WXK_DOWN, "Down"},     {WXK_DOWN, "Down"}, {WXK_UP, "Up"},
+                                   {WXK_RETURN, "Enter"}, {WXK_RIGHT, "Right"}, {WXK_ESCAPE, "Escape"}};
+    const WalkKey& key = keys[Uniform(0, static_cast<int>(std::size(keys)) - 1)];
+    g_trace.Step(m_step, std::string("menu key ") + key.name);
+    m_input.Char(key.code);
   }
 
   // A command of the menu bar, as its item sends it; the walk keeps the
@@ -600,10 +674,17 @@ class CWalk {
   CWalkBoxes m_boxes;
   CDialogsMet m_dialogs;
   std::unique_ptr<KvTest::CTradingServer> m_server;
+  KvTest::CTempModuleDirectory m_directory;
+  wxSize m_size;
   std::unique_ptr<CWalkTerminal> m_terminal;
+  int m_starts = 1;
+  bool m_closing = false;
+  Clock::time_point m_closedAt{};
   CWatchdog* m_watchdog = nullptr;
   wxUIActionSimulator m_input;
-  wxTimer m_timer;
+  std::array<wxTimer, 4> m_timers;
+  // Ticks under way, held inside simulated input.
+  int m_held = 0;
   int m_steps;
   Clock::time_point m_deadline;
   int m_step = 0;
@@ -656,7 +737,7 @@ TEST(ProgramWalk, TheTerminalLivesThroughTheWalkAndNoListHasTwoSelectedRows) {
   for (uint32_t seed : seeds) {
     std::printf("walk seed %u, %d steps\n", seed, steps);
     std::fflush(stdout);
-    g_trace.Start(seed, steps);
+    g_trace.Start(seed, steps, EnvironmentNumber("KV_WALK_VERBOSE", 0) != 0);
     CWalk walk(seed, steps, deadline);
     const std::string fault = walk.Walk(watchdog);
     EXPECT_TRUE(fault.empty()) << fault;
