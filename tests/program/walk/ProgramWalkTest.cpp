@@ -3,8 +3,10 @@
 // random places of the frame and of the open dialog (blank places too), keys
 // with and without Shift and Ctrl, and every command of the menu. Modal
 // dialogs, context menus and boxes met on the way are walked from inside
-// their loops and closed when the walk decides. After every step the terminal
-// must still run and every list hold at most one selected row.
+// their loops and closed when the walk decides; a terminal closed by the
+// walk starts again on its saved workspace. After every step the terminal
+// must still run, no wx assertion may have failed, and every list hold at
+// most one selected row; a hang or a crash prints the seed and the last steps.
 //
 // The kept seeds (tests/program/walk-seeds.txt) are walks that once found a
 // fault. scripts/walk walks fresh seeds: KV_WALK_SEED walks that seed instead
