@@ -336,7 +336,7 @@ void ShownWindows(wxWindow* window, std::vector<wxWindow*>& found) {
 class CWalk {
  public:
   CWalk(uint32_t seed, int steps, Clock::time_point deadline)
-      : m_random(seed), m_boxes(m_random), m_steps(steps), m_deadline(deadline) {
+      : m_plan(seed), m_place(seed ^ 0x9E3779B9u), m_boxes(m_place), m_steps(steps), m_deadline(deadline) {
     KvTest::TradingServerOptions options;
     options.seed = seed;
     m_server = std::make_unique<KvTest::CTradingServer>(options);
@@ -348,7 +348,7 @@ class CWalk {
     m_watchdog = &watchdog;
     m_watchdog->Alive();
     const wxSize sizes[] = {{240, 320}, {320, 240}, {480, 400}, {640, 480}};
-    m_size = sizes[std::uniform_int_distribution<size_t>(0, std::size(sizes) - 1)(m_random)];
+    m_size = sizes[Uniform(0, static_cast<int>(std::size(sizes)) - 1)];
     m_terminal = std::make_unique<CWalkTerminal>(*m_server, m_size);
     if (!m_terminal->Started()) return "the terminal did not start";
     CMainFrame* frame = m_terminal->Frame();
@@ -377,7 +377,8 @@ class CWalk {
   }
 
  private:
-  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+  // Where a tap lands and what the terminal's state decides.
+  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_place); }
   bool Chance(int percent) { return Uniform(0, 99) < percent; }
 
   void Command(int id) {
@@ -560,22 +561,31 @@ class CWalk {
     }
   }
 
+  // What each step is comes from the seed alone, drawn whole at every step:
+  // a seed presses the same keys and sends the same commands however the
+  // terminal answered, though its taps may land elsewhere.
   void Act() {
-    if (Chance(30)) m_server->Tick();
+    static const std::vector<int> commands = MenuCommands();
+    const auto plan = [this](int high) { return std::uniform_int_distribution<int>(0, high)(m_plan); };
+    const bool tick = plan(99) < 30;
+    const int roll = plan(99);
+    const WalkKey& key = kKeys[plan(static_cast<int>(std::size(kKeys)) - 1)];
+    const int modifiers = plan(99);
+    const int command = commands[static_cast<size_t>(plan(static_cast<int>(commands.size()) - 1))];
+    if (tick) m_server->Tick();
     // An open menu is walked by its keys mostly, so that its items run.
     if (MenuOpen() && Chance(70)) return MenuKey();
-    const int roll = Uniform(0, 99);
     if (roll < 34) return Tap(wxMOUSE_BTN_LEFT, false);
     if (roll < 39) return Tap(wxMOUSE_BTN_LEFT, true);
     if (roll < 45) return Tap(wxMOUSE_BTN_RIGHT, false);
     if (roll < 47) return Hold();
-    if (roll < 84) return Key();
+    if (roll < 84) return Key(key, modifiers);
     if (roll < 96) {
-      if (Dialogs().empty() && !MenuOpen()) return MenuCommand();
+      if (Dialogs().empty() && !MenuOpen()) return MenuCommand(command);
       return CloseInnermost();
     }
     if (roll < 99) return CloseInnermost();
-    if (Chance(30) && m_terminal->Controller().IsConnected()) {
+    if (modifiers < 30 && m_terminal->Controller().IsConnected()) {
       g_trace.Step(m_step, "the server drops the connection");
       m_server->Peer().CloseConnection();
       return;
@@ -622,10 +632,9 @@ class CWalk {
     m_input.MouseDown();
   }
 
-  void Key() {
-    const WalkKey& key = kKeys[Uniform(0, static_cast<int>(std::size(kKeys)) - 1)];
+  // The key with Shift, Ctrl or both for a roll (0 to 99) below 36.
+  void Key(const WalkKey& key, int roll) {
     int modifiers = wxMOD_NONE;
-    const int roll = Uniform(0, 99);
     if (roll < 20) modifiers = wxMOD_SHIFT;
     else if (roll < 32) modifiers = wxMOD_CONTROL;
     else if (roll < 36) modifiers = wxMOD_SHIFT | wxMOD_CONTROL;
@@ -646,9 +655,7 @@ class CWalk {
 
   // A command of the menu bar, as its item sends it; the walk keeps the
   // terminal pointed at the server before it connects again.
-  void MenuCommand() {
-    static const std::vector<int> commands = MenuCommands();
-    const int command = commands[static_cast<size_t>(Uniform(0, static_cast<int>(commands.size()) - 1))];
+  void MenuCommand(int command) {
     if (command == ID_FILE_CONNECT && !m_terminal->Controller().IsConnected())
       KvTest::PointAt(m_terminal->Controller(), *m_server, Chance(80));
     g_trace.Step(m_step, "menu command " + std::to_string(command));
@@ -672,7 +679,9 @@ class CWalk {
     m_input.Char(WXK_ESCAPE);
   }
 
-  std::mt19937 m_random;
+  // What each step is; where it acts.
+  std::mt19937 m_plan;
+  std::mt19937 m_place;
   CWalkBoxes m_boxes;
   CDialogsMet m_dialogs;
   std::unique_ptr<KvTest::CTradingServer> m_server;
