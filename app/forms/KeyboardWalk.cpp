@@ -4,6 +4,8 @@
 
 #include <wx/bookctrl.h>
 #include <wx/control.h>
+#include <wx/notebook.h>
+#include <wx/textentry.h>
 
 #include "app/forms/GuardedHandler.h"
 #include "app/forms/ScrollingForm.h"
@@ -78,30 +80,110 @@ wxWindow* Next(wxWindow& root, wxWindow* from, bool forward) {
   return order[(at + (forward ? 1 : count - 1)) % count];
 }
 
+void Focus(wxWindow& control) {
+  control.SetFocusFromKbd();
+  // wx is not told of the focus in every control (a drop list's goes to its
+  // inner button), so the control is brought into view here.
+  for (wxWindow* parent = control.GetParent(); parent != nullptr && !parent->IsTopLevel();
+       parent = parent->GetParent())
+    if (auto* form = dynamic_cast<CScrollingForm*>(parent)) {
+      form->ShowControl(control);
+      break;
+    }
+}
+
+void FocusToRetype(wxWindow& field) {
+  Focus(field);
+  if (auto* edit = dynamic_cast<wxTextEntry*>(&field)) edit->SelectAll();
+}
+
+namespace {
+
+// The pages a key turns the sheet by: Ctrl+Tab and Ctrl+PageDown the next,
+// Ctrl+Shift+Tab and Ctrl+PageUp the previous; 0 for any other key.
+int PageStep(const wxKeyEvent& event) {
+  if (!event.ControlDown() || event.AltDown() || event.MetaDown()) return 0;
+  switch (event.GetKeyCode()) {
+    case WXK_TAB:
+      return event.ShiftDown() ? -1 : 1;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+      return event.ShiftDown() ? 0 : 1;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+      return event.ShiftDown() ? 0 : -1;
+    default:
+      return 0;
+  }
+}
+
+// The sheet holding the control, else the one under the root; null when none.
+wxBookCtrlBase* SheetOf(wxWindow& root, wxWindow* from) {
+  for (wxWindow* window = from; window != nullptr; window = window->GetParent()) {
+    if (auto* sheet = dynamic_cast<wxBookCtrlBase*>(window)) return sheet;
+    if (window == &root || window->IsTopLevel()) break;
+  }
+  // From a control beside the sheet (a dialog's buttons), the root's own sheet.
+  std::vector<wxWindow*> windows(root.GetChildren().begin(), root.GetChildren().end());
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i]->IsTopLevel() || !windows[i]->IsShown()) continue;
+    if (auto* sheet = dynamic_cast<wxBookCtrlBase*>(windows[i])) return sheet;
+    windows.insert(windows.end(), windows[i]->GetChildren().begin(), windows[i]->GetChildren().end());
+  }
+  return nullptr;
+}
+
+// Turns the sheet by the step, round at its ends, and gives the new page's
+// first control the focus. False when the sheet has no page to turn to.
+bool TurnPage(wxBookCtrlBase& sheet, int step) {
+  const int count = static_cast<int>(sheet.GetPageCount());
+  const int from = sheet.GetSelection();
+  if (count < 2 || from < 0) return false;
+  const int to = (from + step + count) % count;
+  // The page shown is asked first: one holding a value it cannot keep vetoes,
+  // and its box has put the focus on that value. On GTK, SetSelection turns
+  // the page even when its own question was vetoed after a box, so the
+  // question is put here first.
+  wxBookCtrlEvent changing(wxEVT_NOTEBOOK_PAGE_CHANGING, sheet.GetId(), to, from);
+  changing.SetEventObject(&sheet);
+  sheet.GetEventHandler()->ProcessEvent(changing);
+  if (!changing.IsAllowed()) return true;
+  sheet.SetSelection(static_cast<size_t>(to));
+  if (sheet.GetSelection() != to) return true;
+  const std::vector<wxWindow*> order = Order(*sheet.GetPage(static_cast<size_t>(to)));
+  if (!order.empty()) {
+    Focus(*order.front());
+  } else {
+    sheet.SetFocusFromKbd();
+  }
+  return true;
+}
+
+}  // namespace
+
 void WalkWithTab(wxWindow& root) {
   root.Bind(wxEVT_CHAR_HOOK, [&root](wxKeyEvent& event) {
-    // Ctrl+Tab is the sheet's: it turns the page.
-    if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || event.MetaDown()) {
+    const int pageStep = PageStep(event);
+    const bool tab = event.GetKeyCode() == WXK_TAB && !event.ControlDown() && !event.AltDown() && !event.MetaDown();
+    if (pageStep == 0 && !tab) {
       event.Skip();
       return;
     }
+    bool handled = true;
     RunGuarded(&root, [&] {
       // The key comes from the control that has it, even where wx has lost
       // track of the focus (a drop list's inner button).
       wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
       if (from == nullptr || from == &root) from = wxWindow::FindFocus();
-      wxWindow* to = Next(root, from, !event.ShiftDown());
-      if (to == nullptr) return;
-      to->SetFocusFromKbd();
-      // wx is not told of the focus in every control (a drop list's goes to
-      // its inner button), so the walk itself brings the control into view.
-      for (wxWindow* parent = to->GetParent(); parent != nullptr && !parent->IsTopLevel();
-           parent = parent->GetParent())
-        if (auto* form = dynamic_cast<CScrollingForm*>(parent)) {
-          form->ShowControl(*to);
-          break;
-        }
+      if (tab) {
+        if (wxWindow* to = Next(root, from, !event.ShiftDown())) Focus(*to);
+        return;
+      }
+      wxBookCtrlBase* sheet = SheetOf(root, from);
+      handled = sheet != nullptr && TurnPage(*sheet, pageStep);
     });
+    // Without a sheet the keys are the control's own.
+    if (!handled) event.Skip();
   });
 }
 

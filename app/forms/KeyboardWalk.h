@@ -21,7 +21,17 @@ std::vector<wxWindow*> Order(wxWindow& root);
 // the last. Null when nothing under the root takes the focus.
 wxWindow* Next(wxWindow& root, wxWindow* from, bool forward);
 
+// Gives the control the focus as Tab does, brought wholly into view in its form.
+void Focus(wxWindow& control);
+// The same for a field the user is to type again: its whole text selected,
+// so that typing replaces it.
+void FocusToRetype(wxWindow& field);
+
 // Tab and Shift+Tab in any control under the root walk the root's controls.
+// Where the root holds a sheet, Ctrl+Tab and Ctrl+PageDown turn it to the
+// next page, Ctrl+Shift+Tab and Ctrl+PageUp to the previous, round at the
+// ends as its tabs do, from any control of the root; the focus goes to the
+// new page's first control.
 void WalkWithTab(wxWindow& root);
 
 }  // namespace KeyboardWalk

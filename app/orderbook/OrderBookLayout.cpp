@@ -15,6 +15,11 @@ int SideOf(const COrderBookEntry& entry) { return entry.m_side.IsEmpty() ? 0 : e
 
 double PriceOf(const COrderBookEntry& entry) { return entry.m_price.IsEmpty() ? 0.0 : entry.m_price.ToDouble(); }
 
+// The book's order: the sides one after the other, each by price.
+bool Before(int side, double price, int otherSide, double otherPrice) {
+  return side != otherSide ? side < otherSide : price < otherPrice;
+}
+
 // Copied at once: a value's text lives in one scratch per thread.
 std::wstring TextOf(const CValue& value) {
   return value.IsEmpty() ? std::wstring() : Platform::Cp1251ToWide(std::string(value.ToText()));
@@ -26,8 +31,7 @@ bool COrderBookLayout::SetEntries(std::vector<COrderBookEntry> entries) {
   const int before = m_half;
   m_entries = std::move(entries);
   std::stable_sort(m_entries.begin(), m_entries.end(), [](const COrderBookEntry& a, const COrderBookEntry& b) {
-    if (SideOf(a) != SideOf(b)) return SideOf(a) < SideOf(b);
-    return PriceOf(a) < PriceOf(b);
+    return Before(SideOf(a), PriceOf(a), SideOf(b), PriceOf(b));
   });
   const int count = static_cast<int>(m_entries.size());
   if (count == 0) {
@@ -75,6 +79,14 @@ int COrderBookLayout::RowOf(const CBookLevel& level) const {
       return first + static_cast<int>(i);
   }
   return -1;
+}
+
+int COrderBookLayout::PlaceOf(const CBookLevel& level) const {
+  // A price within a value's tolerance is the level's own, as for RowOf.
+  const auto at = std::partition_point(m_entries.begin(), m_entries.end(), [&](const COrderBookEntry& entry) {
+    return Before(SideOf(entry), PriceOf(entry), level.side, level.price - kSamePrice);
+  });
+  return m_half - m_split + static_cast<int>(at - m_entries.begin());
 }
 
 std::wstring COrderBookLayout::CellText(int row, int column, const std::string& today, int decimals) const {

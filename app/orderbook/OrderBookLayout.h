@@ -54,6 +54,10 @@ class COrderBookLayout {
   bool LevelAt(int row, CBookLevel& level) const;
   // The row that shows the level now; -1 when the book has no such level.
   int RowOf(const CBookLevel& level) const;
+  // Where the level stands in the book's order (side, then price), whether
+  // the book has it or not: the row of the first level at or after it, one
+  // past the last level when none is.
+  int PlaceOf(const CBookLevel& level) const;
 
   // A cell's text: `today` is the local date as "dd.mm.yyyy"; prices are
   // written with `decimals` decimals.

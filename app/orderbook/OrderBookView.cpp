@@ -142,8 +142,8 @@ void COrderBookView::Unsubscribe() {
 }
 
 bool COrderBookView::RestoreState(CConfigNode* node) {
-  // Another book: the level chosen in this one means nothing there.
-  m_level.reset();
+  // Another book: the row chosen in this one means nothing there.
+  m_choice.Clear();
   if (m_handle != nullptr) {
     Unsubscribe();
     const int before = m_layout.GetRowCount();
@@ -197,13 +197,9 @@ void COrderBookView::Create(CConfigNode* node, HWND parent, const RECT& rect) {
     event.Skip();
     RunGuarded(m_grid.get(), [this] { StoreWidths(); });
   });
-  grid->SetRowChosenHandler([this](int row) {
-    CBookLevel level;
-    if (m_layout.LevelAt(row, level))
-      m_level = level;
-    else
-      m_level.reset();
-  });
+  grid->SetRowChosenHandler([this](int row) { m_choice.Choose(m_layout, row); });
+  grid->SetUnselectedWalkHandler(
+      [this](ERowKey key, int32_t perPage) { return m_choice.Walk(m_layout, key, perPage); });
   grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& event) {
     RunGuarded(m_grid.get(), [&] { OnDoubleTap(event.GetRow()); });
   });
@@ -246,16 +242,16 @@ void COrderBookView::RefreshRows(const CSubscriptionEntry& entry) {
     else
       m_grid->ForceRefresh();
   }
-  FollowLevel();
+  FollowChoice();
 }
 
-void COrderBookView::FollowLevel() {
+void COrderBookView::FollowChoice() {
   if (!m_grid) return;
   // A resend deletes every level and inserts the new ones, and a drain may end
   // between the two: the chosen level stays chosen while it is missing and is
-  // highlighted again when it comes back. Without one nothing is highlighted,
-  // so a blank row chosen stays unlit when levels fill it.
-  const int row = m_level ? m_layout.RowOf(*m_level) : -1;
+  // highlighted again when it comes back. A blank row chosen stays lit while
+  // it is blank and unlit once a level fills it.
+  const int row = m_choice.LitRow(m_layout);
   CBufferedListCtrl::CListChange change(*m_grid);
   if (row >= 0 && m_grid->GetCurrentRow() != row) m_grid->SelectListRow(row);
   if (row < 0 && m_grid->GetCurrentRow() >= 0) m_grid->ClearSelection();

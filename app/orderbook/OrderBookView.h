@@ -14,8 +14,9 @@
 
 #include <wx/weakref.h>
 
-#include "app/tables/BufferedListCtrl.h"
+#include "app/orderbook/OrderBookChoice.h"
 #include "app/orderbook/OrderBookLayout.h"
+#include "app/tables/BufferedListCtrl.h"
 #include "controller/KeyedSubscriptions.h"
 #include "controller/WorkspaceNames.h"
 #include "controller/WorkspaceView.h"
@@ -48,7 +49,7 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   // The level the user chose, kept until another row is chosen or the view
   // shows another book, also while the book lacks it; none when none is
   // chosen or a blank row was.
-  const std::optional<CBookLevel>& GetSelectedLevel() const { return m_level; }
+  const std::optional<CBookLevel>& GetSelectedLevel() const { return m_choice.GetLevel(); }
   CBufferedListCtrl* GetGrid() const { return m_grid.get(); }
   bool IsSubscribed() const { return m_handle != nullptr; }
   // Decimals of the prices now; computed from the instrument's step once the
@@ -65,9 +66,9 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   void Unsubscribe();
   void ShowRowCount(int before);
   void StoreWidths();
-  // Puts the grid's selection on the chosen level's row now, or on no row
-  // while the book lacks it.
-  void FollowLevel();
+  // Puts the grid's selection on the row the choice lights now, or on no
+  // row while it lights none.
+  void FollowChoice();
 
   CAppController& m_controller;
   COrderBookFeed* m_feed;
@@ -78,7 +79,7 @@ class COrderBookView : public IWorkspaceView, public IOrderBookSubscriber {
   int m_decimals = -1;  // -1: not yet known
   wxWeakRef<CBufferedListCtrl> m_grid;
   CTable* m_table = nullptr;  // owned by the grid
-  std::optional<CBookLevel> m_level;
+  COrderBookChoice m_choice;
 };
 
 // What the frame's view factory registers for the "orderbook" node.

@@ -369,8 +369,10 @@ int COrderEntryForm::TakeFocusRequest() {
   return id;
 }
 
-COrderEntryForm::ESendResult COrderEntryForm::Refuse(const wchar_t* text) {
+COrderEntryForm::ESendResult COrderEntryForm::Refuse(const wchar_t* text, int field) {
   MessageBoxW(m_owner, text, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+  // The trader retypes the field the box named at once.
+  if (field != 0) m_focusRequest = field;
   return ESendResult::kKept;
 }
 
@@ -388,7 +390,7 @@ std::optional<std::map<int, std::wstring>> COrderEntryForm::ReadNumbers(const st
       throw Win32::CException(L"COrderEntryForm::ReadNumbers", L"not a number field");
     const std::optional<std::wstring> wire = NumberField::WireText(GetText(id), control->kind);
     if (!wire) {
-      Refuse(BadNumberText(GetText(control->labelId)).c_str());
+      Refuse(BadNumberText(GetText(control->labelId)).c_str(), id);
       return std::nullopt;
     }
     texts[id] = *wire;
@@ -403,9 +405,9 @@ std::string COrderEntryForm::FindTarget(int kind, int32_t type, const std::wstri
 COrderEntryForm::ESendResult COrderEntryForm::Send() {
   const std::wstring accountText = GetSelectedText(IDC_ORDER_ACCOUNT);
   // Cut, the account's broker reference would go out as another one.
-  if (accountText.size() > kMaxAccountText) return Refuse(kLongAccountText);
+  if (accountText.size() > kMaxAccountText) return Refuse(kLongAccountText, IDC_ORDER_ACCOUNT);
   std::wstring account, brokerRef;
-  if (!SplitAccountText(accountText, account, brokerRef)) return Refuse(kNoAccountText);
+  if (!SplitAccountText(accountText, account, brokerRef)) return Refuse(kNoAccountText, IDC_ORDER_ACCOUNT);
   try {
     return IsConditional() ? SendConditional(account, brokerRef) : SendPlain(account, brokerRef);
   } catch (const Win32::CException& e) {
@@ -422,9 +424,9 @@ COrderEntryForm::ESendResult COrderEntryForm::Insert(KvDb2::CTable& table, const
 
 COrderEntryForm::ESendResult COrderEntryForm::SendPlain(const std::wstring& account, const std::wstring& brokerRef) {
   const std::wstring market = MarketCode(IDC_ORDER_MARKET);
-  if (market.empty()) return Refuse(kNoMarketText);
+  if (market.empty()) return Refuse(kNoMarketText, IDC_ORDER_MARKET);
   const std::wstring instrument = InstrumentCode(IDC_ORDER_INSTRUMENT);
-  if (instrument.empty()) return Refuse(kNoInstrumentText);
+  if (instrument.empty()) return Refuse(kNoInstrumentText, IDC_ORDER_INSTRUMENT);
   std::optional<std::map<int, std::wstring>> numbers = ReadNumbers({IDC_ORDER_PRICE, IDC_ORDER_QUANTITY});
   if (!numbers) return ESendResult::kKept;
   const std::string target = FindTarget(KvMeta::KindTransaction, kNewOrderType, market);
@@ -449,15 +451,15 @@ COrderEntryForm::ESendResult COrderEntryForm::SendConditional(const std::wstring
                                                               const std::wstring& brokerRef) {
   const int kind = GetKind();
   const std::wstring market = MarketCode(IDC_CONDITION_MARKET);
-  if (market.empty()) return Refuse(kNoMarketText);
+  if (market.empty()) return Refuse(kNoMarketText, IDC_CONDITION_MARKET);
   const std::wstring instrument = InstrumentCode(IDC_CONDITION_INSTRUMENT);
-  if (instrument.empty()) return Refuse(kNoInstrumentText);
+  if (instrument.empty()) return Refuse(kNoInstrumentText, IDC_CONDITION_INSTRUMENT);
   std::wstring orderMarket, orderInstrument;
   if (kind != kAlert) {
     orderMarket = MarketCode(IDC_ORDER_MARKET);
-    if (orderMarket.empty()) return Refuse(kNoMarketText);
+    if (orderMarket.empty()) return Refuse(kNoMarketText, IDC_ORDER_MARKET);
     orderInstrument = InstrumentCode(IDC_ORDER_INSTRUMENT);
-    if (orderInstrument.empty()) return Refuse(kNoInstrumentText);
+    if (orderInstrument.empty()) return Refuse(kNoInstrumentText, IDC_ORDER_INSTRUMENT);
   }
   // Only the fields the kind sends, top to bottom: the first wrong one on the form is named.
   std::vector<int> numberIds{IDC_CONDITION_PRICE};

@@ -131,8 +131,9 @@ class COrderEntryForm : public CConsumer {
 
   bool IsEditing() const { return m_editing; }
   int64_t GetPendingOrder() const { return m_pendingOrder; }
-  // The control to focus (with its text selected) once the widgets follow;
-  // 0 when none. Reading it clears it.
+  // The control to focus (with its text selected) once the widgets follow:
+  // the quantity after a preset, the field a refusal named; 0 when none.
+  // Reading it clears it.
   int TakeFocusRequest();
 
   // Consumer.
@@ -159,7 +160,8 @@ class COrderEntryForm : public CConsumer {
   // Leaves editing: the kind and the order's quantity can change again.
   void EndEditing();
   void Changed();
-  ESendResult Refuse(const wchar_t* text);
+  // The box; a refusal that names a field (not 0) asks for that field's focus.
+  ESendResult Refuse(const wchar_t* text, int field = 0);
   // The number fields' texts as the request carries them, read in the order
   // given; nothing, after telling the user which field is wrong, at the first
   // that is not a plain number.

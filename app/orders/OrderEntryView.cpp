@@ -175,12 +175,8 @@ void COrderEntryView::Push() {
     }
   }
   m_window->GetForm()->Layout();
-  if (const int focus = m_form.TakeFocusRequest()) {
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(m_window->GetItem(focus))) {
-      edit->SetFocus();
-      edit->SelectAll();
-    }
-  }
+  if (const int focus = m_form.TakeFocusRequest())
+    if (wxWindow* control = m_window->GetItem(focus)) KeyboardWalk::FocusToRetype(*control);
 }
 
 void COrderEntryView::Send() {

@@ -139,7 +139,8 @@ bool CSettingsDlg::CheckPage(int page) {
   if (m_sheet->GetSelection() != page) m_sheet->ChangeSelection(page);
   MessageBoxW(Platform::ToHwnd(this), kPortRangeText, LoadResourceString(IDS_APP_TITLE).c_str(),
               MB_OK | MB_ICONEXCLAMATION);
-  if (wrong != nullptr) wrong->SetFocus();
+  // The trader retypes the refused value at once.
+  if (wrong != nullptr) KeyboardWalk::FocusToRetype(*wrong);
   return false;
 }
 

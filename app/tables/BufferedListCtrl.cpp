@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include <wx/dcclient.h>
 
@@ -35,6 +36,13 @@ std::optional<ERowKey> RowKey(int code) {
   }
 }
 
+// Right: true, Left: false; neither: none.
+std::optional<bool> ColumnKey(int code) {
+  if (code == WXK_RIGHT || code == WXK_NUMPAD_RIGHT) return true;
+  if (code == WXK_LEFT || code == WXK_NUMPAD_LEFT) return false;
+  return std::nullopt;
+}
+
 }  // namespace
 
 CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, const wxSize& size)
@@ -47,12 +55,19 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   SetCellHighlightROPenWidth(0);
   SetDefaultRowSize(GetCharHeight() + 6, true);
   SetColLabelSize(GetCharHeight() + 8);
-  // Whole rows scroll, so the top row is never cut.
+  // Whole rows scroll, so the top row is never cut; sideways a pixel is the
+  // unit, so that Left and Right can put a column's edge at the left edge.
   SetScrollLineY(GetDefaultRowSize());
+  SetScrollLineX(1);
   // Every text cell of the list, whatever attributes its table gives it.
   RegisterDataType(wxGRID_VALUE_STRING, new CListCellRenderer, new wxGridCellTextEditor);
   Bind(wxEVT_KEY_DOWN, &CBufferedListCtrl::OnKeyDown, this);
   Bind(wxEVT_GRID_RANGE_SELECTED, &CBufferedListCtrl::OnRangeSelected, this);
+  GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &CBufferedListCtrl::OnMouse, this);
+  GetGridWindow()->Bind(wxEVT_LEFT_DCLICK, &CBufferedListCtrl::OnMouse, this);
+  GetGridWindow()->Bind(wxEVT_LEFT_UP, &CBufferedListCtrl::OnMouse, this);
+  GetGridWindow()->Bind(wxEVT_MOTION, &CBufferedListCtrl::OnMouse, this);
+  GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, &CBufferedListCtrl::OnWheel, this);
   // wx ends a column resize on any release in the header that shows the
   // resize pointer, even one no resize began for (its press closed a menu,
   // or the columns moved under the pointer): that release only resets it.
@@ -91,7 +106,11 @@ int CBufferedListCtrl::GetCurrentRow() const {
 }
 
 void CBufferedListCtrl::WalkRows(ERowKey key) {
-  const int row = WalkRow(GetCurrentRow(), key, GetNumberRows(), GetCountPerPage());
+  const int current = GetCurrentRow();
+  // A chosen row can be out of sight of the selection (an order book's level
+  // gone for now): the walk goes on from its place, not from the top.
+  int row = current < 0 && m_unselectedWalk ? m_unselectedWalk(key, GetCountPerPage()) : -1;
+  if (row < 0) row = WalkRow(current, key, GetNumberRows(), GetCountPerPage());
   if (row < 0) return;
   SelectListRow(row);
   ShowRow(row);
@@ -108,13 +127,30 @@ void CBufferedListCtrl::ShowRow(int row) {
   MakeCellVisible(row, std::max(0, GetFirstFullyVisibleColumn()));
 }
 
+void CBufferedListCtrl::WalkColumns(bool right) {
+  std::vector<int32_t> widths;
+  for (int position = 0; position < GetNumberCols(); ++position) widths.push_back(GetColSize(GetColAt(position)));
+  const int x = ::WalkColumns(widths, GetScrollX(), GetGridWindow()->GetClientSize().GetWidth(), right);
+  Scroll(x / std::max(1, GetScrollLineX()), -1);
+  // The menu key opens at the cursor's column and brings it into view.
+  const int first = GetFirstFullyVisibleColumn();
+  if (first >= 0 && GetGridCursorRow() >= 0) SetGridCursor(GetGridCursorRow(), first);
+}
+
+int CBufferedListCtrl::GetScrollX() const {
+  int x = 0;
+  int y = 0;
+  CalcUnscrolledPosition(0, 0, &x, &y);
+  return x;
+}
+
 wxString CBufferedListCtrl::GetShownText(int row, int col) {
   wxGridCellAttr* attr = GetCellAttr(row, col);
   wxClientDC dc(GetGridWindow());
   dc.SetFont(attr->GetFont());
   attr->DecRef();
-  return CListCellRenderer::ShownText(dc, GetCellValue(row, col),
-                                      CListCellRenderer::TextArea(CellToRect(row, col)).width);
+  const wxRect part = CListCellRenderer::PartInView(*this, CellToRect(row, col));
+  return CListCellRenderer::ShownText(dc, GetCellValue(row, col), CListCellRenderer::TextArea(part).width);
 }
 
 CSelectedCell CBufferedListCtrl::GetCellColours(int row, int col, bool selected, bool focused) {
@@ -125,18 +161,50 @@ CSelectedCell CBufferedListCtrl::GetCellColours(int row, int col, bool selected,
 }
 
 void CBufferedListCtrl::OnKeyDown(wxKeyEvent& event) {
+  // Shift, Ctrl and Alt make the grid's keys extend, toggle or drop its
+  // selection; a list holds one chosen row, so with the list's keys they
+  // change nothing.
+  const int code = event.GetKeyCode();
   // The grid's Enter moves its cursor down and drops the selected row, and
   // the keys would walk on from the first row: Enter keeps the row.
-  if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+  if (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) {
     if (m_enter) RunGuarded(this, [&] { m_enter(GetCurrentRow()); });
     return;
   }
-  const std::optional<ERowKey> key = RowKey(event.GetKeyCode());
-  if (!key || event.AltDown()) {
+  if (const std::optional<ERowKey> key = RowKey(code)) {
+    RunGuarded(this, [&] { WalkRows(*key); });
+    return;
+  }
+  // The grid's Left and Right move its cursor to another cell, dropping the
+  // row: here they scroll sideways, the only keys that reach hidden columns.
+  if (const std::optional<bool> right = ColumnKey(code)) {
+    RunGuarded(this, [&] { WalkColumns(*right); });
+    return;
+  }
+  // The grid's Space moves the cursor sideways or selects rows and columns.
+  if (code == WXK_SPACE || code == WXK_NUMPAD_SPACE) return;
+  event.Skip();
+}
+
+void CBufferedListCtrl::OnMouse(wxMouseEvent& event) {
+  // Shift and Ctrl with a tap would extend or toggle the grid's selection,
+  // and a drag would select the rows it crosses: here a tap chooses its row
+  // whatever is held, and a finger moving on the list selects nothing more.
+  event.SetShiftDown(false);
+  event.SetControlDown(false);
+  event.SetMetaDown(false);
+  if (event.GetEventType() == wxEVT_MOTION) event.SetLeftDown(false);
+  event.Skip();
+}
+
+void CBufferedListCtrl::OnWheel(wxMouseEvent& event) {
+  // Sideways a pixel is the scroll unit: the wheel turned sideways walks
+  // whole columns, as Left and Right do.
+  if (event.GetWheelAxis() != wxMOUSE_WHEEL_HORIZONTAL || event.GetWheelRotation() == 0) {
     event.Skip();
     return;
   }
-  RunGuarded(this, [&] { WalkRows(*key); });
+  RunGuarded(this, [&] { WalkColumns(event.GetWheelRotation() > 0); });
 }
 
 void CBufferedListCtrl::OnRangeSelected(wxGridRangeSelectEvent& event) {

@@ -3,9 +3,10 @@
 // set up to behave as a list (no row labels, read-only, whole-row
 // selection, whole rows scrolled) that keeps itself on the window manager's
 // view rectangle, draws its cells with CListCellRenderer and walks its rows
-// with Up, Down, Page Up, Page Down, Home and End; Enter leaves the row and
-// acts on it as its owner says. GTK windows are double-buffered already, so
-// it paints straight.
+// with Up, Down, Page Up, Page Down, Home and End; Left and Right scroll its
+// columns and keep the row; Enter leaves the row and acts on it as its owner
+// says. One row is chosen at most, whatever modifier a key or tap comes
+// with. GTK windows are double-buffered already, so it paints straight.
 
 #include <cstdint>
 #include <functional>
@@ -37,8 +38,11 @@ class CBufferedListCtrl : public wxGrid {
   void SelectListRow(int row);
   // Scrolls the row into view without moving sideways.
   void ShowRow(int row);
+  // Scrolls the columns sideways by one whole column (WalkColumns); the row
+  // stays selected and the cursor moves to the first column shown.
+  void WalkColumns(bool right);
 
-  // A cell's text as its renderer draws it at the column's width.
+  // A cell's text as its renderer draws it in the part of its column in view.
   wxString GetShownText(int row, int col);
   // The colours its renderer draws a cell in, selected or not.
   CSelectedCell GetCellColours(int row, int col, bool selected, bool focused);
@@ -48,6 +52,11 @@ class CBufferedListCtrl : public wxGrid {
   void SetRowChosenHandler(std::function<void(int row)> handler) { m_rowChosen = std::move(handler); }
   // Told of Enter on the selected row (-1: none selected).
   void SetEnterHandler(std::function<void(int row)> handler) { m_enter = std::move(handler); }
+  // Asked, for a walk key while no row is selected, for the row the key leads
+  // to from where the owner's chosen row stood (-1: the walk starts afresh).
+  void SetUnselectedWalkHandler(std::function<int(ERowKey key, int32_t perPage)> handler) {
+    m_unselectedWalk = std::move(handler);
+  }
 
   // Marks the list's selection changes as the program's own for as long as it lives.
   class CListChange {
@@ -64,10 +73,15 @@ class CBufferedListCtrl : public wxGrid {
  private:
   void OnKeyDown(wxKeyEvent& event);
   void OnRangeSelected(wxGridRangeSelectEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void OnWheel(wxMouseEvent& event);
+  // The sideways scroll position in pixels.
+  int GetScrollX() const;
 
   RECT m_placement{0, 0, 0, 0};
   std::function<void(int row)> m_rowChosen;
   std::function<void(int row)> m_enter;
+  std::function<int(ERowKey key, int32_t perPage)> m_unselectedWalk;
   // Above 0 while the program itself moves the rows or the selection: only
   // the user's own selections are chosen rows.
   int m_listChanging = 0;

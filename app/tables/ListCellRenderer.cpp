@@ -28,6 +28,19 @@ wxRect CListCellRenderer::TextArea(const wxRect& cell) {
   return area;
 }
 
+wxRect CListCellRenderer::PartInView(const wxGrid& grid, const wxRect& cell) {
+  const int viewWidth = grid.GetGridWindow()->GetClientSize().GetWidth();
+  // A window not laid out yet shows nothing; its cells are taken whole.
+  if (viewWidth <= 0) return cell;
+  int left = 0;
+  int top = 0;
+  grid.CalcUnscrolledPosition(0, 0, &left, &top);
+  wxRect part = cell;
+  part.x = std::max(cell.x, left);
+  part.width = std::max(0, std::min(cell.GetRight() + 1, left + viewWidth) - part.x);
+  return part;
+}
+
 wxString CListCellRenderer::ShownText(const wxDC& dc, const wxString& text, int width) {
   return Platform::FitTextIn(dc, text, width);
 }
@@ -51,7 +64,7 @@ void CListCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const
 
   const wxString value = grid.GetCellValue(row, col);
   dc.SetFont(attr.GetFont());
-  const wxRect area = TextArea(rect);
+  const wxRect area = TextArea(PartInView(grid, rect));
   // Most texts fit: measured once, and fitted only when they do not.
   wxSize extent = dc.GetTextExtent(value);
   wxString shown = value;

@@ -1,7 +1,8 @@
 #pragma once
 // The cells of the program's lists (table views, order book): the text in its
-// column's alignment, ending with an ellipsis when it does not fit so that its
-// start is always shown; the selected row framed and, where its cells are
+// column's alignment, ending with an ellipsis when it does not fit the cell
+// or the part of it in view, so that its start is always shown and a cut
+// number is marked; the selected row framed and, where its cells are
 // plain, tinted, keeping the colours the rules give its cells and legible with
 // and without focus (SelectionColours).
 
@@ -21,6 +22,14 @@ class CListCellRenderer : public wxGridCellStringRenderer {
 
   // Where a cell's text goes inside the cell's rectangle.
   static wxRect TextArea(const wxRect& cell);
+  // The part of a cell (in the grid's unscrolled pixels) that the grid window
+  // shows across. Scrolled sideways, a cell cut by the list's edge fits its
+  // text to that part, with the ellipsis when cut, as a too-narrow cell does:
+  // a scroll bar's thumb or the wheel stop anywhere, and the end of the last
+  // column is seldom a column's edge, so a column cut at the edge cannot
+  // always be scrolled away. GTK draws the whole grid window again after a
+  // scroll, so every cell is fitted to where it now stands.
+  static wxRect PartInView(const wxGrid& grid, const wxRect& cell);
   // The text as drawn in `width`: whole, or its start and an ellipsis. `dc`
   // carries the cell's font.
   static wxString ShownText(const wxDC& dc, const wxString& text, int width);

@@ -2,25 +2,56 @@
 
 #include <algorithm>
 
-int32_t WalkRow(int32_t row, ERowKey key, int32_t count, int32_t perPage) {
-  if (count <= 0) return -1;
+namespace {
+
+// The downward keys step from `above`, the upward ones from `below`: the same
+// row for a row, the two rows around it for a gap.
+int32_t Step(int32_t above, int32_t below, ERowKey key, int32_t count, int32_t perPage) {
   const int32_t last = count - 1;
-  if (row < 0) return key == ERowKey::kEnd ? last : 0;
-  row = std::min(row, last);
   const int32_t page = std::max(1, perPage - 1);
   switch (key) {
     case ERowKey::kUp:
-      return std::max(0, row - 1);
+      return std::clamp(below - 1, 0, last);
     case ERowKey::kDown:
-      return std::min(last, row + 1);
+      return std::clamp(above + 1, 0, last);
     case ERowKey::kPageUp:
-      return std::max(0, row - page);
+      return std::clamp(below - page, 0, last);
     case ERowKey::kPageDown:
-      return std::min(last, row + page);
+      return std::clamp(above + page, 0, last);
     case ERowKey::kHome:
       return 0;
     case ERowKey::kEnd:
       return last;
   }
-  return row;
+  return std::clamp(below, 0, last);
+}
+
+}  // namespace
+
+int32_t WalkRow(int32_t row, ERowKey key, int32_t count, int32_t perPage) {
+  if (count <= 0) return -1;
+  if (row < 0) return key == ERowKey::kEnd ? count - 1 : 0;
+  row = std::min(row, count - 1);
+  return Step(row, row, key, count, perPage);
+}
+
+int32_t WalkFromGap(int32_t gap, ERowKey key, int32_t count, int32_t perPage) {
+  if (count <= 0) return -1;
+  return Step(gap - 1, gap, key, count, perPage);
+}
+
+int32_t WalkColumns(const std::vector<int32_t>& widths, int32_t x, int32_t viewWidth, bool right) {
+  int32_t total = 0;
+  for (int32_t width : widths) total += std::max(0, width);
+  const int32_t end = std::max(0, total - viewWidth);
+  x = std::clamp(x, 0, end);
+  int32_t before = 0;
+  int32_t left = 0;
+  for (int32_t width : widths) {
+    if (width <= 0) continue;
+    if (right && left > x) return std::min(left, end);
+    if (!right && left < x) before = left;
+    left += width;
+  }
+  return right ? end : before;
 }

@@ -315,6 +315,7 @@ TEST_F(OrderEntryForm, AnAccountLongerThanTheRequestTakesIsRefusedAndOneAtItsLen
   FillOrderPart(L"Сбербанк", L"250.5", L"7");
   m_form.Select(IDC_ORDER_ACCOUNT, 1);
   EXPECT_TRUE(Refuses(L"Слишком длинный счет"));
+  EXPECT_EQ(m_form.TakeFocusRequest(), IDC_ORDER_ACCOUNT);
   EXPECT_TRUE(Requests("2^NEW_ORDER_EQBR").empty());
   m_form.Select(IDC_ORDER_ACCOUNT, 0);
   EXPECT_TRUE(SendsFrame("|500^kv`user.user.kv`1^1^2^NEW_ORDER_EQBR`~1`L01-00000F00~2`B~3`EQBR~4`" +
@@ -330,26 +331,28 @@ TEST_F(OrderEntryForm, AConditionalOrdersNumbersGoOutWithAPointOrNameTheWrongFie
     const wchar_t* pullback;
     const wchar_t* price;
     const wchar_t* quantity;
-    const char* sent;  // null: refused with the text
+    const char* sent;  // null: refused with the text, the field it names given the focus
     const wchar_t* refusal;
+    int field;
   } cases[] = {
       {1, L"245,5", L"1,5", L"160,5", L"3",
        "|500^kv`user.user.kv`1^1^2^TAKEPROFIT_EQBR`~3`EQBR~4`SBER~6`3~8`245.5~9`1.5~10`5.3.2012~11`EQBR~12`GAZP"
        "~14`160.5~15`3~16`35~17`L01-00000F00~18`IVANOV|",
-       nullptr},
+       nullptr, 0},
       {0, L"245,5", L"x", L"160,5", L"3",
        "|500^kv`user.user.kv`1^1^2^STOPLOSS_EQBR`~3`EQBR~4`SBER~6`3~8`1~9`245.5~11`5.3.2012~12`EQBR~13`GAZP"
        "~15`160.5~16`3~17`35~18`L01-00000F00~19`IVANOV|",
-       nullptr},
+       nullptr, 0},
       {2, L"245,5", L"x", L"x", L"x",
        "|500^kv`user.user.kv`1^1^2^STOPLOSS_EQBR`~3`EQBR~4`SBER~6`3~8`2~10`245.5~11`5.3.2012~18`L01-00000F00"
        "~19`IVANOV|",
-       nullptr},
-      {0, L"245,5,", L"1", L"x", L"x", nullptr, L"Неверное число в поле «Цена <»"},
-      {1, L"245,", L"-1", L"x", L"x", nullptr, L"Неверное число в поле «Цена >»"},
-      {1, L"245", L"-1", L"160.5", L"3", nullptr, L"Неверное число в поле «Откат (%)»"},
-      {1, L"245", L"1.5", L"160.5", L"3.0", nullptr, L"Неверное число в поле «Кол-во»"},
-      {2, L"1e3", L"1", L"160.5", L"3", nullptr, L"Неверное число в поле «Цена <»"},
+       nullptr, 0},
+      {0, L"245,5,", L"1", L"x", L"x", nullptr, L"Неверное число в поле «Цена <»", IDC_CONDITION_PRICE},
+      {1, L"245,", L"-1", L"x", L"x", nullptr, L"Неверное число в поле «Цена >»", IDC_CONDITION_PRICE},
+      {1, L"245", L"-1", L"160.5", L"3", nullptr, L"Неверное число в поле «Откат (%)»", IDC_PULLBACK},
+      {1, L"245", L"1.5", L"x", L"3", nullptr, L"Неверное число в поле «Цена»", IDC_ORDER_PRICE},
+      {1, L"245", L"1.5", L"160.5", L"3.0", nullptr, L"Неверное число в поле «Кол-во»", IDC_ORDER_QUANTITY},
+      {2, L"1e3", L"1", L"160.5", L"3", nullptr, L"Неверное число в поле «Цена <»", IDC_CONDITION_PRICE},
   };
   for (const char* locale : kLocales) {
     const CScopedLocale scoped(locale);
@@ -362,9 +365,11 @@ TEST_F(OrderEntryForm, AConditionalOrdersNumbersGoOutWithAPointOrNameTheWrongFie
       if (c.kind != COrderEntryForm::kAlert) FillOrderPart(L"Газпром", c.price, c.quantity);
       if (c.sent != nullptr) {
         EXPECT_TRUE(SendsFrame(c.sent)) << locale << " kind " << c.kind;
+        EXPECT_EQ(m_form.TakeFocusRequest(), 0) << locale << " kind " << c.kind;
       } else {
         EXPECT_TRUE(Refuses(c.refusal)) << locale << " kind " << c.kind << " " << std::wstring(c.refusal);
         EXPECT_EQ(m_form.GetText(IDC_CONDITION_PRICE), c.level) << locale;
+        EXPECT_EQ(m_form.TakeFocusRequest(), c.field) << locale << " " << std::wstring(c.refusal);
       }
     }
   }
@@ -400,8 +405,11 @@ TEST_F(OrderEntryForm, WithoutAnAccountOrAKnownInstrumentNothingIsSentAndTheForm
   // A preset for an instrument the list does not hold clears the selection.
   EXPECT_FALSE(m_form.SelectText(IDC_ORDER_INSTRUMENT, L"Нет такого"));
   EXPECT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kKept);
+  // Each box names the list to choose in, which then gets the focus.
+  EXPECT_EQ(m_form.TakeFocusRequest(), IDC_ORDER_INSTRUMENT);
   EXPECT_FALSE(m_form.SelectText(IDC_ORDER_ACCOUNT, L"L01-00000F01  -  ROMASHKA"));
   EXPECT_EQ(m_form.Send(), COrderEntryForm::ESendResult::kKept);
+  EXPECT_EQ(m_form.TakeFocusRequest(), IDC_ORDER_ACCOUNT);
   ASSERT_EQ(m_boxes.Shown().size(), 2u);
   EXPECT_EQ(m_boxes.Shown()[0].text, COrderEntryForm::kNoInstrumentText);
   EXPECT_EQ(m_boxes.Shown()[1].text, L"Не выбран счет");
@@ -417,6 +425,8 @@ TEST_F(OrderEntryForm, OffLineTheOrderIsNotSentAndTheFormStays) {
   ASSERT_FALSE(m_boxes.Shown().empty());
   EXPECT_EQ(m_boxes.Shown().back().text, COrderEntryForm::kNotSentText);
   EXPECT_EQ(m_form.GetText(IDC_ORDER_QUANTITY), L"7");
+  // The box names no field: the focus stays where it was.
+  EXPECT_EQ(m_form.TakeFocusRequest(), 0);
 }
 
 TEST_F(OrderEntryForm, FillFromAnOrderRowAndWithdrawIt) {

@@ -26,10 +26,60 @@ const WalkCase kWalks[] = {
     {-1, ERowKey::kDown, 0, 10, -1},     {3, ERowKey::kEnd, 0, 10, -1},
 };
 
+// From the place between rows gap - 1 and gap, where a row that has gone stood.
+const WalkCase kGapWalks[] = {
+    {5, ERowKey::kDown, 20, 10, 5},      {5, ERowKey::kUp, 20, 10, 4},        {5, ERowKey::kPageDown, 20, 10, 13},
+    {15, ERowKey::kPageUp, 20, 10, 6},   {5, ERowKey::kHome, 20, 10, 0},      {5, ERowKey::kEnd, 20, 10, 19},
+    // Above the first row and below the last: the keys stay within the rows.
+    {0, ERowKey::kUp, 20, 10, 0},        {0, ERowKey::kDown, 20, 10, 0},      {0, ERowKey::kPageDown, 20, 10, 8},
+    {20, ERowKey::kDown, 20, 10, 19},    {20, ERowKey::kUp, 20, 10, 19},      {20, ERowKey::kPageUp, 20, 10, 11},
+    {-3, ERowKey::kDown, 20, 10, 0},     {25, ERowKey::kUp, 20, 10, 19},
+    {0, ERowKey::kDown, 0, 10, -1},
+};
+
 }  // namespace
+
+TEST(RowWalk, KeysFromAGoneRowsPlaceGoToTheRowsAroundIt) {
+  for (const WalkCase& c : kGapWalks)
+    EXPECT_EQ(WalkFromGap(c.row, c.key, c.count, c.perPage), c.next)
+        << c.row << " key " << static_cast<int>(c.key) << " of " << c.count;
+}
 
 TEST(RowWalk, KeysMoveWithinTheRows) {
   for (const WalkCase& c : kWalks)
     EXPECT_EQ(WalkRow(c.row, c.key, c.count, c.perPage), c.next)
         << c.row << " key " << static_cast<int>(c.key) << " of " << c.count;
+}
+
+namespace {
+
+struct ColumnCase {
+  int32_t x;
+  bool right;
+  int32_t viewWidth;
+  int32_t next;
+};
+// Columns 50, hidden, 80, 60 and 100 wide: edges at 0, 50, 130 and 190;
+// in a view 120 wide the end of the last column shows from 170 on.
+const std::vector<int32_t> kWidths = {50, 0, 80, 60, 100};
+const ColumnCase kColumnWalks[] = {
+    {0, true, 120, 50},    {50, true, 120, 130},  {20, true, 120, 50},  {0, false, 120, 0},
+    {130, false, 120, 50}, {50, false, 120, 0},   {140, false, 120, 130},
+    // The last edge lies past the end: Right shows the last column whole,
+    // Left from there shows the cut column whole.
+    {130, true, 120, 170}, {170, true, 120, 170}, {170, false, 120, 130},
+    // A view grown past the position: walked from the end.
+    {250, false, 120, 130},
+    // Columns that fit: nothing to scroll.
+    {0, true, 400, 0},     {30, false, 400, 0},
+};
+
+}  // namespace
+
+TEST(RowWalk, LeftAndRightScrollByWholeColumns) {
+  for (const ColumnCase& c : kColumnWalks)
+    EXPECT_EQ(WalkColumns(kWidths, c.x, c.viewWidth, c.right), c.next)
+        << c.x << (c.right ? " right" : " left") << " in " << c.viewWidth;
+  EXPECT_EQ(WalkColumns({}, 0, 120, true), 0);
+  EXPECT_EQ(WalkColumns({0, 0}, 0, 120, false), 0);
 }

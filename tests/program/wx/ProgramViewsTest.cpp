@@ -14,10 +14,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "app/tables/ColumnHeaderRenderer.h"
@@ -42,6 +44,7 @@
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/support/Timeouts.h"
+#include "tests/support/wx/KeyedMessageBoxes.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -283,6 +286,67 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   EXPECT_EQ(grid->GetNumberRows(), static_cast<int>(count));
   KvTest::PumpFor(200);
   KvTest::SaveScreenshot(Platform::FromHwnd(quotes->GetHwnd()), "program_quotes_again");
+
+  frame->DestroyFrame();
+  KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
+  m_app.ExitInstance();
+}
+
+// In the frame, a box closed with Return gives the keys back to the active
+// view: the order form's field that the box named has them, its text
+// selected, not the form's first control.
+TEST_F(ProgramViews, AfterARefusedPriceTheOrderFormsPriceHasTheFocusWithItsTextSelected) {
+  KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
+  RegisterTerminalViews(m_app.GetViews(), m_controller);
+  ASSERT_TRUE(m_app.InitInstance());
+  CMainFrame* frame = m_app.GetMainFrame();
+  frame->SetClientSize(480, 640);
+  ConnectWithEveryInstrument();
+  ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); }));
+  Command(ID_NEW_ORDER);
+  auto* view = dynamic_cast<COrderEntryView*>(Manager().FindByCommand(ID_NEW_ORDER));
+  ASSERT_NE(view, nullptr);
+  CScrollingForm& form = *view->GetWindow();
+  auto* instruments = dynamic_cast<wxChoice*>(form.GetItem(IDC_ORDER_INSTRUMENT));
+  ASSERT_NE(instruments, nullptr);
+  const int sber = instruments->FindString(L"Сбербанк", true);
+  ASSERT_GE(sber, 0);
+  instruments->SetSelection(sber);
+  wxCommandEvent chosen(wxEVT_CHOICE, instruments->GetId());
+  chosen.SetEventObject(instruments);
+  chosen.SetInt(sber);
+  instruments->ProcessWindowEvent(chosen);
+
+  wxUIActionSimulator user;
+  auto tap = [&](wxWindow& control) {
+    form.ShowControl(control);
+    KvTest::PumpFor(50);
+    user.MouseMove(control.GetScreenPosition() + wxPoint(control.GetSize().x / 2, control.GetSize().y / 2));
+    KvTest::PumpFor(50);
+    user.MouseClick();
+  };
+  auto* price = dynamic_cast<wxTextCtrl*>(form.GetItem(IDC_ORDER_PRICE));
+  ASSERT_NE(price, nullptr);
+  tap(*price);
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price; }));
+  price->SelectAll();
+  user.Text("12x");
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return price->GetValue() == "12x"; }));
+  {
+    KvTest::CKeyedMessageBoxes boxes;
+    tap(*form.GetItem(IDC_OK));
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return boxes.Shown().size() == 1 && boxes.AllClosed(); }, KvTest::kHungMs));
+    EXPECT_EQ(boxes.Shown()[0], L"Неверное число в поле «Цена»");
+    // The toolkit hands the keyboard back to the frame after the box is gone.
+    KvTest::PumpFor(300);
+  }
+  wxWindow* focus = wxWindow::FindFocus();
+  EXPECT_EQ(focus, price) << (focus != nullptr ? KvTest::Describe(*focus) : std::string("nothing"));
+  long from = -1, to = -1;
+  price->GetSelection(&from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 3);
+  KvTest::SaveScreenshot(&form, "program_order_form_refused_price");
 
   frame->DestroyFrame();
   KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });

@@ -55,7 +55,7 @@ void PressButton(wxWindow& window, int id) {
   button->ProcessWindowEvent(click);
 }
 
-void ClickCell(wxGrid& grid, int row, int col) {
+void ClickCell(wxGrid& grid, int row, int col, int modifiers) {
   const wxRect rect = grid.CellToRect(row, col);
   int x = 0;
   int y = 0;
@@ -64,6 +64,8 @@ void ClickCell(wxGrid& grid, int row, int col) {
     wxMouseEvent event(type);
     event.SetPosition(wxPoint(x, y));
     event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+    event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    event.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
     event.SetEventObject(grid.GetGridWindow());
     grid.GetGridWindow()->ProcessWindowEvent(event);
   }

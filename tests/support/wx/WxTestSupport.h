@@ -33,8 +33,8 @@ void PressButton(wxWindow& window, int id);
 
 // A left click on the middle of a cell, handed to the grid's cell window as
 // the pointer would (a simulated click lands on whatever window of a parallel
-// test lies on top).
-void ClickCell(wxGrid& grid, int row, int col);
+// test lies on top), with Shift and Ctrl held as `modifiers` says.
+void ClickCell(wxGrid& grid, int row, int col, int modifiers = wxMOD_NONE);
 // A key pressed, handed to the window as if it had the focus.
 void PressKey(wxWindow& window, int code);
 

@@ -277,6 +277,81 @@ TEST_F(KeyboardWalkTest, TabWalksEverySettingsPageWithEachProxyAndSecurityType) 
   for (const auto& page : kPages) Check(Settings(page), std::string("settings_") + page.name);
 }
 
+// The settings sheet's pages by keyboard: Ctrl+Tab and Ctrl+PageDown turn to
+// the next page, Ctrl+Shift+Tab and Ctrl+PageUp to the previous, round at the
+// ends, from a field on any page and from the tabs and buttons beside them;
+// the focus goes to the new page's first control. Tab still walks.
+TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyControl) {
+  m_config.GetSecurity().m_type = kSecurityKeyFile;
+  auto* sheet = new CSettingsDlg(nullptr, m_config);
+  wxNotebook* tabs = sheet->GetSheet();
+  auto page = [&](int index) { return static_cast<CScrollingForm*>(tabs->GetPage(index)); };
+  // Each page's first control, and the field a key is pressed in.
+  const int firstIds[CSettingsDlg::kPageCount] = {IDC_ADDRESS, IDC_PROXY_TYPE, IDC_SECURITY_TYPE, IDC_ROTATION};
+  const int fieldIds[CSettingsDlg::kPageCount] = {IDC_PORT, IDC_PORT, IDC_OWN_KEY, IDC_ROTATION};
+  struct KeyCase {
+    const char* name;
+    int key;
+    int modifiers;
+    int step;
+  };
+  const KeyCase keys[] = {{"Ctrl+Tab", WXK_TAB, wxMOD_CONTROL, 1},
+                          {"Ctrl+Shift+Tab", WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, -1},
+                          {"Ctrl+PageDown", WXK_PAGEDOWN, wxMOD_CONTROL, 1},
+                          {"Ctrl+PageUp", WXK_PAGEUP, wxMOD_CONTROL, -1}};
+  sheet->Show();
+  sheet->Raise();
+  KvTest::PumpFor(100);
+  wxUIActionSimulator user;
+  std::set<wxWindow*> stops;
+  Reachable(*sheet, stops);
+  // Presses the key with the focus on `from` (shown on the page `at`) and
+  // expects the page `at` + step with the focus on its first control.
+  auto expectTurn = [&](const KeyCase& key, int at, wxWindow* from, const std::string& where) {
+    tabs->ChangeSelection(at);
+    KvTest::PumpFor(20);
+    Reachable(*sheet, stops);
+    from->SetFocus();
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return Stop(stops) == from; })) << where << " " << Name(from);
+    const int expected = (at + key.step + CSettingsDlg::kPageCount) % CSettingsDlg::kPageCount;
+    wxWindow* first = page(expected)->GetItem(firstIds[expected]);
+    user.Char(key.key, key.modifiers);
+    std::set<wxWindow*> shown;
+    EXPECT_TRUE(KvTest::PumpUntil([&] {
+      shown.clear();
+      Reachable(*sheet, shown);
+      return tabs->GetSelection() == expected && Stop(shown) == first;
+    }, KvTest::kHungMs))
+        << where << ": " << key.name << " from page " << at << " left page " << tabs->GetSelection()
+        << " and the focus on " << Name(Stop(shown));
+    // Nothing moves after it: a second turn or a walk of the toolkit's own.
+    KvTest::PumpFor(100);
+    EXPECT_EQ(tabs->GetSelection(), expected) << where << ": " << key.name;
+    EXPECT_EQ(Stop(shown), first) << where << ": " << key.name;
+  };
+  for (const KeyCase& key : keys) {
+    for (int at = 0; at < CSettingsDlg::kPageCount; ++at)
+      expectTurn(key, at, page(at)->GetItem(fieldIds[at]), "a field");
+    expectTurn(key, 0, tabs, "the tabs");
+    expectTurn(key, 3, sheet->FindWindow(wxID_CANCEL), "Cancel");
+  }
+  // Tab still walks the page's controls, and Ctrl with another key does nothing here.
+  tabs->ChangeSelection(0);
+  KvTest::PumpFor(20);
+  Reachable(*sheet, stops);
+  wxWindow* port = page(0)->GetItem(IDC_PORT);
+  page(0)->GetItem(IDC_ADDRESS)->SetFocus();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return Stop(stops) == page(0)->GetItem(IDC_ADDRESS); }));
+  user.Char(WXK_TAB);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return Stop(stops) == port; })) << Name(Stop(stops));
+  user.Char(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return Stop(stops) == page(0)->GetItem(IDC_ADDRESS); }))
+      << Name(Stop(stops));
+  EXPECT_EQ(tabs->GetSelection(), 0);
+  KvTest::SaveScreenshot(sheet, "settings_pages_by_keys");
+  sheet->Destroy();
+}
+
 // On a handheld's screen and a phone's, turned on their sides, the forms
 // taller than the screen scroll: Tab and Shift+Tab bring each control they
 // reach wholly into view, and the scroll bar follows.

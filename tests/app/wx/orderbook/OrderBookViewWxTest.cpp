@@ -1,7 +1,8 @@
 // The order book on screen: the level the user chose keeps its highlight
 // while the book is refreshed around it, also when the whole book is sent
 // again over more than one drain of the queue; it is highlighted only while
-// the book has it, and a blank row chosen lights nothing.
+// the book has it, and a blank row chosen lights no level that fills it. The
+// keys go on from where the chosen row stood, lit or not.
 
 #include "app/orderbook/OrderBookView.h"
 
@@ -184,5 +185,71 @@ TEST_F(OrderBookViewWxTest, AnotherRowChosenDropsTheLevel) {
       EXPECT_TRUE(m_view->GetGrid()->GetSelectedRows().empty()) << c.how;
     }
     RemoveAll();
+  }
+}
+
+// The demo moves prices every half second: the level the keys stand on can
+// leave the book between two presses. The next key goes on from where it
+// stood, not from the top, so the walk is no race with the feed.
+TEST_F(OrderBookViewWxTest, TheKeysGoOnFromWhereALevelThatLeftStood) {
+  const struct {
+    int row;  // the level's row, reached with the keys
+    int key;
+    double lit;
+  } cases[] = {
+      {1, WXK_DOWN, 99.0}, {1, WXK_UP, 97.0},
+      // The best of the lower side leaves: the sides still meet around its place.
+      {3, WXK_UP, 99.0}, {3, WXK_DOWN, 102.0},
+  };
+  for (const auto& c : cases) {
+    // Rows 0 to 4 in the order put.
+    Put({{0, 97.0}, {0, 98.0}, {0, 99.0}, {1, 101.0}, {1, 102.0}});
+    EndDrain();
+    Key(WXK_HOME);
+    for (int i = 0; i < c.row; ++i) Key(WXK_DOWN);
+    const uint32_t chosen = m_keys[static_cast<size_t>(c.row)];
+    const double price = SelectedPrice();
+    ASSERT_NE(price, 0.0) << c.row;
+
+    m_books.RemoveRow(kTable, chosen);
+    std::erase(m_keys, chosen);
+    EndDrain();
+    EXPECT_TRUE(m_view->GetGrid()->GetSelectedRows().empty()) << "a level the book lacks is lit";
+    Key(c.key);
+    EXPECT_EQ(SelectedPrice(), c.lit) << price << " left, key " << c.key;
+    ASSERT_TRUE(m_view->GetSelectedLevel()) << price << " left, key " << c.key;
+    EXPECT_EQ(m_view->GetSelectedLevel()->price, c.lit) << price << " left, key " << c.key;
+    RemoveAll();
+    EndDrain();
+  }
+}
+
+// A blank row the keys reached keeps its place while the levels change
+// elsewhere: it stays lit and the keys go on from it.
+TEST_F(OrderBookViewWxTest, ABlankRowChosenKeepsItsPlaceThroughUpdatesElsewhere) {
+  const struct {
+    int key;
+    int row;
+  } cases[] = {{WXK_DOWN, 5}, {WXK_UP, 3}};
+  for (const auto& c : cases) {
+    // The half is 3: rows 4 and 5 below the one sell are blank.
+    Put({{0, 97.0}, {0, 98.0}, {0, 99.0}, {1, 101.0}});
+    EndDrain();
+    Key(WXK_HOME);
+    for (int i = 0; i < 4; ++i) Key(WXK_DOWN);
+    ASSERT_EQ(m_view->GetGrid()->GetCurrentRow(), 4);
+    ASSERT_EQ(m_view->GetLayout().EntryAt(4), nullptr);
+
+    // The worst buy price moves.
+    m_books.RemoveRow(kTable, m_keys[0]);
+    m_keys.erase(m_keys.begin());
+    EndDrain();
+    Put(0, 96.0);
+    EndDrain();
+    EXPECT_EQ(m_view->GetGrid()->GetCurrentRow(), 4) << "key " << c.key;
+    Key(c.key);
+    EXPECT_EQ(m_view->GetGrid()->GetCurrentRow(), c.row) << "key " << c.key;
+    RemoveAll();
+    EndDrain();
   }
 }

@@ -34,6 +34,7 @@
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/Timeouts.h"
+#include "tests/support/wx/KeyedMessageBoxes.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -207,6 +208,63 @@ TEST_F(OrderViews, ATypedDecimalCommaGoesOutAsAPointAndOtherTextKeepsTheForm) {
       KvTest::kMustHappenMs));
   EXPECT_TRUE(Pump([&] { return m_windows.m_closed == 1; }));
   EXPECT_EQ(m_boxes.Shown().size(), 1u);
+}
+
+// A box that names a field, closed with Return as the trader closes it,
+// leaves the focus in that field with its whole text selected: retyping
+// replaces the wrong text at once.
+struct RefusedFieldCase {
+  int field;
+  const char* price;
+  const char* quantity;
+  const wchar_t* box;
+};
+const RefusedFieldCase kRefusedFields[] = {
+    {IDC_ORDER_PRICE, "12x", "2", L"Неверное число в поле «Цена»"},
+    {IDC_ORDER_QUANTITY, "250.5", "7x", L"Неверное число в поле «Кол-во»"},
+};
+
+TEST_F(OrderViews, AfterARefusalTheFocusIsInTheFieldItNamesWithItsTextSelected) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  Choose(*view, IDC_ORDER_INSTRUMENT, L"Сбербанк");
+  wxUIActionSimulator user;
+  auto tap = [&](wxWindow* control) {
+    view->GetWindow()->ShowControl(*control);
+    KvTest::PumpFor(50);
+    user.MouseMove(control->GetScreenPosition() + wxPoint(control->GetSize().x / 2, control->GetSize().y / 2));
+    KvTest::PumpFor(50);
+    user.MouseClick();
+  };
+  auto type = [&](int id, const char* text) {
+    auto* edit = Item<wxTextCtrl>(*view, id);
+    // A tap on the field that has the focus would only move its caret.
+    if (wxWindow::FindFocus() != edit) tap(edit);
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == edit; })) << id;
+    edit->SelectAll();
+    user.Text(text);
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return edit->GetValue() == text; })) << id << " reads " << edit->GetValue();
+  };
+  for (const RefusedFieldCase& c : kRefusedFields) {
+    KvTest::CKeyedMessageBoxes boxes;
+    type(IDC_ORDER_PRICE, c.price);
+    type(IDC_ORDER_QUANTITY, c.quantity);
+    tap(Item<wxButton>(*view, IDC_OK));
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return boxes.Shown().size() == 1 && boxes.AllClosed(); }, KvTest::kHungMs))
+        << c.field;
+    EXPECT_EQ(boxes.Shown()[0], c.box);
+    auto* field = Item<wxTextCtrl>(*view, c.field);
+    // The toolkit hands the focus back to the form after the box is gone.
+    KvTest::PumpFor(300);
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_EQ(focus, field) << c.field << " has it: " << (focus != nullptr ? KvTest::Describe(*focus) : "nothing");
+    long from = -1, to = -1;
+    field->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0) << c.field;
+    EXPECT_EQ(to, field->GetLastPosition()) << c.field;
+    EXPECT_EQ(m_windows.m_closed, 0);
+  }
+  KvTest::SaveScreenshot(view->GetWindow(), "order_form_refused_field");
 }
 
 // The form's widgets over a fake host: they follow the form's rules.

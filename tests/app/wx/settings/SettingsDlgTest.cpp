@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/uiaction.h>
 
 #include "app/res/Resource.h"
 #include "app/settings/DisplayOrientation.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
+#include "tests/support/Timeouts.h"
+#include "tests/support/wx/KeyedMessageBoxes.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -98,6 +101,74 @@ TEST_F(SettingsDlgTest, APortOutOfRangeKeepsTheSheetOpenOnItsPage) {
   CProgramConfig reloaded;
   EXPECT_EQ(reloaded.GetProxy().m_port, 80);
   sheet->Destroy();
+}
+
+// A port refused, typed and confirmed with Return, and the box closed with
+// Return: the focus is back in the port with its whole text selected, on the
+// page brought forward, so the trader retypes it at once.
+TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected) {
+  // Confirmed by OK, or left by a tap on another page's tab or by Ctrl+PageDown.
+  const struct {
+    int page;
+    const char* port;
+    int tab;  // -1: none
+    bool pageKey;
+  } cases[] = {{0, "65536", -1, false}, {1, "80a", -1, false}, {1, "-1", 3, false}, {0, "1 2", -1, true}};
+  for (const auto& c : cases) {
+    auto* sheet = new CSettingsDlg(nullptr, m_config, c.page);
+    CSettingsEditPage* page = c.page == 0 ? static_cast<CSettingsEditPage*>(sheet->GetConnectionPage())
+                                          : static_cast<CSettingsEditPage*>(sheet->GetProxyPage());
+    auto* port = static_cast<wxTextCtrl*>(page->GetItem(IDC_PORT));
+    KvTest::CKeyedMessageBoxes boxes;
+    wxWindow* focus = nullptr;
+    long from = -1, to = -1;
+    KvTest::RunModal(*sheet, [&] {
+      wxUIActionSimulator user;
+      page->ShowControl(*port);
+      KvTest::PumpFor(50);
+      user.MouseMove(port->GetScreenPosition() + wxPoint(port->GetSize().x / 2, port->GetSize().y / 2));
+      KvTest::PumpFor(50);
+      user.MouseClick();
+      ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == port; })) << c.page;
+      port->SelectAll();
+      user.Text(c.port);
+      ASSERT_TRUE(KvTest::PumpUntil([&] { return port->GetValue() == c.port; })) << c.page;
+      // Away from the port, as a trader who goes on to the next field.
+      user.Char(WXK_TAB);
+      ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() != port; })) << c.page;
+      if (c.pageKey) {
+        user.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+      } else if (c.tab < 0) {
+        Press(*sheet, wxID_OK);
+      } else {
+        wxNotebook* tabs = sheet->GetSheet();
+        wxPoint at(-1, -1);
+        for (int x = 0; x < tabs->GetSize().x && at.x < 0; x += 4)
+          for (int y = 0; y < 60 && at.x < 0; y += 4)
+            if (tabs->HitTest(wxPoint(x, y)) == c.tab) at = wxPoint(x + 6, y + 6);
+        ASSERT_GE(at.x, 0) << "no tab " << c.tab;
+        user.MouseMove(tabs->ClientToScreen(at));
+        KvTest::PumpFor(50);
+        user.MouseClick();
+      }
+      ASSERT_TRUE(KvTest::PumpUntil([&] { return boxes.Shown().size() == 1 && boxes.AllClosed(); },
+                                    KvTest::kHungMs));
+      // The toolkit hands the keyboard back to the sheet after the box is gone.
+      KvTest::PumpFor(300);
+      focus = wxWindow::FindFocus();
+      port->GetSelection(&from, &to);
+      KvTest::SaveScreenshot(sheet, "settings_refused_port_" + std::to_string(c.page));
+      Press(*sheet, wxID_CANCEL);
+    });
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0], kPortRangeText);
+    EXPECT_EQ(sheet->GetSheet()->GetSelection(), c.page);
+    EXPECT_EQ(focus, port) << c.page;
+    EXPECT_EQ(from, 0) << c.page;
+    EXPECT_EQ(to, static_cast<long>(std::string(c.port).size())) << c.page;
+    sheet->Destroy();
+    KvTest::PumpFor(20);
+  }
 }
 
 TEST_F(SettingsDlgTest, TheSecurityPageFollowsItsTypeAndKeepsAStoreItDoesNotList) {

@@ -1,12 +1,23 @@
 // The data-bound list's grid over the orders table: the highlighted row
 // stays on the order the user selected while orders arrive, move and go, the
-// keys walk on from where that order stands, and hiding the sorted column
-// leaves a view sorted by what it shows.
+// keys walk on from where that order stands, Left and Right scroll the
+// columns and keep it, no price is shown cut, one row stays chosen whatever
+// modifier is held, and hiding the sorted column leaves a view sorted by
+// what it shows.
 
 #include "app/tables/DataListGrid.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include "app/tables/ListCellRenderer.h"
+#include "platform/TextFit.h"
 
 #include "tabledb/TableRepresentation.h"
 #include "tests/app/tables/TableViewFakes.h"
@@ -53,6 +64,63 @@ class DataListGridTest : public testing::Test {
   }
   void Click(int row) { KvTest::ClickCell(*m_grid, row, 1); }
   void Key(int code) { KvTest::PressKey(*m_grid, code); }
+
+  // The list at a handheld's width, every order at 160.5: cut on its left
+  // that price reads as "0.5", on its right as "160.".
+  void Narrow(int width) {
+    for (uint32_t key = 1; key <= 8; ++key) Price(key, 160.5);
+    m_frame->SetClientSize(width, 300);
+    m_grid->SetSize(0, 0, width, 300);
+    m_grid->Scroll(0, 0);
+    KvTest::PumpFor(50);
+    m_grid->GetGridWindow()->SetFocus();
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return m_grid->HasFocus(); }));
+  }
+  // A real key, with the modifiers held, handled once its release arrives.
+  void Press(int code, int modifiers = wxMOD_NONE) {
+    int released = 0;
+    const auto count = [&](wxKeyEvent& event) {
+      if (event.GetKeyCode() == code) ++released;
+      event.Skip();
+    };
+    m_grid->GetGridWindow()->Bind(wxEVT_KEY_UP, count);
+    wxUIActionSimulator().Char(code, modifiers);
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return released > 0; })) << "key " << code << " never arrived";
+    m_grid->GetGridWindow()->Unbind(wxEVT_KEY_UP, count);
+  }
+  // The horizontal scroll position in pixels.
+  int ViewX() {
+    int x = 0;
+    int y = 0;
+    m_grid->CalcUnscrolledPosition(0, 0, &x, &y);
+    return x;
+  }
+  // The cells in view whose text as shown is wider than the part of the cell
+  // in view, or lacks its end with no ellipsis to say so.
+  std::vector<std::string> CutCells() {
+    std::vector<std::string> cut;
+    const int left = ViewX();
+    const int right = left + m_grid->GetGridWindow()->GetClientSize().GetWidth();
+    wxClientDC dc(m_grid->GetGridWindow());
+    dc.SetFont(m_grid->GetDefaultCellFont());
+    const wxString ellipsis(Platform::kEllipsis);
+    for (int row = 0; row < m_grid->GetNumberRows(); ++row)
+      for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
+        const wxRect cell = m_grid->CellToRect(row, col);
+        const int inView = std::min(cell.GetRight() + 1, right) - std::max(cell.x, left);
+        if (inView <= 0) continue;
+        const wxString value = m_grid->GetCellValue(row, col);
+        const wxString shown = m_grid->GetShownText(row, col);
+        const int room = std::max(0, inView - 2 * CListCellRenderer::kCellMargin);
+        // A sliver too narrow for the ellipsis shows what of it fits.
+        const bool marked = shown.EndsWith(ellipsis) || ellipsis.StartsWith(shown);
+        if ((shown != value && !marked) || dc.GetTextExtent(shown).GetWidth() > room)
+          cut.push_back(std::to_string(row) + "," + std::to_string(col) + " \"" + shown.ToStdString() + "\" in " +
+                        std::to_string(room) + " px of " + std::to_string(cell.width));
+      }
+    return cut;
+  }
+
 
   KvTest::CViewTables m_tables;
   KvTest::CScriptedListDialogs m_dialogs;
@@ -176,4 +244,171 @@ TEST_F(DataListGridTest, FewerColumnsKeepTheHighlightAndAskForNoColumnThatIsGone
   EXPECT_EQ(SelectedKey(), KeyAt(5));
   m_grid->ClearSelection();
   KvTest::PumpFor(50);
+}
+
+// Right and Left scroll the columns sideways by whole columns, the column
+// shown first starting at the list's left edge, and keep the chosen order
+// highlighted: the next Down walks on from it. Right reaches the last column.
+TEST_F(DataListGridTest, RightAndLeftScrollTheColumnsAndKeepTheChosenOrder) {
+  for (int width : {240, 360}) {
+    Narrow(width);
+    Click(2);
+    const int64_t chosen = SelectedKey();
+    ASSERT_NE(chosen, -1) << width;
+    ASSERT_EQ(ViewX(), 0) << width;
+    Press(WXK_RIGHT);
+    EXPECT_GT(ViewX(), 0) << width << ": Right scrolled nothing";
+    EXPECT_EQ(SelectedKey(), chosen) << width;
+    EXPECT_EQ(m_list.GetSelectedRow(), 2) << width;
+    Press(WXK_DOWN);
+    EXPECT_EQ(m_grid->GetCurrentRow(), 3) << width;
+    EXPECT_EQ(SelectedKey(), KeyAt(3)) << width;
+    EXPECT_GT(ViewX(), 0) << width << ": Down scrolled back";
+
+    const int last = m_grid->GetNumberCols() - 1;
+    const int end =
+        m_grid->CellToRect(0, last).x + m_grid->GetColSize(last) - m_grid->GetGridWindow()->GetClientSize().GetWidth();
+    for (int press = 0; press < m_grid->GetNumberCols() && ViewX() < end; ++press) {
+      Press(WXK_RIGHT);
+      bool atColumn = ViewX() == end;
+      for (int col = 0; col <= last; ++col) atColumn = atColumn || m_grid->CellToRect(0, col).x == ViewX();
+      EXPECT_TRUE(atColumn) << width << ": the first column shown starts " << ViewX() << " px into the list";
+    }
+    EXPECT_EQ(ViewX(), end) << width << ": Right stopped short of the last column";
+    EXPECT_TRUE(m_grid->IsVisible(3, last, true)) << width;
+    m_grid->Refresh();
+    KvTest::PumpFor(50);
+    KvTest::SaveScreenshot(m_frame, "orders_scrolled_right_" + std::to_string(width));
+    for (int press = 0; press < m_grid->GetNumberCols() && ViewX() > 0; ++press) Press(WXK_LEFT);
+    EXPECT_EQ(ViewX(), 0) << width;
+    EXPECT_EQ(SelectedKey(), KeyAt(3)) << width;
+    Press(WXK_UP);
+    EXPECT_EQ(SelectedKey(), chosen) << width;
+
+    // The wheel turned sideways walks the columns as Right and Left do.
+    const auto wheel = [&](int rotation) {
+      wxMouseEvent event(wxEVT_MOUSEWHEEL);
+      event.m_wheelAxis = wxMOUSE_WHEEL_HORIZONTAL;
+      event.m_wheelRotation = rotation;
+      event.m_wheelDelta = 120;
+      event.m_linesPerAction = 3;
+      event.SetPosition(wxPoint(width / 2, 20));
+      event.SetEventObject(m_grid->GetGridWindow());
+      m_grid->GetGridWindow()->ProcessWindowEvent(event);
+    };
+    wheel(120);
+    EXPECT_EQ(ViewX(), m_grid->CellToRect(0, 1).x) << width;
+    wheel(-120);
+    EXPECT_EQ(ViewX(), 0) << width;
+    EXPECT_EQ(SelectedKey(), chosen) << width;
+  }
+}
+
+// No price is shown cut: after each Right, and wherever the scroll bar or the
+// wheel leaves the view, a cell cut by the list's edge shows what fits of
+// its text with the ellipsis, as a too-narrow cell does.
+TEST_F(DataListGridTest, NoPriceIsShownCutWhenScrolledSideways) {
+  for (int width : {240, 360}) {
+    Narrow(width);
+    Click(0);
+    for (int press = 0; press < m_grid->GetNumberCols(); ++press) {
+      Press(WXK_RIGHT);
+      EXPECT_EQ(CutCells(), std::vector<std::string>()) << width << " after Right " << press + 1;
+    }
+    const int last = m_grid->GetNumberCols() - 1;
+    const int end =
+        m_grid->CellToRect(0, last).x + m_grid->GetColSize(last) - m_grid->GetGridWindow()->GetClientSize().GetWidth();
+    ASSERT_GT(end, 0) << width << ": the columns fit, nothing to scroll";
+    for (int x = 0; x <= end; x += 2) {
+      m_grid->Scroll(x / m_grid->GetScrollLineX(), -1);
+      const std::vector<std::string> cut = CutCells();
+      EXPECT_EQ(cut, std::vector<std::string>()) << width << " scrolled to " << ViewX();
+      if (!cut.empty()) {
+        m_grid->Refresh();
+        KvTest::PumpFor(50);
+        KvTest::SaveScreenshot(m_frame, "orders_cut_" + std::to_string(width));
+        break;
+      }
+    }
+    // The price column halved by the right edge.
+    const wxRect price = m_grid->CellToRect(0, 3);
+    const int client = m_grid->GetGridWindow()->GetClientSize().GetWidth();
+    m_grid->Scroll(std::max(0, price.x + price.width / 2 - client) / m_grid->GetScrollLineX(), -1);
+    m_grid->Refresh();
+    KvTest::PumpFor(50);
+    KvTest::SaveScreenshot(m_frame, "orders_price_cut_marked_" + std::to_string(width));
+  }
+}
+
+// Shift, Ctrl, Alt and their pairs change nothing in what the list's keys and
+// taps do: one order stays chosen, highlighted and kept by the list.
+TEST_F(DataListGridTest, OneRowStaysChosenWhateverModifierIsHeld) {
+  Narrow(360);
+  const int last = m_grid->GetNumberRows() - 1;
+  const int shiftCtrl = wxMOD_SHIFT | wxMOD_CONTROL;
+  const struct {
+    const char* name;
+    int key;
+    int modifiers;
+    int row;
+  } keys[] = {
+      {"Shift+Down", WXK_DOWN, wxMOD_SHIFT, 2}, {"Ctrl+Down", WXK_DOWN, wxMOD_CONTROL, 2},
+      {"Shift+Up", WXK_UP, wxMOD_SHIFT, 0}, {"Ctrl+Shift+Up", WXK_UP, shiftCtrl, 0},
+      {"Shift+Home", WXK_HOME, wxMOD_SHIFT, 0}, {"Ctrl+Home", WXK_HOME, wxMOD_CONTROL, 0},
+      {"Shift+End", WXK_END, wxMOD_SHIFT, last}, {"Ctrl+End", WXK_END, wxMOD_CONTROL, last},
+      {"Shift+Page Down", WXK_PAGEDOWN, wxMOD_SHIFT, last}, {"Ctrl+Page Up", WXK_PAGEUP, wxMOD_CONTROL, 0},
+      {"Shift+Enter", WXK_RETURN, wxMOD_SHIFT, 1}, {"Ctrl+Enter", WXK_RETURN, wxMOD_CONTROL, 1},
+      {"Space", WXK_SPACE, wxMOD_NONE, 1}, {"Shift+Space", WXK_SPACE, wxMOD_SHIFT, 1},
+      {"Ctrl+Space", WXK_SPACE, wxMOD_CONTROL, 1}, {"Ctrl+Shift+Space", WXK_SPACE, shiftCtrl, 1},
+      {"Shift+Right", WXK_RIGHT, wxMOD_SHIFT, 1}, {"Ctrl+Left", WXK_LEFT, wxMOD_CONTROL, 1},
+      {"Alt+Down", WXK_DOWN, wxMOD_ALT, 2}, {"Ctrl+A", 'A', wxMOD_CONTROL, 1},
+  };
+  const auto oneRow = [&](const char* name, int row) {
+    const wxArrayInt rows = m_grid->GetSelectedRows();
+    EXPECT_EQ(rows.size(), 1u) << name;
+    EXPECT_EQ(m_grid->GetCurrentRow(), row) << name;
+    EXPECT_EQ(m_list.GetSelectedRow(), row) << name;
+    EXPECT_TRUE(m_grid->IsInSelection(row, 0)) << name;
+  };
+  // As first found: Home, Down, Shift+Enter left rows 1 and 2 selected.
+  Press(WXK_HOME);
+  Press(WXK_DOWN);
+  Press(WXK_RETURN, wxMOD_SHIFT);
+  oneRow("Home, Down, Shift+Enter", 1);
+  for (const auto& c : keys) {
+    m_grid->Scroll(0, 0);
+    Click(1);
+    ASSERT_EQ(m_grid->GetCurrentRow(), 1) << c.name;
+    Press(c.key, c.modifiers);
+    oneRow(c.name, c.row);
+  }
+  const struct {
+    const char* name;
+    int modifiers;
+  } taps[] = {{"Shift+tap", wxMOD_SHIFT}, {"Ctrl+tap", wxMOD_CONTROL}, {"Ctrl+Shift+tap", shiftCtrl}};
+  for (const auto& c : taps) {
+    Click(1);
+    KvTest::ClickCell(*m_grid, 4, 1, c.modifiers);
+    oneRow(c.name, 4);
+    // Again on the chosen row: it stays chosen.
+    KvTest::ClickCell(*m_grid, 4, 1, c.modifiers);
+    oneRow(c.name, 4);
+  }
+  // A finger pressed on a row and dragged down across others.
+  const auto at = [&](int row) {
+    const wxRect cell = m_grid->CellToRect(row, 1);
+    wxPoint point;
+    m_grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &point.x, &point.y);
+    return point;
+  };
+  for (const auto& [type, row] : {std::pair{wxEVT_LEFT_DOWN, 1}, {wxEVT_MOTION, 3}, {wxEVT_MOTION, 5},
+                                  std::pair{wxEVT_LEFT_UP, 5}}) {
+    wxMouseEvent event(type);
+    event.SetPosition(at(row));
+    event.SetLeftDown(type != wxEVT_LEFT_UP);
+    event.SetEventObject(m_grid->GetGridWindow());
+    m_grid->GetGridWindow()->ProcessWindowEvent(event);
+  }
+  EXPECT_EQ(m_grid->GetSelectedRows().size(), 1u) << "a drag";
+  EXPECT_EQ(m_list.GetSelectedRow(), m_grid->GetCurrentRow()) << "a drag";
 }
