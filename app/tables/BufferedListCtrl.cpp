@@ -50,6 +50,9 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   HideRowLabels();
   EnableEditing(false);
   DisableDragRowSize();
+  // Columns are resized from the header only: a cell's edge in the rows took
+  // a tap for a resize when the columns moved under the pointer before it.
+  DisableDragGridSize();
   // The selected row shows where the keys are; no cell cursor besides.
   SetCellHighlightPenWidth(0);
   SetCellHighlightROPenWidth(0);

@@ -1,11 +1,11 @@
 // The lists' grid under the pointer: a column's border in the header is
 // dragged to resize the column, and a release that began no resize (its
 // press closed a menu elsewhere, or the columns moved under the pointer)
-// resizes nothing and asserts nothing.
+// resizes nothing and asserts nothing; the rows' cells resize nothing.
 
 #include "app/tables/BufferedListCtrl.h"
 
-#include <initializer_list>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -30,14 +30,14 @@ class BufferedListCtrlTest : public testing::Test {
   }
   void TearDown() override { KvTest::DestroyAllTopLevels(); }
 
-  // A mouse event of the header at x, as wxGTK hands it on.
-  void Mouse(wxEventType type, int x, bool leftDown) {
-    wxWindow* header = m_list->GetGridColLabelWindow();
+  // A mouse event of the header (or of the rows' window) at x, as wxGTK hands it on.
+  void Mouse(wxEventType type, int x, bool leftDown, wxWindow* window = nullptr) {
+    if (window == nullptr) window = m_list->GetGridColLabelWindow();
     wxMouseEvent event(type);
-    event.SetPosition(wxPoint(x, m_list->GetColLabelSize() / 2));
+    event.SetPosition(wxPoint(x, std::min(m_list->GetColLabelSize(), m_list->GetDefaultRowSize()) / 2));
     event.SetLeftDown(leftDown);
-    event.SetEventObject(header);
-    header->ProcessWindowEvent(event);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
   }
 
   wxFrame* m_frame = nullptr;
@@ -68,4 +68,23 @@ TEST_F(BufferedListCtrlTest, AReleaseThatBeganNoResizeResizesNothing) {
   Mouse(wxEVT_MOTION, kWidth + 30, true);
   Mouse(wxEVT_LEFT_UP, kWidth + 30, false);
   EXPECT_EQ(m_list->GetColSize(0), kWidth + 30);
+}
+
+// Columns are resized from the header only: a tap on a row where a column's
+// edge was as the pointer came, before the columns moved, chooses the row.
+TEST_F(BufferedListCtrlTest, TheRowsResizeNoColumn) {
+  wxWindow* rows = m_list->GetGridWindow();
+  Mouse(wxEVT_MOTION, kWidth, false, rows);
+  m_list->SetColSize(0, kWidth + 40);
+  Mouse(wxEVT_LEFT_DOWN, kWidth, true, rows);
+  Mouse(wxEVT_LEFT_UP, kWidth, false, rows);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth + 40);
+  EXPECT_EQ(m_list->GetSelectedRows().size(), 1u);
+
+  m_list->SetColSize(0, kWidth);
+  Mouse(wxEVT_MOTION, kWidth, false, rows);
+  Mouse(wxEVT_LEFT_DOWN, kWidth, true, rows);
+  Mouse(wxEVT_MOTION, kWidth + 30, true, rows);
+  Mouse(wxEVT_LEFT_UP, kWidth + 30, false, rows);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth);
 }
