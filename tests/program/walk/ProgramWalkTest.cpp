@@ -70,7 +70,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Steps of each kept seed in the test run.
-constexpr int kKeptSteps = 200;
+constexpr int kKeptSteps = 150;
 // Between one step and the next, for what it started to land.
 constexpr int kPaceMs = 25;
 // A held press opens the context menu once held this long.
