@@ -79,7 +79,11 @@ void CDialogBase::FitToClientSize(const wxSize& best) {
 
 int CDialogBase::DoModal() { return ShowModal() == wxID_OK ? IDOK : IDCANCEL; }
 
-void CDialogBase::EndDialog(int result) { EndModal(WxResult(result)); }
+void CDialogBase::EndDialog(int result) {
+  // A double tap on OK clicks it twice before the dialog has gone: the second
+  // click ends nothing more.
+  if (IsModal()) EndModal(WxResult(result));
+}
 
 void CDialogBase::EndDialogWhenUncovered(int result) {
   Platform::EndModalWhenUncovered(this, WxResult(result));

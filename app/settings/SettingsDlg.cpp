@@ -156,6 +156,9 @@ void CSettingsDlg::OnPageChanged(wxBookCtrlEvent& event) {
 }
 
 void CSettingsDlg::OnOK(wxCommandEvent&) {
+  // A double tap on OK clicks it twice before the sheet has gone: the second
+  // click applies and ends nothing more.
+  if (!IsModal()) return;
   bool applied = false;
   RunGuarded(this, [&] {
     for (int page = 0; page < kPageCount; ++page)

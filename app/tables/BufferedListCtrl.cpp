@@ -50,6 +50,9 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   HideRowLabels();
   EnableEditing(false);
   DisableDragRowSize();
+  // Columns are resized from the header only: a cell's edge in the rows took
+  // a tap for a resize when the columns moved under the pointer before it.
+  DisableDragGridSize();
   // The selected row shows where the keys are; no cell cursor besides.
   SetCellHighlightPenWidth(0);
   SetCellHighlightROPenWidth(0);
@@ -68,6 +71,16 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   GetGridWindow()->Bind(wxEVT_LEFT_UP, &CBufferedListCtrl::OnMouse, this);
   GetGridWindow()->Bind(wxEVT_MOTION, &CBufferedListCtrl::OnMouse, this);
   GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, &CBufferedListCtrl::OnWheel, this);
+  // wx ends a column resize on any release in the header that shows the
+  // resize pointer, even one no resize began for (its press closed a menu,
+  // or the columns moved under the pointer): that release only resets it.
+  GetGridColLabelWindow()->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    if (m_cursorMode == WXGRID_CURSOR_RESIZE_COL && m_dragRowOrCol == -1) {
+      ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, GetGridColLabelWindow());
+      return;
+    }
+    event.Skip();
+  });
 }
 
 void CBufferedListCtrl::FitToRect(const RECT& rect) {

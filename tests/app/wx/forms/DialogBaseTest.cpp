@@ -212,6 +212,33 @@ TEST_F(EveryDialog, OtherKeysLeaveItOpen) {
   EXPECT_TRUE(stayed);
 }
 
+// A double tap on OK clicks it twice before the dialog has gone: the dialog
+// ends once, with OK, and the second click ends nothing more.
+TEST_F(EveryDialog, ASecondOkBeforeItHasGoneEndsNothingMore) {
+  int ended = 0;
+  for (const DialogCase& c : Cases()) {
+    wxDialog* dialog = c.make();
+    if (dialog->FindWindow(wxID_OK) == nullptr) {
+      dialog->Destroy();
+      continue;
+    }
+    bool endedByOk = false;
+    const int result = KvTest::RunModal(*dialog, [&] {
+      KvTest::PressButton(*dialog, wxID_OK);
+      endedByOk = !dialog->IsModal();
+      KvTest::PressButton(*dialog, wxID_OK);
+      // A dialog whose model refuses OK stays open; it is cancelled here.
+      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    if (endedByOk) {
+      EXPECT_EQ(result, wxID_OK) << c.name;
+      ++ended;
+    }
+    dialog->Destroy();
+  }
+  EXPECT_GE(ended, 4);
+}
+
 TEST_F(EveryDialog, ItsButtonsReadInTheInterfacesLanguage) {
   for (const DialogCase& c : Cases()) {
     wxDialog* dialog = c.make();

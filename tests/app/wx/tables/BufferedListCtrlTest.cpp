@@ -1,0 +1,90 @@
+// The lists' grid under the pointer: a column's border in the header is
+// dragged to resize the column, and a release that began no resize (its
+// press closed a menu elsewhere, or the columns moved under the pointer)
+// resizes nothing and asserts nothing; the rows' cells resize nothing.
+
+#include "app/tables/BufferedListCtrl.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include "tests/support/wx/WxTestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 80;
+
+class BufferedListCtrlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    m_frame->SetClientSize(320, 200);
+    m_list = new CBufferedListCtrl(m_frame);
+    m_list->CreateGrid(3, 3, wxGrid::wxGridSelectRows);
+    for (int col = 0; col < 3; ++col) m_list->SetColSize(col, kWidth);
+    m_list->SetSize(0, 0, 320, 200);
+    m_frame->Show();
+    KvTest::PumpFor(50);
+  }
+  void TearDown() override { KvTest::DestroyAllTopLevels(); }
+
+  // A mouse event of the header (or of the rows' window) at x, as wxGTK hands it on.
+  void Mouse(wxEventType type, int x, bool leftDown, wxWindow* window = nullptr) {
+    if (window == nullptr) window = m_list->GetGridColLabelWindow();
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(x, std::min(m_list->GetColLabelSize(), m_list->GetDefaultRowSize()) / 2));
+    event.SetLeftDown(leftDown);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+  }
+
+  wxFrame* m_frame = nullptr;
+  CBufferedListCtrl* m_list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BufferedListCtrlTest, AReleaseThatBeganNoResizeResizesNothing) {
+  // The pointer comes onto the first column's border: the header is ready to
+  // resize. The press went to a menu that it closed.
+  Mouse(wxEVT_MOTION, kWidth, false);
+  Mouse(wxEVT_LEFT_UP, kWidth, false);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth);
+
+  // The column widens under the pointer before the tap: its press is a tap
+  // on the caption, not on a border.
+  Mouse(wxEVT_MOTION, kWidth, false);
+  m_list->SetColSize(0, kWidth + 40);
+  Mouse(wxEVT_LEFT_DOWN, kWidth, true);
+  Mouse(wxEVT_LEFT_UP, kWidth, false);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth + 40);
+  m_list->SetColSize(0, kWidth);
+
+  // A press on the border and a drag still resize the column.
+  Mouse(wxEVT_MOTION, kWidth, false);
+  Mouse(wxEVT_LEFT_DOWN, kWidth, true);
+  Mouse(wxEVT_MOTION, kWidth + 30, true);
+  Mouse(wxEVT_LEFT_UP, kWidth + 30, false);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth + 30);
+}
+
+// Columns are resized from the header only: a tap on a row where a column's
+// edge was as the pointer came, before the columns moved, chooses the row.
+TEST_F(BufferedListCtrlTest, TheRowsResizeNoColumn) {
+  wxWindow* rows = m_list->GetGridWindow();
+  Mouse(wxEVT_MOTION, kWidth, false, rows);
+  m_list->SetColSize(0, kWidth + 40);
+  Mouse(wxEVT_LEFT_DOWN, kWidth, true, rows);
+  Mouse(wxEVT_LEFT_UP, kWidth, false, rows);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth + 40);
+  EXPECT_EQ(m_list->GetSelectedRows().size(), 1u);
+
+  m_list->SetColSize(0, kWidth);
+  Mouse(wxEVT_MOTION, kWidth, false, rows);
+  Mouse(wxEVT_LEFT_DOWN, kWidth, true, rows);
+  Mouse(wxEVT_MOTION, kWidth + 30, true, rows);
+  Mouse(wxEVT_LEFT_UP, kWidth + 30, false, rows);
+  EXPECT_EQ(m_list->GetColSize(0), kWidth);
+}
