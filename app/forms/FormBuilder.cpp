@@ -21,6 +21,7 @@
 #include "app/forms/FormLayout.h"
 #include "app/res/Bitmaps.h"
 #include "app/res/Resource.h"
+#include "platform/wx/ShrinkingText.h"
 #include "platform/wx/WxIds.h"
 
 namespace FormBuilder {
@@ -40,8 +41,12 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       return new wxTextCtrl(parent, id, text);
     case EControl::Password:
       return new wxTextCtrl(parent, id, text, wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
-    case EControl::Check:
-      return new wxCheckBox(parent, id, text);
+    case EControl::Check: {
+      auto* check = new wxCheckBox(parent, id, text);
+      // The form cuts its text to the room it has, with a moment between.
+      Platform::LetTextShrink(*check);
+      return check;
+    }
     case EControl::Button:
       return new wxButton(parent, id, text);
     case EControl::DropList:
@@ -55,9 +60,12 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
       return new wxListCtrl(parent, id, wxDefaultPosition, wxSize(-1, 120), wxLC_REPORT | wxLC_SINGLE_SEL);
     case EControl::BitmapButton:
       return new CFillBitmapButton(parent, id, text, wxSize(20, 20));
-    case EControl::Radio:
-      return new wxRadioButton(parent, id, text, wxDefaultPosition, wxDefaultSize,
-                               (item.style & kItemGroupStart) ? wxRB_GROUP : 0);
+    case EControl::Radio: {
+      auto* radio = new wxRadioButton(parent, id, text, wxDefaultPosition, wxDefaultSize,
+                                      (item.style & kItemGroupStart) ? wxRB_GROUP : 0);
+      Platform::LetTextShrink(*radio);
+      return radio;
+    }
     case EControl::Date:
       return new CDateEdit(parent, id);
     case EControl::Key: {

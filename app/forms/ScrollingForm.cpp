@@ -22,6 +22,11 @@ namespace {
 
 // The narrowest form: the width of the handheld's screen.
 constexpr int kMinimumWidth = 240;
+// The narrowest viewport a form follows: the handheld's screen less a
+// dialog's frame and scroll bar. One narrower still has not been given its
+// size yet (wx's 20 pixels): the form keeps its layout and width behind it,
+// so that no control is squeezed below the least GTK draws it in.
+constexpr int kNarrowestViewport = 160;
 
 }  // namespace
 
@@ -113,6 +118,7 @@ void CScrollingForm::KeepLabelsBeside(bool on) {
 }
 
 void CScrollingForm::FollowWidth(int width) {
+  if (width < kNarrowestViewport) return;
   m_followedWidth = width;
   const bool narrow = width < GetNaturalSize().x;
   const bool oneColumn = m_hasLabelColumn && !m_labelsBeside && narrow;
@@ -168,8 +174,9 @@ void CScrollingForm::FollowOverflow() {
 }
 
 bool CScrollingForm::UpdateScrollBarShown() {
-  // A form that fits needs no bar, even in landscape.
-  const bool shown = m_scroll.IsOn() && Overflow() > 0;
+  // A form that fits needs no bar, even in landscape; nor does one not yet
+  // given a height that holds the bar (GTK draws none shorter).
+  const bool shown = m_scroll.IsOn() && Overflow() > 0 && GetClientSize().y >= m_scrollBar->GetBestSize().y;
   if (m_scrollBar->IsShown() == shown) return false;
   m_scrollBar->Show(shown);
   return true;
@@ -216,8 +223,8 @@ void CScrollingForm::ScrollChildren(int dx, int dy) {
 void CScrollingForm::PlaceForm() {
   const wxSize viewport = m_viewport->GetClientSize();
   const int height = std::max(m_form->GetBestSize().GetHeight(), viewport.GetHeight());
-  const int width =
-      m_readableWidth ? ScreenFit::FormWidth(viewport.GetWidth(), GetNaturalSize().x) : viewport.GetWidth();
+  int width = m_readableWidth ? ScreenFit::FormWidth(viewport.GetWidth(), GetNaturalSize().x) : viewport.GetWidth();
+  if (viewport.GetWidth() < kNarrowestViewport) width = m_followedWidth > 0 ? m_followedWidth : GetLaidOutSize().x;
   // A form scrolled one pixel up stands at -1, which wx otherwise takes for
   // "keep the current position".
   m_form->SetSize(m_formLeft, m_formTop, width, height, wxSIZE_ALLOW_MINUS_ONE);
@@ -252,6 +259,7 @@ void CScrollingForm::OnFormSize(wxSizeEvent& event) {
 }
 
 void CScrollingForm::FitTexts() {
+  const bool cutting = m_narrowed || (m_followedWidth > 0 && m_followedWidth < GetNaturalSize().x);
   wxClientDC dc(m_form);
   for (wxWindow* control : m_controls) {
     const bool textual = dynamic_cast<wxCheckBox*>(control) != nullptr ||
@@ -266,9 +274,10 @@ void CScrollingForm::FitTexts() {
       m_cutTexts.erase(cut);
       cut = m_cutTexts.end();
     }
-    // Only a form laid out narrower than it needs cuts texts.
+    // Only a form narrower than it needs cuts texts, whether or not its
+    // layout changed for that width.
     const int width = control->GetSize().x;
-    if (width <= 0 || (cut == m_cutTexts.end() && (!m_narrowed || width >= control->GetBestSize().x))) continue;
+    if (width <= 0 || (cut == m_cutTexts.end() && (!cutting || width >= control->GetBestSize().x))) continue;
     dc.SetFont(control->GetFont());
     if (cut == m_cutTexts.end()) {
       // What the control draws beside its text: a check's box, a radio's circle.
@@ -282,7 +291,7 @@ void CScrollingForm::FitTexts() {
       continue;
     }
     const wxString whole = cut->second.whole;
-    const wxString text = m_narrowed ? Platform::FitTextIn(dc, whole, width - cut->second.beside) : whole;
+    const wxString text = cutting ? Platform::FitTextIn(dc, whole, width - cut->second.beside) : whole;
     if (text == shown) continue;
     if (text == whole) {
       control->SetMinSize(cut->second.minSize);

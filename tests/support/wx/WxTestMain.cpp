@@ -1,7 +1,8 @@
 // The main of every test program that opens windows: wx starts as a GUI
 // application on the display, and a wx assertion fails the running test
-// instead of opening a dialog that nobody closes. Without a display the
-// program's tests skip, or fail where KV_REQUIRE_DISPLAY asks for one.
+// instead of opening a dialog that nobody closes, and so does a warning or
+// critical from GTK or GLib. Without a display the program's tests skip, or
+// fail where KV_REQUIRE_DISPLAY asks for one.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "platform/wx/ModalDialogStack.h"
 #include "tests/support/DisplayRequired.h"
+#include "tests/support/wx/LibraryWarnings.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   // Scroll bars always shown, as the program shows them.
   setenv("GTK_OVERLAY_SCROLLING", "0", 0);
   wxSetAssertHandler(FailTheTest);
+  KvTest::FailTestsOnLibraryWarnings();
   wxApp::SetInstance(new wxApp);
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
@@ -59,5 +62,9 @@ int main(int argc, char** argv) {
   }
   wxTheApp->OnExit();
   wxEntryCleanup();
+  if (KvTest::LibraryWarnedOutsideTests()) {
+    std::fprintf(stderr, "GTK or GLib warned outside any test (above)\n");
+    return 1;
+  }
   return result;
 }

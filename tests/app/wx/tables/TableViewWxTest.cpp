@@ -410,7 +410,7 @@ TEST_F(TableViewWxTest, ASelectedRowIsLegibleWithAndWithoutFocusAndKeepsItsColou
   KvTest::PumpFor(100);
   KvTest::SaveScreenshot(m_frame, "quotes_view_selected_focused");
   // Focus elsewhere, as after a dialog: a control beside the list takes it.
-  auto* other = new wxTextCtrl(m_frame, wxID_ANY, "", wxPoint(0, 290), wxSize(10, 10));
+  auto* other = new wxTextCtrl(m_frame, wxID_ANY, "", wxPoint(0, 290));
   other->SetFocus();
   KvTest::PumpUntil([&] { return !grid.HasFocus(); });
   EXPECT_FALSE(grid.HasFocus());
