@@ -43,6 +43,8 @@
 #include "tests/app/frame/FrameFixture.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/peer/SampleMarket.h"
+#include "tests/program/wx/PickerScript.h"
+#include "tests/program/wx/ProgramViewsFixture.h"
 #include "tests/support/Timeouts.h"
 #include "tests/support/wx/KeyedMessageBoxes.h"
 #include "tests/support/wx/WxTestSupport.h"
@@ -152,67 +154,6 @@ KvTest::WireRow Row(const KvTest::CTradingServer& server, const std::string& tab
   return row;
 }
 
-// Ends each instrument picker that opens with its market's first instrument
-// chosen, from inside the picker's own loop; counts the pickers it ended.
-class CPickerScript : public wxModalDialogHook {
- public:
-  CPickerScript() { Register(); }
-  ~CPickerScript() override { Unregister(); }
-  int Enter(wxDialog* dialog) override {
-    auto* picker = dynamic_cast<CInstrumentPickerDlg*>(dialog);
-    if (picker == nullptr) return wxID_NONE;
-    picker->CallAfter([this, picker] {
-      wxListBox* list = picker->GetList();
-      if (list->GetCount() > 0) {
-        list->SetSelection(0);
-        picker->OnSelectionChange();
-        chosen = list->GetString(0).ToStdWstring();
-      }
-      ++ended;
-      KvTest::PressButton(*picker, wxID_OK);
-    });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-
-  int ended = 0;
-  std::wstring chosen;
-};
-
-class ProgramViews : public ::testing::Test {
- protected:
-  ProgramViews() {
-    m_previousWindows = Platform::SetWindows(&m_windows);
-  }
-  ~ProgramViews() override { Platform::SetWindows(m_previousWindows); }
-
-  void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, Platform::ToWxId(id));
-    m_app.GetMainFrame()->ProcessWindowEvent(event);
-  }
-  CWindowManager& Manager() { return *dynamic_cast<CWindowManager*>(m_controller.GetWindowManager()); }
-  bool Drain(const std::function<bool()>& done) { return KvTest::PumpUntil(done, 10000); }
-  // Points the terminal at the server with every instrument of the sample
-  // market configured, opens the quotes view and connects.
-  void ConnectWithEveryInstrument() {
-    KvTest::PointAt(m_controller, m_server);
-    CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
-    for (const KvTest::SampleInstrument& instrument : KvTest::GetSampleMarket().instruments)
-      instruments[Platform::Cp1251ToWide(instrument.market)][Platform::Cp1251ToWide(instrument.code)] =
-          Platform::Cp1251ToWide(instrument.name);
-    Command(ID_QUOTES);
-    Command(ID_FILE_CONNECT);
-  }
-
-  KvTest::CTempModuleDirectory m_directory;
-  KvTest::CScriptedMessageBoxes m_boxes;
-  Platform::CWxWindows m_windows;
-  Platform::IWindows* m_previousWindows = nullptr;
-  KvTest::CTradingServer m_server;
-  CAppController m_controller;
-  CTradingApp m_app{m_controller};
-};
-
 TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
   RegisterTerminalViews(m_app.GetViews(), m_controller);
@@ -254,7 +195,7 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   KvTest::PumpFor(200);
   KvTest::SaveScreenScreenshot(frame, "program_quotes");
 
-  CPickerScript picker;
+  KvTest::CPickerScript picker;
   Command(ID_ORDERBOOK);
   EXPECT_EQ(picker.ended, 1);
   auto* book = dynamic_cast<COrderBookView*>(Manager().FindByCommand(ID_ORDERBOOK));
@@ -446,7 +387,7 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
   take.insert({{"I_ORDER_CONDITION", "21"}, {"I_ACTIVATION_PRICE", "160.56"}, {"I_DEFLECTION", "0.05"}});
   m_server.PutRow("TAKEPROFIT_EQBR", Row(m_server, "TAKEPROFIT_EQBR", take));
 
-  CPickerScript picker;
+  KvTest::CPickerScript picker;
   for (const wxSize& screen : kScreens) {
     // From the screen's corner: the frame opened in the middle of the display.
     frame->SetClientSize(screen);
@@ -529,7 +470,7 @@ TEST_P(ProgramViewsOnDisplay, TheFrameAndEveryViewLieOnTheDisplay) {
   ExpectOnDisplay(*frame, display.area, where + "quotes: ");
   KvTest::SaveScreenshot(frame->GetChildView(), std::string("fit_program_quotes_") + display.name);
 
-  CPickerScript picker;
+  KvTest::CPickerScript picker;
   Command(ID_CHART);
   auto* chart = dynamic_cast<CChartView*>(Manager().FindByCommand(ID_CHART));
   ASSERT_NE(chart, nullptr);

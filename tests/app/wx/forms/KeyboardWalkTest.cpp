@@ -38,6 +38,7 @@
 #include "tests/app/dialogs/ConnectionFakes.h"
 #include "tests/app/orders/OrderEntryFakes.h"
 #include "tests/app/wx/DisplayFit.h"
+#include "tests/app/wx/forms/FormCases.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
 #include "tests/support/Timeouts.h"
@@ -46,23 +47,6 @@
 namespace {
 
 using KvTest::Describe;
-
-class CSource : public IInstrumentSource {
- public:
-  void GetMarkets(CMarketList& markets) override { markets = {{L"Акции", L"EQBR"}, {L"Фьючерсы", L"FUTS"}}; }
-  void GetInstruments(const std::wstring& market, CInstrumentList& instruments) override {
-    if (market == L"EQBR") instruments = {{L"Газпром", L"GAZP"}, {L"Сбербанк", L"SBER"}};
-    if (market == L"FUTS") instruments = {{L"РТС-12.26", L"RIZ6"}};
-  }
-};
-
-std::vector<KvDb2::CColumn> Columns() {
-  std::vector<KvDb2::CColumn> columns;
-  for (uint32_t i = 0; i < 4; ++i)
-    columns.emplace_back(i, "N" + std::to_string(i), 5, "A" + std::to_string(i), 0,
-                         Platform::WideToCp1251(L"Столбец " + std::to_wstring(i)), 0, true, 0, false, false);
-  return columns;
-}
 
 std::string Name(const wxWindow* window) { return window == nullptr ? "nothing" : Describe(*window); }
 
@@ -234,25 +218,7 @@ class KeyboardWalkTest : public testing::Test {
     };
   }
 
-  struct PageCase {
-    const char* name;
-    int page;
-    int32_t proxy;
-    int32_t auth;
-    int32_t security;
-  };
-  static constexpr PageCase kPages[] = {
-      {"connection", 0, 0, 0, 0},
-      {"proxy_none", 1, 0, 0, 0},
-      {"proxy_socks4", 1, 1, 0, 0},
-      {"proxy_socks5_auth", 1, 2, 1, 0},
-      {"proxy_https_auth", 1, 3, 1, 0},
-      {"security_none", 2, 0, 0, 0},
-      {"security_key_file", 2, 0, 0, kSecurityKeyFile},
-      {"security_store", 2, 0, 0, kSecurityStore},
-      {"general", 3, 0, 0, 0},
-  };
-  wxDialog* Settings(const PageCase& page) {
+  wxDialog* Settings(const KvTest::SettingsPageCase& page) {
     m_config.GetProxy().m_type = page.proxy;
     m_config.GetProxy().m_auth = page.auth;
     m_config.GetSecurity().m_type = page.security;
@@ -263,9 +229,9 @@ class KeyboardWalkTest : public testing::Test {
   KvTest::CScriptedMessageBoxes m_boxes;
   CProgramConfig m_config;
   KvTest::CFakeLoginStore m_store;
-  CColumnsModel m_columns{Columns(), 1, {1, 3}};
+  CColumnsModel m_columns{KvTest::FourColumns(), 1, {1, 3}};
   CFilterModel m_filter{{{L"Активна", "12"}, {L"Исполнена", "14"}}, {"14"}};
-  CSource m_source;
+  KvTest::CTwoMarkets m_source;
   CInstrumentPickerModel m_picker{m_source, {}, true};
   KvTest::CFakeOrderEntryHost m_host;
 };
@@ -278,7 +244,7 @@ TEST_F(KeyboardWalkTest, TabWalksEveryDialogRoundAndBack) {
 }
 
 TEST_F(KeyboardWalkTest, TabWalksEverySettingsPageWithEachProxyAndSecurityType) {
-  for (const auto& page : kPages) Check(Settings(page), std::string("settings_") + page.name);
+  for (const auto& page : KvTest::kSettingsPages) Check(Settings(page), std::string("settings_") + page.name);
 }
 
 // The settings sheet's pages by keyboard: Ctrl+Tab and Ctrl+PageDown turn to
@@ -471,7 +437,7 @@ TEST_P(KeyboardWalkOnDisplay, TabBringsEachControlIntoViewWhereTheFormScrolls) {
   bool scrolled = false;
   for (const auto& dialog : Dialogs())
     scrolled = Check(dialog.make(), std::string(dialog.name) + "_" + display) || scrolled;
-  for (const auto& page : kPages)
+  for (const auto& page : KvTest::kSettingsPages)
     scrolled = Check(Settings(page), std::string("settings_") + page.name + "_" + display) || scrolled;
   // Else the display fits every form and nothing here was tried.
   EXPECT_TRUE(scrolled) << display;

@@ -1,0 +1,156 @@
+#pragma once
+// Real pointer taps on a grid of points over a window, blank places
+// included, through GTK's own handling (focus-in, grabs, buttons): the
+// program must live through each. A dialog a tap closes is opened again for
+// the next point; a dialog a tap opens on top is closed at once, and a drop
+// list a tap opens is closed with Escape.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "tests/support/Timeouts.h"
+#include "tests/support/wx/PointerTap.h"
+#include "tests/support/wx/WxTestSupport.h"
+
+namespace KvTest {
+
+// The grid's step over a window: a small one, all of whose blank places lie
+// close to its controls, is tapped closer.
+inline int TapStep(const wxSize& window) { return window.x * window.y <= 200 * 200 ? 16 : 24; }
+
+// The points `step` apart over the area, the first half a step in from its
+// corner.
+inline std::vector<wxPoint> TapPoints(const wxRect& area, int step) {
+  std::vector<wxPoint> points;
+  for (int y = area.y + step / 2; y < area.GetBottom(); y += step)
+    for (int x = area.x + step / 2; x < area.GetRight(); x += step) points.emplace_back(x, y);
+  return points;
+}
+
+// A window's client area on the screen.
+inline wxRect ScreenClientRect(const wxWindow& window) {
+  return wxRect(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
+}
+
+class CTapper : public wxModalDialogHook {
+ public:
+  CTapper() { Register(); }
+  ~CTapper() override { Unregister(); }
+  CTapper(const CTapper&) = delete;
+  CTapper& operator=(const CTapper&) = delete;
+
+  // One left click at the screen point, and the events it brings handled.
+  void Tap(const wxPoint& point) {
+    // A drop list pops up under a grab of its own: Escape takes it down.
+    const bool dropsList = DropsList(wxFindWindowAtPoint(point));
+    m_tapping = true;
+    PointerTap(point);
+    if (dropsList) {
+      m_user.Char(WXK_ESCAPE);
+      PumpFor(20);
+    }
+    m_tapping = false;
+    ++m_taps;
+  }
+
+  // Taps every point of the grid over the client area of the dialog `open`
+  // makes, run modally; a tap that closes it opens a new one for the next
+  // point. `afterTap` may bring back the state a tap changed.
+  void TapDialog(const std::function<wxDialog*()>& open, const std::string& where,
+                 const std::function<void(wxDialog&)>& afterTap = {}) {
+    std::vector<wxPoint> points;
+    size_t next = 0;
+    int opened = 0;
+    do {
+      wxDialog* dialog = open();
+      ASSERT_NE(dialog, nullptr) << where;
+      ++opened;
+      m_dialog = dialog;
+      RunModal(
+          *dialog,
+          [&] {
+            if (points.empty()) {
+              const wxRect area = ScreenClientRect(*dialog);
+              points = TapPoints(area, TapStep(area.GetSize()));
+            }
+            while (next < points.size() && dialog->IsModal()) {
+              Tap(points[next++]);
+              if (afterTap && dialog->IsModal()) afterTap(*dialog);
+            }
+            if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+          },
+          kTapRunMs);
+      m_dialog = nullptr;
+      dialog->Destroy();
+      PumpFor(10);
+      // Every reopening taps at least one point more.
+      ASSERT_LE(opened, static_cast<int>(points.size()) + 1) << where;
+    } while (next < points.size());
+    EXPECT_FALSE(points.empty()) << where;
+    m_reopened += opened - 1;
+  }
+
+  // Taps every point of the grid over the area, for a window that is not
+  // modal; `reopen` runs before each tap, to open again what the one before
+  // closed.
+  void TapArea(const wxRect& area, const std::function<void()>& reopen) {
+    const std::vector<wxPoint> points = TapPoints(area, TapStep(area.GetSize()));
+    for (const wxPoint& point : points) {
+      reopen();
+      Tap(point);
+    }
+  }
+
+  int Taps() const { return m_taps; }
+  // What the taps did, for the test's output.
+  std::string Summary() const {
+    return std::to_string(m_taps) + " taps, " + std::to_string(m_reopened) + " reopenings, " +
+           std::to_string(m_nestedClosed) + " dialogs on top closed";
+  }
+  // How often a tap closed the dialog and it was opened again.
+  int Reopened() const { return m_reopened; }
+  // How many dialogs opened on top by a tap were closed.
+  int NestedClosed() const { return m_nestedClosed; }
+
+  // wxModalDialogHook: a dialog a tap opened on top is closed once it is up,
+  // as its Cancel would.
+  int Enter(wxDialog* dialog) override {
+    if (!m_tapping || dialog == m_dialog) return wxID_NONE;
+    ++m_nestedClosed;
+    dialog->CallAfter([dialog] {
+      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  // A tapped dialog taps far fewer points than this takes.
+  static constexpr int kTapRunMs = 100000;
+
+  static bool DropsList(const wxWindow* window) {
+    for (; window != nullptr && !window->IsTopLevel(); window = window->GetParent())
+      if (window->IsKindOf(wxCLASSINFO(wxChoice)) || window->IsKindOf(wxCLASSINFO(wxComboBox))) return true;
+    return false;
+  }
+
+  wxUIActionSimulator m_user;
+  wxDialog* m_dialog = nullptr;
+  bool m_tapping = false;
+  int m_taps = 0;
+  int m_reopened = 0;
+  int m_nestedClosed = 0;
+};
+
+}  // namespace KvTest
