@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "app/forms/CheckListKeys.h"
 #include "app/forms/GuardedHandler.h"
 #include "app/res/Bitmaps.h"
 #include "app/res/Menus.h"
@@ -119,6 +120,7 @@ CFileOpenDlg::CFileOpenDlg(wxWindow* parent)
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CFileOpenDlg::OnFileClick, this);
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CFileOpenDlg::OnFileClick, this);
   m_list->Bind(wxEVT_LIST_COL_CLICK, &CFileOpenDlg::OnHeaderClick, this);
+  m_list->Bind(wxEVT_KEY_DOWN, &CFileOpenDlg::OnListKey, this);
   m_toolBar->Bind(wxEVT_TOOL, &CFileOpenDlg::OnTool, this);
   Bind(wxEVT_CHAR_HOOK, &CFileOpenDlg::OnKey, this);
   m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &CFileOpenDlg::OnSash, this);
@@ -221,6 +223,24 @@ void CFileOpenDlg::OnFileClick(wxListEvent&) {
     const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     m_state.ChooseFile(selected >= 0 ? m_list->GetItemText(selected).ToStdWstring() : std::wstring());
     UpdateToolbar();
+  });
+}
+
+void CFileOpenDlg::OnListKey(wxKeyEvent& event) {
+  RunGuarded(this, [&] {
+    // The walk starts from the chosen file, from none at the first: the
+    // generic list would walk from a row of its own, the first when it has none.
+    const long chosen = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const long to = event.HasAnyModifiers() ? -1
+                                            : CheckListKeys::Step(event.GetKeyCode(), chosen, m_list->GetItemCount(),
+                                                                  m_list->GetCountPerPage());
+    if (to < 0) {
+      event.Skip();
+      return;
+    }
+    const long both = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
+    m_list->SetItemState(to, both, both);
+    m_list->EnsureVisible(to);
   });
 }
 

@@ -49,6 +49,7 @@ class CFileOpenDlg : public CDialogBase {
   void OnFolderSelected(wxTreeEvent& event);
   void OnFileClick(wxListEvent& event);
   void OnHeaderClick(wxListEvent& event);
+  void OnListKey(wxKeyEvent& event);
   void OnTool(wxCommandEvent& event);
   void OnKey(wxKeyEvent& event);
   void OnSash(wxSplitterEvent& event);

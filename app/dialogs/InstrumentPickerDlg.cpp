@@ -6,6 +6,7 @@
 
 #include "app/forms/GuardedHandler.h"
 #include "app/res/Resource.h"
+#include "platform/wx/ListBoxCursor.h"
 #include "controller/AppController.h"
 #include "controller/ComboSink.h"
 
@@ -61,6 +62,13 @@ CInstrumentPickerDlg::CInstrumentPickerDlg(wxWindow* parent, CInstrumentPickerMo
     // Without an instrument of the current market the picker stays open.
     if (accepted) EndDialog(IDOK);
   }, wxID_OK);
+  // Return is OK (the check list's keys press it); bound after them, this runs first.
+  GetList()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    event.Skip();
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers())
+      RunGuarded(this, [&] { ChooseHighlightedIfNone(); });
+  });
   FitToForm();
 }
 
@@ -94,6 +102,15 @@ void CInstrumentPickerDlg::OnSelectionChange() {
   } else {
     for (unsigned i = 0; i < list->GetCount(); ++i) m_model.SetSelected(i, list->IsSelected(static_cast<int>(i)));
   }
+  ShowSelection();
+}
+
+void CInstrumentPickerDlg::ChooseHighlightedIfNone() {
+  for (size_t i = 0; i < m_model.GetItems().size(); ++i)
+    if (m_model.IsSelected(i)) return;
+  const int row = Platform::GetListBoxCursor(*GetList());
+  if (row < 0 || static_cast<size_t>(row) >= m_model.GetItems().size()) return;
+  m_model.SetSelected(static_cast<size_t>(row), true);
   ShowSelection();
 }
 

@@ -24,6 +24,8 @@ class CInstrumentPickerDlg : public CDialogBase {
 
  private:
   void ShowSelection();
+  // OK needs an instrument: with none chosen, Return takes the highlighted one.
+  void ChooseHighlightedIfNone();
 
   CInstrumentPickerModel& m_model;
 };

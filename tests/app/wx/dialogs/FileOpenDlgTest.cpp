@@ -144,6 +144,54 @@ TEST_F(FileOpenDlgTest, EnterOnAChosenFileIsOkAndEscapeCancels) {
   EXPECT_EQ(m_dialog->GetFileName(), list->GetItemText(chosen()).ToStdWstring());
 }
 
+TEST_F(FileOpenDlgTest, DownWalksTheFilesFromTheFirstWhenNoneIsChosenAndFromTheChosenOne) {
+  m_dialog->GetTree()->SelectItem(Find(m_dir.Path() / "keys"));
+  m_dialog->SortBy(FileOpen::kNameColumn);
+  wxListCtrl* list = m_dialog->GetList();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"big.key 1M", "client.key 1K", "server.key 1"}));
+  bool focused = false;
+  for (wxWindow* rows : list->GetChildren())
+    rows->Bind(wxEVT_SET_FOCUS, [&](wxFocusEvent& event) {
+      focused = true;
+      event.Skip();
+    });
+  m_dialog->Raise();
+  list->SetFocus();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return focused; }, KvTest::kHungMs));
+  auto selected = [&] {
+    std::vector<long> rows;
+    for (long row = -1; (row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0;)
+      rows.push_back(row);
+    return rows;
+  };
+  wxUIActionSimulator keys;
+  // Down from no file, on to the next, Up back; the smallest file sorted
+  // first by size, the walk goes on from it.
+  const struct {
+    int key;
+    bool sort;
+    long row;
+  } steps[] = {{WXK_DOWN, false, 0}, {WXK_DOWN, false, 1}, {WXK_UP, false, 0}, {WXK_END, false, 2}, {WXK_DOWN, true, -1}};
+  for (const auto& step : steps) {
+    long expected = step.row;
+    if (step.sort) {
+      const long before = selected().at(0);
+      const std::wstring name = list->GetItemText(before).ToStdWstring();
+      m_dialog->SortBy(FileOpen::kSizeColumn);
+      ASSERT_EQ(selected().size(), 1u);
+      ASSERT_NE(selected().at(0), before) << "the sort left the chosen file in its place";
+      expected = selected().at(0) + 1;
+      ASSERT_LT(expected, list->GetItemCount());
+    }
+    keys.Char(step.key);
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return selected() == std::vector<long>{expected}; }, KvTest::kHungMs))
+        << "key " << step.key << ": expected row " << expected << ", selected "
+        << (selected().empty() ? -1 : selected().at(0));
+    EXPECT_EQ(m_dialog->GetFileName(), list->GetItemText(expected).ToStdWstring());
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), expected);
+  }
+}
+
 TEST_F(FileOpenDlgTest, LayoutsShowOnePaneOrBothAndRefillTheListAfterFoldersOnly) {
   EXPECT_TRUE(Toggled(ID_FILEOPEN_BOTH));
   Tool(ID_FILEOPEN_FOLDERS);

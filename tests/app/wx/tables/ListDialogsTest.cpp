@@ -299,6 +299,33 @@ TEST_F(ListDialogsTest, PickerKeepsOneInstrumentInSingleModeAndNeedsOne) {
   dialog->Destroy();
 }
 
+TEST_F(ListDialogsTest, PickerReturnWithNoneChosenTakesTheHighlightedInstrumentAndIsOk) {
+  CSource source;
+  wxUIActionSimulator keys;
+  for (const bool multi : {false, true}) {
+    CInstrumentPickerModel model(source, {}, multi);
+    auto* dialog = new CInstrumentPickerDlg(nullptr, model);
+    wxListBox& list = *dialog->GetList();
+    const int result = KvTest::RunModal(*dialog, [&] {
+      ASSERT_TRUE(KvTest::PumpUntil([&] { return Platform::GetListBoxCursor(list) == 0; }, KvTest::kHungMs))
+          << multi;
+      keys.Char(WXK_DOWN);
+      ASSERT_TRUE(KvTest::PumpUntil([&] { return Platform::GetListBoxCursor(list) == 1; }, KvTest::kHungMs))
+          << multi;
+      wxArrayInt chosen;
+      ASSERT_EQ(list.GetSelections(chosen), 0) << multi;
+      keys.Char(WXK_RETURN);
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return !dialog->IsModal(); }, KvTest::kHungMs))
+          << "multi " << multi << ": Return left the picker open";
+      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    }, 2 * KvTest::kHungMs);
+    EXPECT_EQ(result, wxID_OK) << multi;
+    EXPECT_EQ(model.GetResult(), (CInstrumentMap{{L"EQBR", {{L"Лукойл", L"LKOH"}}}})) << multi;
+    dialog->Destroy();
+    KvTest::PumpFor(20);
+  }
+}
+
 TEST_F(ListDialogsTest, AllInstrumentsAddsRemovesAndSavesTheList) {
   KvTest::CTempModuleDirectory directory;
   KvTest::CScriptedMessageBoxes boxes;
