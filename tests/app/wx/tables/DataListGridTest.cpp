@@ -96,6 +96,14 @@ class DataListGridTest : public testing::Test {
     m_grid->CalcUnscrolledPosition(0, 0, &x, &y);
     return x;
   }
+  // A text shown in `room` pixels: whole, or cut with the ellipsis to say so,
+  // and no wider than the room.
+  static bool ShownWholeOrMarked(const wxDC& dc, const wxString& text, const wxString& shown, int room) {
+    const wxString ellipsis(Platform::kEllipsis);
+    // A sliver too narrow for the ellipsis shows what of it fits.
+    const bool marked = shown.EndsWith(ellipsis) || ellipsis.StartsWith(shown);
+    return (shown == text || marked) && dc.GetTextExtent(shown).GetWidth() <= room;
+  }
   // The cells in view whose text as shown is wider than the part of the cell
   // in view, or lacks its end with no ellipsis to say so.
   std::vector<std::string> CutCells() {
@@ -104,7 +112,6 @@ class DataListGridTest : public testing::Test {
     const int right = left + m_grid->GetGridWindow()->GetClientSize().GetWidth();
     wxClientDC dc(m_grid->GetGridWindow());
     dc.SetFont(m_grid->GetDefaultCellFont());
-    const wxString ellipsis(Platform::kEllipsis);
     for (int row = 0; row < m_grid->GetNumberRows(); ++row)
       for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
         const wxRect cell = m_grid->CellToRect(row, col);
@@ -113,9 +120,7 @@ class DataListGridTest : public testing::Test {
         const wxString value = m_grid->GetCellValue(row, col);
         const wxString shown = m_grid->GetShownText(row, col);
         const int room = std::max(0, inView - 2 * CListCellRenderer::kCellMargin);
-        // A sliver too narrow for the ellipsis shows what of it fits.
-        const bool marked = shown.EndsWith(ellipsis) || ellipsis.StartsWith(shown);
-        if ((shown != value && !marked) || dc.GetTextExtent(shown).GetWidth() > room)
+        if (!ShownWholeOrMarked(dc, value, shown, room))
           cut.push_back(std::to_string(row) + "," + std::to_string(col) + " \"" + shown.ToStdString() + "\" in " +
                         std::to_string(room) + " px of " + std::to_string(cell.width));
       }
@@ -129,7 +134,6 @@ class DataListGridTest : public testing::Test {
     const int right = left + m_grid->GetGridWindow()->GetClientSize().GetWidth();
     wxClientDC dc(m_grid->GetGridColLabelWindow());
     dc.SetFont(m_grid->GetLabelFont());
-    const wxString ellipsis(Platform::kEllipsis);
     for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
       const int x = m_grid->CellToRect(0, col).x;
       const int inView = std::min(x + m_grid->GetColSize(col), right) - std::max(x, left);
@@ -137,8 +141,7 @@ class DataListGridTest : public testing::Test {
       const wxString caption = m_grid->GetColLabelValue(col);
       const wxString shown = ColumnShownCaption(*m_grid, col);
       const int room = std::max(0, inView - 2 * CAlignedHeaderRenderer::kLabelMargin);
-      const bool marked = shown.EndsWith(ellipsis) || ellipsis.StartsWith(shown);
-      if ((shown != caption && !marked) || dc.GetTextExtent(shown).GetWidth() > room)
+      if (!ShownWholeOrMarked(dc, caption, shown, room))
         cut.push_back(std::to_string(col) + " \"" + shown.ToStdString() + "\" in " + std::to_string(room) + " px");
     }
     return cut;
