@@ -22,6 +22,7 @@
 
 #include "tabledb/TableRepresentation.h"
 #include "tests/app/tables/TableViewFakes.h"
+#include "tests/support/wx/RecordingDC.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -104,27 +105,42 @@ class DataListGridTest : public testing::Test {
     const bool marked = shown.EndsWith(ellipsis) || ellipsis.StartsWith(shown);
     return (shown == text || marked) && dc.GetTextExtent(shown).GetWidth() <= room;
   }
-  // The cells in view whose text as shown is wider than the part of the cell
-  // in view, or lacks its end with no ellipsis to say so.
+  // The cells in view whose text, as their renderer draws it, is not one
+  // line inside the part of the cell in view, or lacks its end with no
+  // ellipsis to say so.
   std::vector<std::string> CutCells() {
     std::vector<std::string> cut;
     const int left = ViewX();
     const int right = left + m_grid->GetGridWindow()->GetClientSize().GetWidth();
-    wxClientDC dc(m_grid->GetGridWindow());
-    dc.SetFont(m_grid->GetDefaultCellFont());
+    KvTest::CRecordingDC dc(*m_grid->GetGridWindow());
     for (int row = 0; row < m_grid->GetNumberRows(); ++row)
       for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
         const wxRect cell = m_grid->CellToRect(row, col);
-        const int inView = std::min(cell.GetRight() + 1, right) - std::max(cell.x, left);
-        if (inView <= 0) continue;
-        const wxString value = m_grid->GetCellValue(row, col);
-        const wxString shown = m_grid->GetShownText(row, col);
-        const int room = std::max(0, inView - 2 * CListCellRenderer::kCellMargin);
-        if (!ShownWholeOrMarked(dc, value, shown, room))
-          cut.push_back(std::to_string(row) + "," + std::to_string(col) + " \"" + shown.ToStdString() + "\" in " +
-                        std::to_string(room) + " px of " + std::to_string(cell.width));
+        const int from = std::max(cell.x, left);
+        const int to = std::min(cell.GetRight() + 1, right);
+        if (to <= from) continue;
+        const std::vector<KvTest::CDrawnText> drawn = DrawCell(dc, row, col);
+        const std::string where = std::to_string(row) + "," + std::to_string(col);
+        if (drawn.size() != 1) {
+          cut.push_back(where + " drawn in " + std::to_string(drawn.size()) + " texts");
+          continue;
+        }
+        const KvTest::CDrawnText& text = drawn[0];
+        const int room = std::max(0, to - from - 2 * CListCellRenderer::kCellMargin);
+        dc.SetFont(m_grid->GetDefaultCellFont());
+        const bool inView = text.text.empty() || (text.at.x >= from && text.at.x + text.extent.x <= to);
+        if (!inView || !ShownWholeOrMarked(dc, m_grid->GetCellValue(row, col), text.text, room))
+          cut.push_back(where + " \"" + text.text.ToStdString() + "\" at " + std::to_string(text.at.x - left) +
+                        " px, " + std::to_string(text.extent.x) + " px wide, in " + std::to_string(room) + " px of " +
+                        std::to_string(cell.width));
       }
     return cut;
+  }
+  // What the cell's renderer draws, as the grid paints the cell.
+  std::vector<KvTest::CDrawnText> DrawCell(KvTest::CRecordingDC& dc, int row, int col) {
+    dc.ClearTexts();
+    m_grid->DrawCell(dc, wxGridCellCoords(row, col));
+    return dc.Texts();
   }
   // The same of the captions in view: a header cut by the list's edge shows
   // what fits of its caption with the ellipsis.
