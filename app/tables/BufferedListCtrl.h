@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <wx/grid.h>
 
@@ -41,6 +42,12 @@ class CBufferedListCtrl : public wxGrid {
   // Scrolls the columns sideways by one whole column (WalkColumns); the row
   // stays selected and the cursor moves to the first column shown.
   void WalkColumns(bool right);
+  // The column shown first, whole or cut by the left edge; -1 for none.
+  int GetFirstShownColumn() const;
+  // Scrolls sideways to start the view at the column's left edge, or at the
+  // last edge the view can reach (ColumnEdge): after columns are hidden,
+  // shown or resized, the first column shown is whole again.
+  void ShowColumnFirst(int col);
 
   // A cell's text as its renderer draws it in the part of its column in view.
   wxString GetShownText(int row, int col);
@@ -77,6 +84,8 @@ class CBufferedListCtrl : public wxGrid {
   void OnWheel(wxMouseEvent& event);
   // The sideways scroll position in pixels.
   int GetScrollX() const;
+  // The widths of the columns in the order shown; 0 for a hidden one.
+  std::vector<int32_t> ColumnWidths() const;
 
   RECT m_placement{0, 0, 0, 0};
   std::function<void(int row)> m_rowChosen;
