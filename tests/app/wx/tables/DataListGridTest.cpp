@@ -106,6 +106,21 @@ class DataListGridTest : public testing::Test {
     const bool marked = shown.EndsWith(ellipsis) || ellipsis.StartsWith(shown);
     return (shown == text || marked) && dc.GetTextExtent(shown).GetWidth() <= room;
   }
+  // What a renderer drew for a cell or header that holds `whole` and shows
+  // [from, to) of the list's pixels with `margin` on either side: empty when
+  // it drew one line there, whole or cut with the ellipsis; else what it drew.
+  std::string WrongDrawing(const KvTest::CRecordingDC& dc, const wxString& whole, int from, int to, int margin) {
+    const std::vector<KvTest::CDrawnText>& drawn = dc.Texts();
+    if (drawn.size() > 1) return "drawn in " + std::to_string(drawn.size()) + " texts";
+    // Nothing drawn is an empty text: a sliver too narrow for a letter.
+    const KvTest::CDrawnText text = drawn.empty() ? KvTest::CDrawnText{} : drawn[0];
+    const int room = std::max(0, to - from - 2 * margin);
+    const bool inView = text.text.empty() || (text.at.x >= from && text.at.x + text.extent.x <= to);
+    // The dc still has the font the renderer drew in.
+    if (inView && ShownWholeOrMarked(dc, whole, text.text, room)) return "";
+    return "\"" + Utf8(text.text) + "\" at " + std::to_string(text.at.x - ViewX()) + " px, " +
+           std::to_string(text.extent.x) + " px wide, in " + std::to_string(room) + " px";
+  }
   // The cells in view whose text, as their renderer draws it, is not one
   // line inside the part of the cell in view, or lacks its end with no
   // ellipsis to say so.
@@ -120,20 +135,10 @@ class DataListGridTest : public testing::Test {
         const int from = std::max(cell.x, left);
         const int to = std::min(cell.GetRight() + 1, right);
         if (to <= from) continue;
-        const std::vector<KvTest::CDrawnText> drawn = DrawCell(dc, row, col);
-        const std::string where = std::to_string(row) + "," + std::to_string(col);
-        if (drawn.size() != 1) {
-          cut.push_back(where + " drawn in " + std::to_string(drawn.size()) + " texts");
-          continue;
-        }
-        const KvTest::CDrawnText& text = drawn[0];
-        const int room = std::max(0, to - from - 2 * CListCellRenderer::kCellMargin);
-        dc.SetFont(m_grid->GetDefaultCellFont());
-        const bool inView = text.text.empty() || (text.at.x >= from && text.at.x + text.extent.x <= to);
-        if (!inView || !ShownWholeOrMarked(dc, m_grid->GetCellValue(row, col), text.text, room))
-          cut.push_back(where + " \"" + text.text.ToStdString() + "\" at " + std::to_string(text.at.x - left) +
-                        " px, " + std::to_string(text.extent.x) + " px wide, in " + std::to_string(room) + " px of " +
-                        std::to_string(cell.width));
+        DrawCell(dc, row, col);
+        const std::string wrong =
+            WrongDrawing(dc, m_grid->GetCellValue(row, col), from, to, CListCellRenderer::kCellMargin);
+        if (!wrong.empty()) cut.push_back(std::to_string(row) + "," + std::to_string(col) + " " + wrong);
       }
     return cut;
   }
@@ -143,27 +148,27 @@ class DataListGridTest : public testing::Test {
     m_grid->DrawCell(dc, wxGridCellCoords(row, col));
     return dc.Texts();
   }
-  // The same of the captions in view: a header cut by the list's edge shows
-  // what fits of its caption with the ellipsis.
+  // The same of the captions in view, as their header renderer draws them: a
+  // header cut by the list's edge shows what fits of its caption with the
+  // ellipsis.
   std::vector<std::string> CutCaptions() {
     std::vector<std::string> cut;
     const int left = ViewX();
     const int right = left + m_grid->GetGridWindow()->GetClientSize().GetWidth();
-    wxClientDC dc(m_grid->GetGridColLabelWindow());
-    dc.SetFont(m_grid->GetLabelFont());
+    KvTest::CRecordingDC dc(*m_grid->GetGridColLabelWindow());
     for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
       const int x = m_grid->CellToRect(0, col).x;
-      const int inView = std::min(x + m_grid->GetColSize(col), right) - std::max(x, left);
-      if (inView <= 0) continue;
-      const wxString caption = m_grid->GetColLabelValue(col);
-      const wxString shown = ColumnShownCaption(*m_grid, col);
-      const int room = std::max(0, inView - 2 * CAlignedHeaderRenderer::kLabelMargin);
-      if (!ShownWholeOrMarked(dc, caption, shown, room))
-        cut.push_back(std::to_string(col) + " \"" + shown.ToStdString() + "\" in " + std::to_string(room) + " px");
+      const int from = std::max(x, left);
+      const int to = std::min(x + m_grid->GetColSize(col), right);
+      if (to <= from) continue;
+      dc.ClearTexts();
+      m_grid->DrawColLabel(dc, col);
+      const std::string wrong =
+          WrongDrawing(dc, m_grid->GetColLabelValue(col), from, to, CAlignedHeaderRenderer::kLabelMargin);
+      if (!wrong.empty()) cut.push_back(std::to_string(col) + " " + wrong);
     }
     return cut;
   }
-
 
   KvTest::CViewTables m_tables;
   KvTest::CScriptedListDialogs m_dialogs;
