@@ -66,6 +66,12 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   RegisterDataType(wxGRID_VALUE_STRING, new CListCellRenderer, new wxGridCellTextEditor);
   Bind(wxEVT_KEY_DOWN, &CBufferedListCtrl::OnKeyDown, this);
   Bind(wxEVT_GRID_RANGE_SELECTED, &CBufferedListCtrl::OnRangeSelected, this);
+  // Columns narrowed, the list may no longer scroll as far; widened, the
+  // column cut where the view ended stays cut: the first one shown is whole.
+  Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent& event) {
+    event.Skip();
+    RunGuarded(this, [this] { ShowColumnFirst(GetFirstShownColumn()); });
+  });
   GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &CBufferedListCtrl::OnMouse, this);
   GetGridWindow()->Bind(wxEVT_LEFT_DCLICK, &CBufferedListCtrl::OnMouse, this);
   GetGridWindow()->Bind(wxEVT_LEFT_UP, &CBufferedListCtrl::OnMouse, this);

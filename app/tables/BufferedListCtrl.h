@@ -4,7 +4,8 @@
 // selection, whole rows scrolled) that keeps itself on the window manager's
 // view rectangle, draws its cells with CListCellRenderer and walks its rows
 // with Up, Down, Page Up, Page Down, Home and End; Left and Right scroll its
-// columns and keep the row; Enter leaves the row and acts on it as its owner
+// columns by whole columns and keep the row, and a column resized leaves the
+// first column shown whole; Enter leaves the row and acts on it as its owner
 // says. One row is chosen at most, whatever modifier a key or tap comes
 // with. GTK windows are double-buffered already, so it paints straight.
 

@@ -386,9 +386,6 @@ void CDataListGrid::OnColumnSize(wxGridSizeEvent& event) {
       m_columns[column].width = GetColSize(column);
       m_list.OnColumnWidthChanged(column, m_columns[column].width);
     }
-    // A narrower list can no longer scroll as far, a wider one leaves a column
-    // cut at the edge where the view ended: the first column shown is whole.
-    ShowColumnFirst(GetFirstShownColumn());
   });
   event.Skip();
 }
