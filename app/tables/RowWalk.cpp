@@ -59,11 +59,13 @@ int32_t WalkColumns(const std::vector<int32_t>& widths, int32_t x, int32_t viewW
 int32_t ColumnAt(const std::vector<int32_t>& widths, int32_t x) {
   x = std::max(0, x);
   int32_t found = -1;
+  bool mostlyHidden = false;
   int32_t left = 0;
   for (size_t i = 0; i < widths.size(); ++i) {
     if (widths[i] <= 0) continue;
-    if (left > x) break;
+    if (left > x) return mostlyHidden ? static_cast<int32_t>(i) : found;
     found = static_cast<int32_t>(i);
+    mostlyHidden = 2 * (x - left) > widths[i];
     left += widths[i];
   }
   return found;

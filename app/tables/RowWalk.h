@@ -27,7 +27,8 @@ int32_t WalkFromGap(int32_t gap, ERowKey key, int32_t count, int32_t perPage);
 int32_t WalkColumns(const std::vector<int32_t>& widths, int32_t x, int32_t viewWidth, bool right);
 
 // The column (an index into `widths`) shown first from scroll position `x`:
-// the one that holds x, never a hidden one; -1 when there is none.
+// the one that holds x, or the next one shown when less than half of it is in
+// view, as the eye takes it; never a hidden one; -1 when there is none.
 int32_t ColumnAt(const std::vector<int32_t>& widths, int32_t x);
 
 // The sideways scroll position that starts the view at the left edge of

@@ -84,13 +84,15 @@ TEST(RowWalk, LeftAndRightScrollByWholeColumns) {
   EXPECT_EQ(WalkColumns({0, 0}, 0, 120, false), 0);
 }
 
-// Over the same columns: the column shown first from a position, and the
-// position that shows a column first, whole, as far as the view can scroll.
+// Over the same columns: the column shown first from a position (a column
+// mostly scrolled away gives way to the next), and the position that shows a
+// column first, whole, as far as the view can scroll.
 TEST(RowWalk, TheFirstColumnShownStartsAtAnEdgeTheViewCanReach) {
   const struct {
     int32_t x;
     int32_t column;
-  } at[] = {{-5, 0}, {0, 0}, {49, 0}, {50, 2}, {129, 2}, {130, 3}, {200, 4}, {400, 4}};
+  } at[] = {{-5, 0}, {0, 0},   {25, 0},  {26, 2},  {50, 2},  {90, 2},
+             {91, 3}, {130, 3}, {160, 3}, {161, 4}, {250, 4}, {400, 4}};
   for (const auto& c : at) EXPECT_EQ(ColumnAt(kWidths, c.x), c.column) << c.x;
   EXPECT_EQ(ColumnAt({}, 0), -1);
   EXPECT_EQ(ColumnAt({0, 0}, 10), -1);

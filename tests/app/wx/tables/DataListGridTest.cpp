@@ -492,7 +492,8 @@ TEST_F(DataListGridTest, TheFirstColumnShownStartsAtTheLeftEdgeAfterColumnsChang
       {"the board shown behind the view", noBoard, 3, all, nullptr, 0, L"Спрос"},
       {"the board shown, scrolled to the end", noBoard, 4, all, nullptr, 0, L"Спрос"},
       {"a column narrowed, the view at its end", all, 4, {}, L"Предложение", -100, L"Рынок"},
-      {"a column widened, the view at its end", all, 5, {}, L"Последняя", 60, L"Спрос"},
+      // Most of the column cut at the end out of view: the next one comes first.
+      {"a column widened, the view at its end", all, 5, {}, L"Последняя", 60, L"Предложение"},
   };
   const auto chooseColumns = [&](const std::vector<uint32_t>& shown) {
     CListContextMenu menu;
