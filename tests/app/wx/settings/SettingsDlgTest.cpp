@@ -272,3 +272,18 @@ TEST_F(SettingsDlgTest, TheRotationTakesEffectAtOnceAndCancelKeepsIt) {
 }
 
 }  // namespace
+
+// The port's refusal speaks the terminal's language, in the box every other
+// message comes in.
+TEST_F(SettingsDlgTest, APortRefusalIsWrittenInRussian) {
+  auto* sheet = new CSettingsDlg(nullptr, m_config);
+  KvTest::RunModal(*sheet, [&] {
+    Type(sheet->GetConnectionPage()->GetItem(IDC_PORT), L"70000");
+    Press(*sheet, wxID_OK);
+    Press(*sheet, wxID_CANCEL);
+  });
+  ASSERT_EQ(m_boxes.Shown().size(), 1u);
+  EXPECT_EQ(m_boxes.Shown()[0].text, L"Введите целое число от 0 до 65535.");
+  EXPECT_EQ(m_boxes.Shown()[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
+  sheet->Destroy();
+}
