@@ -276,7 +276,8 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
   std::set<wxWindow*> stops;
   Reachable(*sheet, stops);
   // Presses the key with the focus on `from` (shown on the page `at`) and
-  // expects the page `at` + step with the focus on its first control.
+  // expects the page `at` + step with the focus on its first control. Fatal:
+  // where one key does not turn the page, the cases after it would only wait.
   auto expectTurn = [&](const KeyCase& key, int at, wxWindow* from, const std::string& where) {
     tabs->ChangeSelection(at);
     KvTest::PumpFor(20);
@@ -287,23 +288,23 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
     wxWindow* first = page(expected)->GetItem(firstIds[expected]);
     user.Char(key.key, key.modifiers);
     std::set<wxWindow*> shown;
-    EXPECT_TRUE(KvTest::PumpUntil([&] {
+    ASSERT_TRUE(KvTest::PumpUntil([&] {
       shown.clear();
       Reachable(*sheet, shown);
       return tabs->GetSelection() == expected && Stop(shown) == first;
-    }, KvTest::kHungMs))
+    }, KvTest::kMustHappenMs))
         << where << ": " << key.name << " from page " << at << " left page " << tabs->GetSelection()
         << " and the focus on " << Name(Stop(shown));
     // Nothing moves after it: a second turn or a walk of the toolkit's own.
-    KvTest::PumpFor(100);
+    KvTest::PumpFor(KvTest::kMustNotHappenMs);
     EXPECT_EQ(tabs->GetSelection(), expected) << where << ": " << key.name;
     EXPECT_EQ(Stop(shown), first) << where << ": " << key.name;
   };
   for (const KeyCase& key : keys) {
     for (int at = 0; at < CSettingsDlg::kPageCount; ++at)
-      expectTurn(key, at, page(at)->GetItem(fieldIds[at]), "a field");
-    expectTurn(key, 0, tabs, "the tabs");
-    expectTurn(key, 3, sheet->FindWindow(wxID_CANCEL), "Cancel");
+      ASSERT_NO_FATAL_FAILURE(expectTurn(key, at, page(at)->GetItem(fieldIds[at]), "a field"));
+    ASSERT_NO_FATAL_FAILURE(expectTurn(key, 0, tabs, "the tabs"));
+    ASSERT_NO_FATAL_FAILURE(expectTurn(key, 3, sheet->FindWindow(wxID_CANCEL), "Cancel"));
   }
   // Tab still walks the page's controls, and Ctrl with another key does nothing here.
   tabs->ChangeSelection(0);
