@@ -129,7 +129,7 @@ void ExpectInView(wxWindow* control, const std::string& where) {
 wxWindow* Press(wxUIActionSimulator& keys, int modifiers, const std::set<wxWindow*>& stops, wxWindow* from,
                 const std::string& where, bool& scrolled) {
   keys.Char(WXK_TAB, modifiers);
-  KvTest::PumpUntil([&] { return Stop(stops) != nullptr && Stop(stops) != from; }, KvTest::kHungMs);
+  KvTest::PumpUntil([&] { return Stop(stops) != nullptr && Stop(stops) != from; }, KvTest::kMustHappenMs);
   wxWindow* to = Stop(stops);
   ExpectInView(to, where + (modifiers == wxMOD_SHIFT ? "Shift+Tab" : "Tab") + " from " + Name(from) + ": ");
   if (to != nullptr)
@@ -139,7 +139,8 @@ wxWindow* Press(wxUIActionSimulator& keys, int modifiers, const std::set<wxWindo
 
 // Tab as many times as the window has stops, and once more, visits each stop
 // once and comes back to the first; Shift+Tab walks the same way back.
-// `scrolled` is set when a form had to scroll on the way.
+// `scrolled` is set when a form had to scroll on the way. A key that moves
+// the focus nowhere fails fatally: the windows after it would only wait.
 void ExpectTabWalks(wxWindow& root, const std::string& where, bool& scrolled) {
   std::set<wxWindow*> stops;
   Reachable(root, stops);
@@ -240,11 +241,12 @@ class KeyboardWalkTest : public testing::Test {
 
 // (About shows its OK alone: nothing to walk.)
 TEST_F(KeyboardWalkTest, TabWalksEveryDialogRoundAndBack) {
-  for (const auto& dialog : Dialogs()) Check(dialog.make(), dialog.name);
+  for (const auto& dialog : Dialogs()) ASSERT_NO_FATAL_FAILURE(Check(dialog.make(), dialog.name));
 }
 
 TEST_F(KeyboardWalkTest, TabWalksEverySettingsPageWithEachProxyAndSecurityType) {
-  for (const auto& page : KvTest::kSettingsPages) Check(Settings(page), std::string("settings_") + page.name);
+  for (const auto& page : KvTest::kSettingsPages)
+    ASSERT_NO_FATAL_FAILURE(Check(Settings(page), std::string("settings_") + page.name));
 }
 
 // The settings sheet's pages by keyboard: Ctrl+Tab and Ctrl+PageDown turn to
@@ -437,9 +439,10 @@ TEST_P(KeyboardWalkOnDisplay, TabBringsEachControlIntoViewWhereTheFormScrolls) {
   const std::string display = GetParam().name;
   bool scrolled = false;
   for (const auto& dialog : Dialogs())
-    scrolled = Check(dialog.make(), std::string(dialog.name) + "_" + display) || scrolled;
+    ASSERT_NO_FATAL_FAILURE(scrolled = Check(dialog.make(), std::string(dialog.name) + "_" + display) || scrolled);
   for (const auto& page : KvTest::kSettingsPages)
-    scrolled = Check(Settings(page), std::string("settings_") + page.name + "_" + display) || scrolled;
+    ASSERT_NO_FATAL_FAILURE(
+        scrolled = Check(Settings(page), std::string("settings_") + page.name + "_" + display) || scrolled);
   // Else the display fits every form and nothing here was tried.
   EXPECT_TRUE(scrolled) << display;
 }
@@ -476,7 +479,7 @@ TEST_F(KeyboardWalkTest, TabWalksTheOrderFormInsideItAndTypesIntoTheNextField) {
         << where << Name(wxWindow::FindFocus());
 
     bool scrolled = false;
-    ExpectTabWalks(*view->GetWindow(), where, scrolled);
+    ASSERT_NO_FATAL_FAILURE(ExpectTabWalks(*view->GetWindow(), where, scrolled));
     KvTest::SaveScreenshot(view->GetWindow(), std::string("walk_order_form_") + display.name);
     view.reset();
     KvTest::DestroyAllTopLevels();
@@ -496,7 +499,7 @@ TEST_F(KeyboardWalkTest, TabAndAClickBringTheOrderFormsControlsIntoView) {
     // The walk starts inside the form, as after a tap on its first control.
     KeyboardWalk::Order(form).front()->SetFocus();
     bool scrolled = false;
-    ExpectTabWalks(form, where, scrolled);
+    ASSERT_NO_FATAL_FAILURE(ExpectTabWalks(form, where, scrolled));
     EXPECT_TRUE(scrolled) << where;
 
     // The quantity cut by the view's bottom edge, and the focus elsewhere.
