@@ -49,8 +49,15 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
     }
     case EControl::Button:
       return new wxButton(parent, id, text);
-    case EControl::DropList:
-      return new wxChoice(parent, id);
+    case EControl::DropList: {
+      auto* choice = new wxChoice(parent, id);
+      // Its list drops below it, or above it where the screen ends: GTK's
+      // list laid over the control with its chosen item on it slides up at
+      // the screen's bottom edge and squeezes itself below its own scroll
+      // arrows, a window of negative height.
+      choice->SetColumns(1);
+      return choice;
+    }
     case EControl::Icon:
       return new wxStaticBitmap(parent, id, wxBitmap(ResourceBitmap(IDI_MAINFRAME)));
     case EControl::Tree:

@@ -8,10 +8,15 @@
 // must still run, no wx assertion may have failed, and every list hold at
 // most one selected row; a hang or a crash prints the seed and the last steps.
 //
+// The terminal's frame always lies on the screen it runs on: a small screen's
+// whole, or a size picked from those that fit.
+//
 // The kept seeds (tests/program/walk-seeds.txt) are walks that once found a
-// fault. scripts/walk walks fresh seeds: KV_WALK_SEED walks that seed instead
-// of the kept ones, KV_WALK_STEPS sets the steps, KV_WALK_SECONDS bounds the
-// time of the walk, KV_WALK_VERBOSE=1 prints every step.
+// fault, each on the screen size it found it on; a run walks those of the
+// size of its own screen. scripts/walk walks fresh seeds: KV_WALK_SEED walks
+// that seed instead of the kept ones, KV_WALK_STEPS sets the steps,
+// KV_WALK_SECONDS bounds the time of the walk, KV_WALK_VERBOSE=1 prints every
+// step.
 
 #include <algorithm>
 #include <array>
@@ -36,6 +41,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/modalhook.h>
 #include <wx/uiaction.h>
@@ -49,6 +55,7 @@
 #include "platform/CodePage1251.h"
 #include "platform/MessageBox.h"
 #include "platform/Utf8.h"
+#include "platform/wx/DisplayArea.h"
 #include "platform/wx/ModalDialogStack.h"
 #include "platform/wx/WxIds.h"
 #include "platform/wx/WxWindows.h"
@@ -251,14 +258,16 @@ class CDialogsMet : public wxModalDialogHook {
 };
 
 // One start of the program in the walk's directory, pointed at the server
-// with every instrument of the sample market in its quotes.
+// with every instrument of the sample market in its quotes. The frame has
+// `size` at the top left corner of the screen, or where the program places
+// it when `size` is wxDefaultSize.
 class CWalkTerminal {
  public:
-  CWalkTerminal(KvTest::CTradingServer& server, const wxSize& clientSize) {
+  CWalkTerminal(KvTest::CTradingServer& server, const wxSize& size) {
     RegisterTerminalViews(m_app.GetViews(), m_controller);
     m_started = m_app.InitInstance();
     if (!m_started) return;
-    Frame()->SetClientSize(clientSize);
+    if (size != wxDefaultSize) Frame()->SetSize(wxRect(Platform::GetDisplayArea(Frame()).GetPosition(), size));
     Frame()->SetProgressPeriod(20);
     KvTest::PointAt(m_controller, server);
     CInstrumentMap& instruments = *m_controller.GetInstrumentsConfig();
@@ -347,8 +356,7 @@ class CWalk {
   std::string Walk(CWatchdog& watchdog) {
     m_watchdog = &watchdog;
     m_watchdog->Alive();
-    const wxSize sizes[] = {{240, 320}, {320, 240}, {480, 400}, {640, 480}};
-    m_size = sizes[Uniform(0, static_cast<int>(std::size(sizes)) - 1)];
+    m_size = PickFrameSize();
     m_terminal = std::make_unique<CWalkTerminal>(*m_server, m_size);
     if (!m_terminal->Started()) return "the terminal did not start";
     CMainFrame* frame = m_terminal->Frame();
@@ -380,6 +388,16 @@ class CWalk {
   // Where a tap lands and what the terminal's state decides.
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_place); }
   bool Chance(int percent) { return Uniform(0, 99) < percent; }
+
+  // The frame's size: the program's own placement, or one of a handheld's
+  // and a small desktop's that fits the screen whole.
+  wxSize PickFrameSize() {
+    const wxRect area = Platform::GetDisplayArea(nullptr);
+    std::vector<wxSize> sizes{wxDefaultSize};
+    for (const wxSize& size : {wxSize(240, 320), wxSize(320, 240), wxSize(480, 400), wxSize(640, 480)})
+      if (size.x <= area.width && size.y <= area.height) sizes.push_back(size);
+    return sizes[static_cast<size_t>(Uniform(0, static_cast<int>(sizes.size()) - 1))];
+  }
 
   void Command(int id) {
     wxCommandEvent event(wxEVT_MENU, Platform::ToWxId(id));
@@ -461,6 +479,13 @@ class CWalk {
       StartFinishing();
       return;
     }
+    // A library's complaint (GTK's, GLib's) failed the test: the step that
+    // caused it is among the last.
+    if (FailuresSoFar() > m_failuresAtStart) {
+      Fail("a library complained (above)");
+      StartFinishing();
+      return;
+    }
     m_closing = m_closing || m_boxes.TakeClosed();
     if (m_closing) {
       if (!Restart(now)) StartFinishing();
@@ -480,6 +505,10 @@ class CWalk {
     m_nextAt = now + std::chrono::milliseconds(kPaceMs);
     Act();
     m_nextAt = std::max(m_nextAt, Clock::now() + std::chrono::milliseconds(kPaceMs));
+  }
+
+  static int FailuresSoFar() {
+    return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
   }
 
   void StartFinishing() {
@@ -707,10 +736,26 @@ class CWalk {
   bool m_finished = false;
   Clock::time_point m_finishStart{};
   std::string m_fault;
+  int m_failuresAtStart = FailuresSoFar();
 };
 
-// The seeds of the file, one a line; what follows a seed is its comment.
-std::vector<uint32_t> KeptSeeds() {
+// The screen a kept seed is walked on when its line names none.
+const wxSize kDesktopScreen(1280, 1024);
+
+// A screen's size as "<width>x<height>"; wxDefaultSize for any other text.
+wxSize ScreenSizeOf(const std::string& text) {
+  int width = 0;
+  int height = 0;
+  char x = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x' || width <= 0 || height <= 0)
+    return wxDefaultSize;
+  return wxSize(width, height);
+}
+
+// The seeds of the file kept for a screen of `screen`'s size, one a line: a
+// seed, the screen's size (1280x1024 when it names none), what it found.
+std::vector<uint32_t> KeptSeeds(const wxSize& screen) {
   std::vector<uint32_t> seeds;
   std::ifstream file(KV_WALK_SEEDS_FILE);
   std::string line;
@@ -718,7 +763,10 @@ std::vector<uint32_t> KeptSeeds() {
     std::istringstream words(line);
     unsigned long seed = 0;
     if (line.empty() || line[0] == '#' || !(words >> seed)) continue;
-    seeds.push_back(static_cast<uint32_t>(seed));
+    std::string second;
+    words >> second;
+    const wxSize size = ScreenSizeOf(second);
+    if ((size == wxDefaultSize ? kDesktopScreen : size) == screen) seeds.push_back(static_cast<uint32_t>(seed));
   }
   return seeds;
 }
@@ -730,11 +778,13 @@ int EnvironmentNumber(const char* name, int fallback) {
 
 TEST(ProgramWalk, TheTerminalLivesThroughTheWalkAndNoListHasTwoSelectedRows) {
   std::vector<uint32_t> seeds;
+  const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
   if (const char* seed = std::getenv("KV_WALK_SEED"); seed != nullptr && *seed != '\0')
     seeds.push_back(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
   else
-    seeds = KeptSeeds();
-  ASSERT_FALSE(seeds.empty()) << "no seed in " << KV_WALK_SEEDS_FILE;
+    seeds = KeptSeeds(screen);
+  if (seeds.empty())
+    GTEST_SKIP() << "no seed in " << KV_WALK_SEEDS_FILE << " for a screen of " << screen.x << "x" << screen.y;
   const int steps = EnvironmentNumber("KV_WALK_STEPS", kKeptSteps);
   const int seconds = EnvironmentNumber("KV_WALK_SECONDS", 0);
   const Clock::time_point deadline =
@@ -746,7 +796,7 @@ TEST(ProgramWalk, TheTerminalLivesThroughTheWalkAndNoListHasTwoSelectedRows) {
   CWatchdog watchdog;
   g_previousAssert = wxSetAssertHandler(RecordAssertion);
   for (uint32_t seed : seeds) {
-    std::printf("walk seed %u, %d steps\n", seed, steps);
+    std::printf("walk seed %u, %d steps on a screen of %dx%d\n", seed, steps, screen.x, screen.y);
     std::fflush(stdout);
     g_trace.Start(seed, steps, EnvironmentNumber("KV_WALK_VERBOSE", 0) != 0);
     CWalk walk(seed, steps, deadline);

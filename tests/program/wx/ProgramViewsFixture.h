@@ -15,8 +15,11 @@
 #include "platform/CodePage1251.h"
 #include "platform/wx/WxIds.h"
 #include "platform/wx/WxWindows.h"
+#include "program/TerminalViews.h"
 #include "tests/app/frame/FrameFixture.h"
+#include "tests/peer/SampleCatalog.h"
 #include "tests/peer/SampleMarket.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
 #include "tests/support/wx/WxTestSupport.h"
@@ -44,6 +47,30 @@ class ProgramViews : public ::testing::Test {
           Platform::Cp1251ToWide(instrument.name);
     Command(ID_QUOTES);
     Command(ID_FILE_CONNECT);
+  }
+  // Starts the program on the sample catalog, connected as above; false when
+  // it does not start or its data does not come.
+  bool StartConnected() {
+    KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
+    RegisterTerminalViews(m_app.GetViews(), m_controller);
+    if (!m_app.InitInstance()) return false;
+    ConnectWithEveryInstrument();
+    return Drain([&] { return m_controller.IsDataLoaded(); });
+  }
+  // Makes the view of the command the active one, opening it again when it
+  // was closed; true when it had to.
+  bool ShowView(int command) {
+    const IWorkspaceView* shown = Manager().FindByCommand(command);
+    if (shown != nullptr && Manager().GetActiveView() == shown) return false;
+    Command(command);
+    KvTest::PumpFor(20);
+    return true;
+  }
+  // Closes the frame and ends the program.
+  void Stop() {
+    m_app.GetMainFrame()->DestroyFrame();
+    KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
+    m_app.ExitInstance();
   }
 
   KvTest::CTempModuleDirectory m_directory;

@@ -4,11 +4,15 @@
 // chart's blank places. The program lives through every tap; a view a tap
 // closed is opened again for the next point.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/display.h>
 
 #include "app/frame/MainFrame.h"
 #include "app/res/Resource.h"
@@ -40,6 +44,48 @@ class TapGridViews : public ProgramViews,
   KvTest::CStandInDisplay m_standIn{std::get<1>(GetParam()).area};
 };
 
+// What the libraries write to the standard error while it lives, kept and
+// then written on: pixman's complaints bypass GLib's log.
+class CStandardErrorCopy {
+ public:
+  CStandardErrorCopy() : m_file(std::tmpfile()), m_saved(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    // Unseen, a complaint would pass for none.
+    if (m_file == nullptr || m_saved < 0 || dup2(fileno(m_file), STDERR_FILENO) < 0)
+      ADD_FAILURE() << "the standard error cannot be copied";
+  }
+  ~CStandardErrorCopy() { Take(); }
+  CStandardErrorCopy(const CStandardErrorCopy&) = delete;
+  CStandardErrorCopy& operator=(const CStandardErrorCopy&) = delete;
+
+  // What was written so far; the standard error is its own again.
+  std::string Take() {
+    if (m_file == nullptr) return {};
+    std::fflush(stderr);
+    dup2(m_saved, STDERR_FILENO);
+    close(m_saved);
+    std::string text;
+    std::rewind(m_file);
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;) text.append(buffer, got);
+    std::fclose(m_file);
+    m_file = nullptr;
+    std::fputs(text.c_str(), stderr);
+    return text;
+  }
+
+ private:
+  std::FILE* m_file;
+  int m_saved;
+};
+
+bool IsOnDropList(const wxPoint& point) {
+  for (const wxWindow* window = wxFindWindowAtPoint(point); window != nullptr && !window->IsTopLevel();
+       window = window->GetParent())
+    if (window->IsKindOf(wxCLASSINFO(wxChoice))) return true;
+  return false;
+}
+
 std::string CaseName(const testing::TestParamInfo<std::tuple<ViewCase, KvTest::DisplayCase>>& info) {
   const KvTest::DisplayCase& display = std::get<1>(info.param);
   return std::string(std::get<0>(info.param).name) + "_" +
@@ -51,23 +97,15 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<ViewCase, KvTest::D
 TEST_P(TapGridViews, TheProgramLivesThroughATapOnEveryPoint) {
   const auto& [view, display] = GetParam();
   const std::string where = std::string(view.name) + " at " + display.name + ": ";
-  KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
-  RegisterTerminalViews(m_app.GetViews(), m_controller);
-  ASSERT_TRUE(m_app.InitInstance());
+  ASSERT_TRUE(StartConnected()) << where;
   CMainFrame* frame = m_app.GetMainFrame();
-  ConnectWithEveryInstrument();
-  ASSERT_TRUE(Drain([&] { return m_controller.IsDataLoaded(); })) << where;
 
   KvTest::CPickerScript picker;
   // The view is the active one before each tap: opened again when a tap
   // closed it.
   int opened = 0;
   auto reopen = [&] {
-    const IWorkspaceView* shown = Manager().FindByCommand(view.command);
-    if (shown != nullptr && Manager().GetActiveView() == shown) return;
-    Command(view.command);
-    ++opened;
-    KvTest::PumpFor(20);
+    if (ShowView(view.command)) ++opened;
   };
   reopen();
   ASSERT_NE(Manager().FindByCommand(view.command), nullptr) << where;
@@ -78,12 +116,42 @@ TEST_P(TapGridViews, TheProgramLivesThroughATapOnEveryPoint) {
   EXPECT_GT(tapper.Taps(), 0) << where;
   std::printf("%s%s, the view opened %d times\n", where.c_str(), tapper.Summary().c_str(), opened);
   KvTest::SaveScreenshot(area, std::string("tap_view_") + view.name + "_" + display.name);
-
-  frame->DestroyFrame();
-  KvTest::PumpUntil([&] { return m_app.GetMainFrame() == nullptr; });
-  m_app.ExitInstance();
+  Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, TapGridViews, testing::Combine(testing::ValuesIn(kViews),
                                                                testing::ValuesIn(kTapDisplays)),
                          CaseName);
+
+// The small handheld's screen is the lower left corner of the real one, so
+// that the frame's bottom edge is the screen's: a drop list tapped there has
+// no room below it. GTK's drop menu that lays its chosen item over the
+// control slid up and squeezed itself to less than its scroll arrows, a
+// window of negative height, and pixman complained on the standard error.
+TEST_F(ProgramViews, TheOrderFormsDropListsOpenWholeAtTheScreensBottomEdge) {
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  KvTest::CStandInDisplay standIn(wxRect(screen.x, screen.GetBottom() + 1 - 320, 240, 320));
+  ASSERT_TRUE(StartConnected());
+  CMainFrame* frame = m_app.GetMainFrame();
+  ASSERT_EQ(frame->GetScreenRect().GetBottom(), screen.GetBottom());
+  ShowView(ID_NEW_ORDER);
+  KvTest::PumpFor(200);
+
+  // A grid 60 pixels apart whose last row lies on the form's lowest drop list.
+  CStandardErrorCopy standardError;
+  KvTest::CTapper tapper;
+  const wxRect area = KvTest::ScreenClientRect(*frame->GetChildView());
+  int onDropLists = 0;
+  for (int y = area.y + 10; y < area.GetBottom(); y += 60)
+    for (int x = area.x + 10; x < area.GetRight(); x += 60) {
+      ShowView(ID_NEW_ORDER);
+      if (IsOnDropList(wxPoint(x, y))) ++onDropLists;
+      tapper.Tap(wxPoint(x, y));
+    }
+  const std::string written = standardError.Take();
+  EXPECT_EQ(written.find("pixman"), std::string::npos) << written;
+  EXPECT_EQ(written.find("Gtk-"), std::string::npos) << written;
+  EXPECT_GT(onDropLists, 0) << "no tap landed on a drop list";
+  KvTest::SaveScreenshot(frame, "tap_order_form_bottom_edge");
+  Stop();
+}
