@@ -239,6 +239,38 @@ TEST_F(EveryDialog, ASecondOkBeforeItHasGoneEndsNothingMore) {
   EXPECT_GE(ended, 4);
 }
 
+// A window manager lets the user shrink a dialog to any size (and a display
+// may be smaller than it): it stops where its buttons still show whole, at
+// the least height GTK draws them in; the form scrolls or is cut instead.
+TEST_F(EveryDialog, ShrunkToAnySizeItsButtonsStayWholeAndInside) {
+  const wxSize shrunk[] = {{1, 1}, {200, 60}, {60, 200}, {120, 120}};
+  for (const DialogCase& c : Cases()) {
+    wxDialog* dialog = c.make();
+    dialog->Show();
+    for (const wxSize& size : shrunk) {
+      dialog->SetSize(size);
+      const auto whole = [&] {
+        const wxRect client(dialog->GetClientSize());
+        for (int id : {wxID_OK, wxID_CANCEL}) {
+          // The dialog's own buttons; one on the form scrolls with it.
+          wxWindow* button = dialog->FindWindow(id);
+          if (button == nullptr || button->GetParent() != dialog || !button->IsShown()) continue;
+          const wxRect rect(button->GetScreenPosition() - dialog->GetClientAreaOrigin() -
+                                dialog->GetScreenPosition(),
+                            button->GetSize());
+          if (button->GetSize().y < button->GetBestSize().y || !client.Contains(rect)) return false;
+        }
+        return true;
+      };
+      EXPECT_TRUE(KvTest::PumpUntil(whole, 2000))
+          << c.name << " shrunk to " << size.x << "x" << size.y << " is " << dialog->GetSize().x << "x"
+          << dialog->GetSize().y;
+    }
+    KvTest::SaveScreenshot(dialog, std::string("shrunk_") + c.name);
+    dialog->Destroy();
+  }
+}
+
 TEST_F(EveryDialog, ItsButtonsReadInTheInterfacesLanguage) {
   for (const DialogCase& c : Cases()) {
     wxDialog* dialog = c.make();
