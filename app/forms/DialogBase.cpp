@@ -59,8 +59,8 @@ void CDialogBase::FitToForm() {
   Fit();
   const wxSize best = GetClientSize();
   m_body->SetMinSize(relaxed);
-  // The form may shrink to its scroll bar: it scrolls, or cuts what is wider.
-  KeepDialogAboveLeast(*this, *m_body, wxSize(m_body->GetScrollBar()->GetBestSize().x, -1));
+  // The form may shrink as far as it follows: it scrolls what is taller.
+  KeepDialogAboveLeast(*this, *m_body, m_body->GetLeastSize());
   FitToClientSize(best);
   // Cut narrower than its form, it stands in one column and breaks its rows,
   // which needs more height.
