@@ -44,14 +44,14 @@ void PressOk(wxWindow& list) {
 }
 
 // The list box's cursor, or the first row when it has none.
-void ShowCursor(wxListBox& list) {
+void ShowCursor(wxListBox& list, const CListBoxCursor& cursor) {
   if (list.GetCount() == 0) return;
-  const int row = Platform::GetListBoxCursor(list);
-  Platform::SetListBoxCursor(list, row >= 0 ? row : 0);
+  const int row = cursor.get(list);
+  cursor.set(list, row >= 0 ? row : 0);
 }
 
 // Chooses the row or gives it up, and tells the dialog as a tap does.
-void Toggle(wxListBox& list, int row) {
+void Toggle(wxListBox& list, const CListBoxCursor& cursor, int row) {
   const bool chosen = !list.IsSelected(row);
   if (chosen)
     list.SetSelection(row);
@@ -63,7 +63,7 @@ void Toggle(wxListBox& list, int row) {
   tap.SetExtraLong(chosen ? 1 : 0);
   list.ProcessWindowEvent(tap);
   // The dialog may have chosen rows anew; the cursor stays where it was.
-  Platform::SetListBoxCursor(list, row);
+  cursor.set(list, row);
 }
 
 // The dialog opens with the keys in the list, once it is on the screen, and
@@ -92,6 +92,9 @@ void TakeFocusOnOpen(wxWindow& list, const std::function<void()>& show, const st
 
 // What the keys need of a list, whatever its kind.
 struct CRows {
+  // False where the row the keys act on cannot be known: the list keeps its
+  // own keys then, rather than lose them all.
+  std::function<bool()> walkable;
   std::function<long()> highlighted;  // -1: none
   std::function<long()> count;
   std::function<long()> page;
@@ -112,14 +115,20 @@ void BindKeys(wxWindow& list, const CRows& rows) {
     }
     const int key = event.GetKeyCode();
     RunGuarded(&list, [&] {
+      if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        PressOk(list);
+        return;
+      }
+      if (!rows.walkable()) {
+        event.Skip();
+        return;
+      }
       const long row = rows.highlighted();
       if (key == WXK_SPACE) {
         if (row >= 0)
           rows.toggle(row);
         else
           rows.show();
-      } else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        PressOk(list);
       } else if (const long to = Step(key, row, rows.count(), rows.page()); to >= 0) {
         rows.moveTo(to);
       } else {
@@ -155,21 +164,23 @@ long Step(int key, long from, long count, long page) {
 }
 
 void Attach(wxListView& list) {
-  BindKeys(list, {[&list] { return Highlighted(list); }, [&list] { return static_cast<long>(list.GetItemCount()); },
+  BindKeys(list, {[] { return true; }, [&list] { return Highlighted(list); }, [&list] { return static_cast<long>(list.GetItemCount()); },
                   [&list] { return static_cast<long>(list.GetCountPerPage()); },
                   [&list](long row) { Highlight(list, row); },
                   [&list](long row) { list.CheckItem(row, !list.IsItemChecked(row)); },
                   [&list] { ShowHighlight(list); }, [&list] { ShowHighlight(list); }});
 }
 
-void Attach(wxListBox& list) {
-  BindKeys(list, {[&list] { return static_cast<long>(Platform::GetListBoxCursor(list)); },
+void Attach(wxListBox& list, const CListBoxCursor& cursor) {
+  BindKeys(list, {[&list, cursor] { return cursor.available(list); },
+                  [&list, cursor] { return static_cast<long>(cursor.get(list)); },
                   [&list] { return static_cast<long>(list.GetCount()); },
                   [&list] { return static_cast<long>(list.GetCountPerPage()); },
-                  [&list](long row) { Platform::SetListBoxCursor(list, static_cast<int>(row)); },
-                  [&list](long row) { Toggle(list, static_cast<int>(row)); }, [&list] { ShowCursor(list); },
-                  [&list] {
-                    if (list.GetCount() > 0) Platform::SetListBoxCursor(list, 0);
+                  [&list, cursor](long row) { cursor.set(list, static_cast<int>(row)); },
+                  [&list, cursor](long row) { Toggle(list, cursor, static_cast<int>(row)); },
+                  [&list, cursor] { ShowCursor(list, cursor); },
+                  [&list, cursor] {
+                    if (list.GetCount() > 0) cursor.set(list, 0);
                   }});
 }
 

@@ -6,10 +6,14 @@
 // is the dialog's OK. The list takes the focus when its dialog opens: a
 // report list on its selected row, a list box on its first, in view. Left to
 // GTK, the arrows of a list box choose one row and drop the others, and the
-// report list walks from a row it keeps apart from the one it shows.
+// report list walks from a row it keeps apart from the one it shows. Where a
+// list box's cursor cannot be reached, its arrows, page keys and Space stay
+// GTK's own.
 
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+
+#include "platform/wx/ListBoxCursor.h"
 
 namespace CheckListKeys {
 
@@ -18,8 +22,15 @@ namespace CheckListKeys {
 // empty list. From no row the walk starts at the first.
 long Step(int key, long from, long count, long page);
 
+// How the keys reach a list box's cursor: GTK's own unless a test stands in.
+struct CListBoxCursor {
+  bool (*available)(const wxListBox&) = Platform::HasListBoxCursor;
+  int (*get)(const wxListBox&) = Platform::GetListBoxCursor;
+  void (*set)(wxListBox&, int) = Platform::SetListBoxCursor;
+};
+
 // Gives the list the keys above; for the life of the list.
 void Attach(wxListView& list);
-void Attach(wxListBox& list);
+void Attach(wxListBox& list, const CListBoxCursor& cursor = {});
 
 }  // namespace CheckListKeys

@@ -12,7 +12,7 @@
 #include "controller/ProgramConfig.h"
 
 // The box a port outside 0..65535 (or no number at all) gets.
-constexpr const wchar_t* kPortRangeText = L"Please enter an integer between 0 and 65535.";
+constexpr const wchar_t* kPortRangeText = L"Введите целое число от 0 до 65535.";
 
 // False for anything but an integer from 0 to 65535 (spaces around it are fine).
 bool ParsePortText(const std::wstring& text, int32_t& port);

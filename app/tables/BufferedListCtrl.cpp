@@ -66,6 +66,12 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
   RegisterDataType(wxGRID_VALUE_STRING, new CListCellRenderer, new wxGridCellTextEditor);
   Bind(wxEVT_KEY_DOWN, &CBufferedListCtrl::OnKeyDown, this);
   Bind(wxEVT_GRID_RANGE_SELECTED, &CBufferedListCtrl::OnRangeSelected, this);
+  // Columns narrowed, the list may no longer scroll as far; widened, the
+  // column cut where the view ended stays cut: the first one shown is whole.
+  Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent& event) {
+    event.Skip();
+    RunGuarded(this, [this] { ShowColumnFirst(GetFirstShownColumn()); });
+  });
   GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &CBufferedListCtrl::OnMouse, this);
   GetGridWindow()->Bind(wxEVT_LEFT_DCLICK, &CBufferedListCtrl::OnMouse, this);
   GetGridWindow()->Bind(wxEVT_LEFT_UP, &CBufferedListCtrl::OnMouse, this);
@@ -131,13 +137,32 @@ void CBufferedListCtrl::ShowRow(int row) {
 }
 
 void CBufferedListCtrl::WalkColumns(bool right) {
-  std::vector<int32_t> widths;
-  for (int position = 0; position < GetNumberCols(); ++position) widths.push_back(GetColSize(GetColAt(position)));
-  const int x = ::WalkColumns(widths, GetScrollX(), GetGridWindow()->GetClientSize().GetWidth(), right);
+  const int x = ::WalkColumns(ColumnWidths(), GetScrollX(), GetGridWindow()->GetClientSize().GetWidth(), right);
   Scroll(x / std::max(1, GetScrollLineX()), -1);
   // The menu key opens at the cursor's column and brings it into view.
   const int first = GetFirstFullyVisibleColumn();
   if (first >= 0 && GetGridCursorRow() >= 0) SetGridCursor(GetGridCursorRow(), first);
+}
+
+int CBufferedListCtrl::GetFirstShownColumn() const {
+  const int position = ColumnAt(ColumnWidths(), GetScrollX());
+  return position < 0 ? -1 : GetColAt(position);
+}
+
+void CBufferedListCtrl::ShowColumnFirst(int col) {
+  const int viewWidth = GetGridWindow()->GetClientSize().GetWidth();
+  // A window not laid out yet has no view to start.
+  if (viewWidth <= 0) return;
+  // A column past the last: the last edge the view can reach.
+  const int position = col < 0 ? 0 : col < GetNumberCols() ? GetColPos(col) : GetNumberCols();
+  const int x = ColumnEdge(ColumnWidths(), position, viewWidth);
+  if (x != GetScrollX()) Scroll(x / std::max(1, GetScrollLineX()), -1);
+}
+
+std::vector<int32_t> CBufferedListCtrl::ColumnWidths() const {
+  std::vector<int32_t> widths;
+  for (int position = 0; position < GetNumberCols(); ++position) widths.push_back(GetColSize(GetColAt(position)));
+  return widths;
 }
 
 int CBufferedListCtrl::GetScrollX() const {

@@ -4,12 +4,14 @@
 // selection, whole rows scrolled) that keeps itself on the window manager's
 // view rectangle, draws its cells with CListCellRenderer and walks its rows
 // with Up, Down, Page Up, Page Down, Home and End; Left and Right scroll its
-// columns and keep the row; Enter leaves the row and acts on it as its owner
+// columns by whole columns and keep the row, and a column resized leaves the
+// first column shown whole; Enter leaves the row and acts on it as its owner
 // says. One row is chosen at most, whatever modifier a key or tap comes
 // with. GTK windows are double-buffered already, so it paints straight.
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <wx/grid.h>
 
@@ -41,6 +43,12 @@ class CBufferedListCtrl : public wxGrid {
   // Scrolls the columns sideways by one whole column (WalkColumns); the row
   // stays selected and the cursor moves to the first column shown.
   void WalkColumns(bool right);
+  // The column shown first, whole or cut by the left edge; -1 for none.
+  int GetFirstShownColumn() const;
+  // Scrolls sideways to start the view at the column's left edge, or at the
+  // last edge the view can reach (ColumnEdge): after columns are hidden,
+  // shown or resized, the first column shown is whole again.
+  void ShowColumnFirst(int col);
 
   // A cell's text as its renderer draws it in the part of its column in view.
   wxString GetShownText(int row, int col);
@@ -77,6 +85,8 @@ class CBufferedListCtrl : public wxGrid {
   void OnWheel(wxMouseEvent& event);
   // The sideways scroll position in pixels.
   int GetScrollX() const;
+  // The widths of the columns in the order shown; 0 for a hidden one.
+  std::vector<int32_t> ColumnWidths() const;
 
   RECT m_placement{0, 0, 0, 0};
   std::function<void(int row)> m_rowChosen;

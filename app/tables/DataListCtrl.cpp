@@ -238,6 +238,7 @@ void CDataListCtrl::RebuildColumns() {
     shown.width = width;
     shown.rightAligned = i != 0 && IsNumericType(column.GetType()) && column.GetDictionary() == 0;
     shown.image = GetHeaderImage(static_cast<int32_t>(i));
+    shown.source = index;
     columns.push_back(shown);
   }
   m_sink->SetColumns(columns);

@@ -1,6 +1,7 @@
 #include "app/tables/DataListGrid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
@@ -215,7 +216,11 @@ void CDataListGrid::InvalidateAll() {
 
 void CDataListGrid::SetRedraw(bool redraw) {
   if (!redraw && m_redrawOff++ == 0) BeginBatch();
-  if (redraw && m_redrawOff > 0 && --m_redrawOff == 0) EndBatch();
+  if (redraw && m_redrawOff > 0 && --m_redrawOff == 0) {
+    EndBatch();
+    // The grid takes its new columns' widths only now.
+    if (m_firstPending >= 0) ShowColumnFirst(std::exchange(m_firstPending, -1));
+  }
 }
 
 void CDataListGrid::EnsureVisible(int32_t row) { ShowRow(row); }
@@ -228,8 +233,20 @@ void CDataListGrid::SelectRow(int32_t row) {
     SelectListRow(row);
 }
 
+int CDataListGrid::ColumnShownInPlace(const std::vector<CListColumn>& columns) const {
+  const int first = GetFirstShownColumn();
+  if (first < 0) return 0;
+  for (size_t old = static_cast<size_t>(first); old < m_columns.size(); ++old)
+    for (size_t col = 0; col < columns.size(); ++col)
+      if (m_columns[old].source >= 0 && columns[col].source == m_columns[old].source) return static_cast<int>(col);
+  return static_cast<int>(columns.size());
+}
+
 void CDataListGrid::SetColumns(const std::vector<CListColumn>& columns) {
   CListChange change(*this);
+  // Scrolled sideways, the column shown first stays first, whole, whatever
+  // columns come or go before it.
+  const int first = ColumnShownInPlace(columns);
   const int before = static_cast<int>(m_columns.size());
   m_columns = columns;
   const int after = static_cast<int>(m_columns.size());
@@ -246,6 +263,10 @@ void CDataListGrid::SetColumns(const std::vector<CListColumn>& columns) {
     if (!selected.empty()) SelectListRow(selected[0]);
   }
   for (int i = 0; i < after; ++i) SetColSize(i, std::max(0, m_columns[i].width));
+  if (m_redrawOff > 0)
+    m_firstPending = first;
+  else
+    ShowColumnFirst(first);
   m_cachedRow = -1;
   InvalidateAll();
 }

@@ -65,6 +65,11 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   class CHeaderRenderer;
   class CAttrProvider;
 
+  // The column of `columns` to show first in place of the one shown first
+  // now: the same table column, else the next one of those after it still
+  // shown; past the last when none is.
+  int ColumnShownInPlace(const std::vector<CListColumn>& columns) const;
+
   void OnLabelClick(wxGridEvent& event);
   void OnCellRightClick(wxGridEvent& event);
   void OnLabelRightClick(wxGridEvent& event);
@@ -82,6 +87,8 @@ class CDataListGrid : public CBufferedListCtrl, public IListSink, public IListDi
   uint32_t m_count = 0;
   std::vector<CListColumn> m_columns;
   int m_redrawOff = 0;
+  // The column to show first once redrawing is on again; -1 for none.
+  int m_firstPending = -1;
   int m_cachedRow = -1;
   std::vector<CCellColours> m_cachedColours;
   std::function<void(wxMenu&, const wxPoint&)> m_popup;

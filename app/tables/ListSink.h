@@ -15,6 +15,8 @@ struct CListColumn {
   bool rightAligned = false;
   // Header image: 1 ascending, 2 descending, plus 3 with a filter set.
   int32_t image = 0;
+  // The table's column it shows; -1 for none.
+  int32_t source = -1;
 };
 
 class IListSink {

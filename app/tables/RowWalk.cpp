@@ -55,3 +55,34 @@ int32_t WalkColumns(const std::vector<int32_t>& widths, int32_t x, int32_t viewW
   }
   return right ? end : before;
 }
+
+int32_t ColumnAt(const std::vector<int32_t>& widths, int32_t x) {
+  x = std::max(0, x);
+  int32_t found = -1;
+  bool mostlyHidden = false;
+  int32_t left = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (widths[i] <= 0) continue;
+    if (left > x) return mostlyHidden ? static_cast<int32_t>(i) : found;
+    found = static_cast<int32_t>(i);
+    mostlyHidden = 2 * (x - left) > widths[i];
+    left += widths[i];
+  }
+  return found;
+}
+
+int32_t ColumnEdge(const std::vector<int32_t>& widths, int32_t first, int32_t viewWidth) {
+  int32_t total = 0;
+  for (int32_t width : widths) total += std::max(0, width);
+  const int32_t end = std::max(0, total - viewWidth);
+  int32_t reached = 0;
+  int32_t left = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (widths[i] <= 0) continue;
+    if (left > end) break;
+    reached = left;
+    if (static_cast<int32_t>(i) >= first) break;
+    left += widths[i];
+  }
+  return reached;
+}

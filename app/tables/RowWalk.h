@@ -25,3 +25,14 @@ int32_t WalkFromGap(int32_t gap, ERowKey key, int32_t count, int32_t perPage);
 // the first column shown starts at the view's left edge; past the last edge
 // the view can reach, the end of the last column at its right edge.
 int32_t WalkColumns(const std::vector<int32_t>& widths, int32_t x, int32_t viewWidth, bool right);
+
+// The column (an index into `widths`) shown first from scroll position `x`:
+// the one that holds x, or the next one shown when less than half of it is in
+// view, as the eye takes it; never a hidden one; -1 when there is none.
+int32_t ColumnAt(const std::vector<int32_t>& widths, int32_t x);
+
+// The sideways scroll position that starts the view at the left edge of
+// column `first` (the next one shown when it is hidden); when the view cannot
+// scroll so far, at the last column edge it can reach. Either way the first
+// column shown is whole.
+int32_t ColumnEdge(const std::vector<int32_t>& widths, int32_t first, int32_t viewWidth);

@@ -7,7 +7,10 @@
 
 namespace Platform {
 
-// The cursor's row; -1 when there is none (or GTK's calls cannot be found).
+// Whether the list's cursor can be read and moved: the list is GTK's tree
+// view, as wx builds it. Where it is not, the list keeps GTK's own keys.
+bool HasListBoxCursor(const wxListBox& list);
+// The cursor's row; -1 when there is none (or no cursor can be read).
 int GetListBoxCursor(const wxListBox& list);
 // Puts the cursor on the row and brings it into view, the selection kept as
 // it was and no selection event sent.

@@ -1,6 +1,6 @@
 #include "platform/wx/WxMessageBoxes.h"
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 #include <vector>
 
@@ -79,17 +79,9 @@ TEST(WxMessageBoxes, ItsButtonsReadInTheInterfacesLanguage) {
 
 // Where the toolkit's own window of a box stands on the screen; wx does not
 // know it.
-wxRect ToolkitRect(void* widget) {
-  using WindowOf = void* (*)(void*);
-  using Origin = int (*)(void*, int*, int*);
-  using Extent = int (*)(void*);
-  const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  const auto origin = reinterpret_cast<Origin>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
-  const auto width = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
-  const auto height = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
-  if (windowOf == nullptr || origin == nullptr || width == nullptr || height == nullptr) return {};
-  wxRect rect(0, 0, width(widget), height(widget));
-  if (void* window = windowOf(widget)) origin(window, &rect.x, &rect.y);
+wxRect ToolkitRect(GtkWidget* widget) {
+  wxRect rect(0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
+  if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_get_origin(window, &rect.x, &rect.y);
   return rect;
 }
 
@@ -98,10 +90,6 @@ wxRect ToolkitRect(void* widget) {
 TEST(WxMessageBoxes, TheCloseQuestionOnTheScreen) {
   Platform::CWxMessageBoxes boxes;
   Platform::IMessageBoxes* previous = Platform::SetMessageBoxes(&boxes);
-  using Respond = void (*)(void*, int);
-  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-  ASSERT_NE(respond, nullptr);
-  constexpr int kGtkResponseNo = -9;
   wxTimer photograph;
   bool answered = false;
   photograph.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -118,7 +106,7 @@ TEST(WxMessageBoxes, TheCloseQuestionOnTheScreen) {
     KvTest::SaveBitmapScreenshot(bitmap, "close_question");
     photograph.Stop();
     answered = true;
-    respond(dialogs.back()->GetHandle(), kGtkResponseNo);
+    gtk_dialog_response(GTK_DIALOG(dialogs.back()->GetHandle()), GTK_RESPONSE_NO);
   });
   photograph.Start(100);
   const int answer =

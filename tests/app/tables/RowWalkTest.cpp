@@ -83,3 +83,34 @@ TEST(RowWalk, LeftAndRightScrollByWholeColumns) {
   EXPECT_EQ(WalkColumns({}, 0, 120, true), 0);
   EXPECT_EQ(WalkColumns({0, 0}, 0, 120, false), 0);
 }
+
+// Over the same columns: the column shown first from a position (a column
+// mostly scrolled away gives way to the next), and the position that shows a
+// column first, whole, as far as the view can scroll.
+TEST(RowWalk, TheFirstColumnShownStartsAtAnEdgeTheViewCanReach) {
+  const struct {
+    int32_t x;
+    int32_t column;
+  } at[] = {{-5, 0}, {0, 0},   {25, 0},  {26, 2},  {50, 2},  {90, 2},
+             {91, 3}, {130, 3}, {160, 3}, {161, 4}, {250, 4}, {400, 4}};
+  for (const auto& c : at) EXPECT_EQ(ColumnAt(kWidths, c.x), c.column) << c.x;
+  EXPECT_EQ(ColumnAt({}, 0), -1);
+  EXPECT_EQ(ColumnAt({0, 0}, 10), -1);
+
+  const struct {
+    int32_t first;
+    int32_t viewWidth;
+    int32_t x;
+  } edges[] = {
+      {0, 120, 0}, {2, 120, 50}, {3, 120, 130},
+      // Hidden: the next one shown.
+      {1, 120, 50},
+      // The last column's edge lies past the end: the last edge the view reaches.
+      {4, 120, 130}, {5, 120, 130}, {4, 50, 190},
+      // Columns that fit: nothing to scroll.
+      {3, 400, 0}, {-1, 120, 0},
+  };
+  for (const auto& c : edges)
+    EXPECT_EQ(ColumnEdge(kWidths, c.first, c.viewWidth), c.x) << c.first << " in " << c.viewWidth;
+  EXPECT_EQ(ColumnEdge({}, 0, 120), 0);
+}

@@ -293,7 +293,8 @@ TEST_F(ProgramViews, AfterARefusedPriceTheOrderFormsPriceHasTheFocusWithItsTextS
     ASSERT_TRUE(KvTest::PumpUntil([&] { return boxes.Shown().size() == 1 && boxes.AllClosed(); }, KvTest::kHungMs));
     EXPECT_EQ(boxes.Shown()[0], L"Неверное число в поле «Цена»");
     // The toolkit hands the keyboard back to the frame after the box is gone.
-    KvTest::PumpFor(300);
+    KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price && KvTest::AllSelected(*price); },
+                      KvTest::kMustHappenMs);
   }
   wxWindow* focus = wxWindow::FindFocus();
   EXPECT_EQ(focus, price) << (focus != nullptr ? KvTest::Describe(*focus) : std::string("nothing"));

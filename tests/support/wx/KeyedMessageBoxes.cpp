@@ -1,6 +1,6 @@
 #include "tests/support/wx/KeyedMessageBoxes.h"
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 
@@ -14,28 +14,29 @@
 namespace KvTest {
 namespace {
 
+// The toolkit's window of the box; none before it is shown.
+GtkWindow* ToolkitWindow(wxDialog& box) {
+  GtkWidget* widget = box.GetHandle();
+  return widget != nullptr && GTK_IS_WINDOW(widget) ? GTK_WINDOW(widget) : nullptr;
+}
+
 // Whether the toolkit's window of the box has the keyboard: a key pressed
 // sooner goes to the window below it. wx does not know the native box's focus.
 bool HasKeyboard(wxDialog& box) {
-  using HasFocus = int (*)(void*);
-  static const auto hasFocus = reinterpret_cast<HasFocus>(dlsym(RTLD_DEFAULT, "gtk_window_has_toplevel_focus"));
-  return hasFocus != nullptr && box.GetHandle() != nullptr && hasFocus(box.GetHandle()) != 0;
+  GtkWindow* window = ToolkitWindow(box);
+  return window != nullptr && gtk_window_has_toplevel_focus(window);
 }
 
 // Gives the box the keyboard, as a window manager gives it to a new window;
 // with none, the window that had it keeps it.
 void Present(wxDialog& box) {
-  using PresentWindow = void (*)(void*);
-  static const auto present = reinterpret_cast<PresentWindow>(dlsym(RTLD_DEFAULT, "gtk_window_present"));
-  if (present != nullptr && box.GetHandle() != nullptr) present(box.GetHandle());
+  if (GtkWindow* window = ToolkitWindow(box)) gtk_window_present(window);
 }
 
 // Ends the native box as its window's close would; wx cannot end it.
 void CloseBox(wxDialog& box) {
-  using Respond = void (*)(void*, int);
-  static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-  constexpr int kGtkResponseDeleteEvent = -4;
-  if (respond != nullptr && box.GetHandle() != nullptr) respond(box.GetHandle(), kGtkResponseDeleteEvent);
+  GtkWidget* widget = box.GetHandle();
+  if (widget != nullptr && GTK_IS_DIALOG(widget)) gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
 }
 
 }  // namespace

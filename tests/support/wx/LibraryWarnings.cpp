@@ -1,33 +1,23 @@
 #include "tests/support/wx/LibraryWarnings.h"
 
-#include <dlfcn.h>
-#include <sys/types.h>
-
-#include <cstddef>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
-#include <string>
+#include <thread>
 
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include "tests/support/wx/StderrWatch.h"
 
 namespace {
 
-// GLib's log writer interface, as its headers declare it: the build has wx's
-// headers but not GLib's, and GLib itself is loaded with GTK under wx.
-struct GLogField {
-  const char* key;
-  const void* value;
-  ssize_t length;
-};
-enum GLogWriterOutput { G_LOG_WRITER_UNHANDLED = 0, G_LOG_WRITER_HANDLED = 1 };
-constexpr int kLogLevelError = 1 << 2;
-constexpr int kLogLevelCritical = 1 << 3;
-constexpr int kLogLevelWarning = 1 << 4;
-using GLogWriterFunc = GLogWriterOutput (*)(int level, const GLogField* fields, std::size_t count, void* data);
-using SetWriterFunc = void (*)(GLogWriterFunc writer, void* data, void (*freeData)(void*));
+KvTest::CStderrWatch* stderrWatch = nullptr;
+std::vector<std::string> outsideTests;
 
-GLogWriterFunc defaultWriter = nullptr;
-bool warnedOutsideTests = false;
+void KeepOutsideTests(const std::string& what) {
+  if (!what.empty()) outsideTests.push_back(what);
+}
 
 // Messages the libraries print that no code of ours can avoid, each with why.
 // Kept short: anything else a library warns about is a fault of ours.
@@ -41,42 +31,90 @@ bool Unavoidable(const char* message) {
   return false;
 }
 
-GLogWriterOutput FailTheTest(int level, const GLogField* fields, std::size_t count, void* data) {
-  if ((level & (kLogLevelError | kLogLevelCritical | kLogLevelWarning)) != 0) {
+GLogWriterOutput FailTheTest(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
     std::string domain = "(no domain)";
     const char* message = "";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (gsize i = 0; i < count; ++i) {
       if (fields[i].length != -1) continue;
       if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
       if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
     }
     if (!Unavoidable(message)) {
-      const char* kind = (level & kLogLevelWarning) != 0 ? "WARNING" : "CRITICAL";
+      const char* kind = (level & G_LOG_LEVEL_WARNING) != 0 ? "WARNING" : "CRITICAL";
       if (testing::UnitTest::GetInstance()->current_test_info() != nullptr)
         ADD_FAILURE() << domain << "-" << kind << ": " << message;
       else
-        warnedOutsideTests = true;
+        KeepOutsideTests(domain + "-" + kind + ": " + message);
     }
   }
-  return defaultWriter(level, fields, count, data);
+  return g_log_writer_default(level, fields, count, data);
 }
+
+// What pixman wrote to the standard error since the last look, as one
+// message; empty when it wrote nothing.
+std::string StderrLines() {
+  std::string what;
+  for (const std::string& line : stderrWatch->TakeLines()) what += "\n  " + line;
+  return what.empty() ? what : "on the standard error:" + what;
+}
+
+// Nothing must happen for longer than a few frames of GTK's frame clock (16 ms
+// at 60 Hz), which lays windows out and paints them once a frame, before a
+// test's events count as settled. The bound only stops a test that keeps its
+// own timer going past its end from holding up the run.
+constexpr auto kQuiet = std::chrono::milliseconds(50);
+constexpr auto kSettleBound = std::chrono::seconds(5);
+
+void SettleEvents() {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + kSettleBound;
+  auto quietSince = Clock::now();
+  while (Clock::now() < deadline) {
+    bool ran = false;
+    if (wxTheApp->HasPendingEvents()) {
+      wxTheApp->ProcessPendingEvents();
+      ran = true;
+    }
+    while (g_main_context_iteration(nullptr, FALSE) && Clock::now() < deadline) ran = true;
+    if (ran)
+      quietSince = Clock::now();
+    else if (Clock::now() - quietSince >= kQuiet)
+      return;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+class CTestSettler : public testing::EmptyTestEventListener {
+ public:
+  // What pixman wrote before the test began belongs to no test.
+  void OnTestStart(const testing::TestInfo&) override { KeepOutsideTests(StderrLines()); }
+  // Runs before GoogleTest reports the result, as the report is the last to
+  // hear of a test's end.
+  void OnTestEnd(const testing::TestInfo&) override {
+    SettleEvents();
+    const std::string lines = StderrLines();
+    if (!lines.empty()) ADD_FAILURE() << lines;
+  }
+};
 
 }  // namespace
 
 namespace KvTest {
 
-void FailTestsOnLibraryWarnings() {
-  auto setWriter = reinterpret_cast<SetWriterFunc>(dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
-  defaultWriter = reinterpret_cast<GLogWriterFunc>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
-  if (setWriter == nullptr || defaultWriter == nullptr) {
-    // Without GLib's writer no warning could be seen: that is no pass.
-    std::fprintf(stderr, "GLib's log writer not found: %s\n", dlerror());
-    warnedOutsideTests = true;
-    return;
-  }
-  setWriter(FailTheTest, nullptr, nullptr);
+void FailTestsOnLibraryWarnings(CStderrWatch& watch) {
+  stderrWatch = &watch;
+  g_log_set_writer_func(FailTheTest, nullptr, nullptr);
 }
 
-bool LibraryWarnedOutsideTests() { return warnedOutsideTests; }
+void SettleEachTestBeforeItIsJudged() {
+  testing::UnitTest::GetInstance()->listeners().Append(new CTestSettler);
+}
+
+std::vector<std::string> LibraryWarningsOutsideTests() {
+  KeepOutsideTests(StderrLines());
+  return outsideTests;
+}
 
 }  // namespace KvTest

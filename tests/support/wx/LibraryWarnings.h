@@ -1,14 +1,29 @@
 #pragma once
 // Warnings and criticals from the libraries under wx (GTK, GDK, GLib) fail the
 // window tests: GTK prints one where a widget is misused, most often given
-// less room than its minimum ("size >= 0", "Negative content width").
+// less room than its minimum ("size >= 0", "Negative content width"). So do
+// the lines pixman writes straight to the standard error ("*** BUG *** In
+// pixman_region32_init_rect: Invalid rectangle passed"), where a window is
+// drawn with a negative size.
+
+#include <string>
+#include <vector>
 
 namespace KvTest {
 
+class CStderrWatch;
+
 // From now on each such message fails the running test; one outside any test
-// (while wx starts or ends) is remembered. Call once, before wx starts.
-void FailTestsOnLibraryWarnings();
-// Whether a library warned while no test ran.
-bool LibraryWarnedOutsideTests();
+// (while wx starts or ends, or between tests) is remembered. `stderrWatch`
+// finds pixman's lines and must outlive the tests. Call once, before wx
+// starts.
+void FailTestsOnLibraryWarnings(CStderrWatch& stderrWatch);
+// Once wx runs: each test runs the events it left behind (calls deferred to
+// the event loop, idle handlers, GTK's layout and painting) until they are
+// quiet, before it is judged, so that what they print is charged to it and
+// not to the next test, nor lost at the end of the program.
+void SettleEachTestBeforeItIsJudged();
+// What the libraries printed while no test ran, up to now.
+std::vector<std::string> LibraryWarningsOutsideTests();
 
 }  // namespace KvTest

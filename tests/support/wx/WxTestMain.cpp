@@ -1,11 +1,15 @@
 // The main of every test program that opens windows: wx starts as a GUI
 // application on the display, and a wx assertion fails the running test
 // instead of opening a dialog that nobody closes, and so does a warning or
-// critical from GTK or GLib. Without a display the program's tests skip, or
-// fail where KV_REQUIRE_DISPLAY asks for one.
+// critical from GTK or GLib or a line from pixman, even one printed by what
+// the test left for the event loop; one printed while no test runs fails the
+// program. Without a display the program's tests skip, or fail where
+// KV_REQUIRE_DISPLAY asks for one.
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -16,6 +20,7 @@
 #include "platform/wx/ModalDialogStack.h"
 #include "tests/support/DisplayRequired.h"
 #include "tests/support/wx/LibraryWarnings.h"
+#include "tests/support/wx/StderrWatch.h"
 
 namespace {
 
@@ -36,7 +41,8 @@ int main(int argc, char** argv) {
   // Scroll bars always shown, as the program shows them.
   setenv("GTK_OVERLAY_SCROLLING", "0", 0);
   wxSetAssertHandler(FailTheTest);
-  KvTest::FailTestsOnLibraryWarnings();
+  KvTest::CStderrWatch pixmanLines("pixman");
+  KvTest::FailTestsOnLibraryWarnings(pixmanLines);
   wxApp::SetInstance(new wxApp);
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
   // Errors go to the test's output, not to a box nobody can close.
   delete wxLog::SetActiveTarget(new wxLogStderr);
   wxInitAllImageHandlers();
+  KvTest::SettleEachTestBeforeItIsJudged();
   int result = 0;
   {
     // As in the program: covered dialogs end when they are uncovered.
@@ -62,8 +69,14 @@ int main(int argc, char** argv) {
   }
   wxTheApp->OnExit();
   wxEntryCleanup();
-  if (KvTest::LibraryWarnedOutsideTests()) {
-    std::fprintf(stderr, "GTK or GLib warned outside any test (above)\n");
+  const std::vector<std::string> outsideTests = KvTest::LibraryWarningsOutsideTests();
+  if (!outsideTests.empty()) {
+    std::fprintf(stderr, "A library warned while no test ran:\n");
+    for (std::string warning : outsideTests) {
+      for (std::size_t at = warning.find('\n'); at != std::string::npos; at = warning.find('\n', at + 1))
+        warning.insert(at + 1, "  ");
+      std::fprintf(stderr, "  %s\n", warning.c_str());
+    }
     return 1;
   }
   return result;

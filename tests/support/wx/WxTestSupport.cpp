@@ -36,7 +36,12 @@ void PumpFor(int milliseconds) {
 int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutMs) {
   wxTimer start;
   wxTimer safety;
-  start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { inside(); });
+  start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    inside();
+    // A script stopped by a fatal failure ends the dialog at once: the
+    // safety time-out would only add its wait to the failure.
+    if (testing::Test::HasFatalFailure() && dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+  });
   safety.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (!dialog.IsModal()) return;
     ADD_FAILURE() << "modal dialog still open after " << timeoutMs << " ms";
@@ -110,6 +115,13 @@ void SendScroll(wxScrollBar& bar, wxEventType type, int thumb) {
 
 void SendWheelScroll(wxScrollBar& bar, int thumb) {
   MoveAndReport(bar, thumb, {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_CHANGED});
+}
+
+bool AllSelected(const wxTextEntry& field) {
+  long from = -1;
+  long to = -1;
+  field.GetSelection(&from, &to);
+  return from == 0 && to == field.GetLastPosition();
 }
 
 void DestroyAllTopLevels() {

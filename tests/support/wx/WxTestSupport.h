@@ -11,6 +11,7 @@
 #include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/scrolbar.h>
+#include <wx/textentry.h>
 #include <wx/window.h>
 
 #include "platform/Canvas.h"
@@ -25,7 +26,8 @@ void PumpFor(int milliseconds);
 
 // Shows the dialog modally and runs `inside` from within its loop once it is
 // up. A dialog still open after the time-out fails the test and is ended
-// with wxID_CANCEL. Returns what ShowModal returned.
+// with wxID_CANCEL, as is one `inside` left on a fatal failure. Returns what
+// ShowModal returned.
 int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutMs = 10000);
 
 // Clicks the button of the id inside the window, as the button itself would.
@@ -46,6 +48,9 @@ void SendScroll(wxScrollBar& bar, wxEventType type, int thumb = 0);
 // button held), as wxGTK reports it: the thumb moved to `thumb`, a
 // THUMBTRACK with no THUMBRELEASE after it, then the change.
 void SendWheelScroll(wxScrollBar& bar, int thumb);
+
+// The field's whole text is selected, so that typing replaces it.
+bool AllSelected(const wxTextEntry& field);
 
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();

@@ -129,7 +129,7 @@ void ExpectInView(wxWindow* control, const std::string& where) {
 wxWindow* Press(wxUIActionSimulator& keys, int modifiers, const std::set<wxWindow*>& stops, wxWindow* from,
                 const std::string& where, bool& scrolled) {
   keys.Char(WXK_TAB, modifiers);
-  KvTest::PumpUntil([&] { return Stop(stops) != nullptr && Stop(stops) != from; }, KvTest::kHungMs);
+  KvTest::PumpUntil([&] { return Stop(stops) != nullptr && Stop(stops) != from; }, KvTest::kMustHappenMs);
   wxWindow* to = Stop(stops);
   ExpectInView(to, where + (modifiers == wxMOD_SHIFT ? "Shift+Tab" : "Tab") + " from " + Name(from) + ": ");
   if (to != nullptr)
@@ -139,7 +139,8 @@ wxWindow* Press(wxUIActionSimulator& keys, int modifiers, const std::set<wxWindo
 
 // Tab as many times as the window has stops, and once more, visits each stop
 // once and comes back to the first; Shift+Tab walks the same way back.
-// `scrolled` is set when a form had to scroll on the way.
+// `scrolled` is set when a form had to scroll on the way. A key that moves
+// the focus nowhere fails fatally: the windows after it would only wait.
 void ExpectTabWalks(wxWindow& root, const std::string& where, bool& scrolled) {
   std::set<wxWindow*> stops;
   Reachable(root, stops);
@@ -240,11 +241,12 @@ class KeyboardWalkTest : public testing::Test {
 
 // (About shows its OK alone: nothing to walk.)
 TEST_F(KeyboardWalkTest, TabWalksEveryDialogRoundAndBack) {
-  for (const auto& dialog : Dialogs()) Check(dialog.make(), dialog.name);
+  for (const auto& dialog : Dialogs()) ASSERT_NO_FATAL_FAILURE(Check(dialog.make(), dialog.name));
 }
 
 TEST_F(KeyboardWalkTest, TabWalksEverySettingsPageWithEachProxyAndSecurityType) {
-  for (const auto& page : KvTest::kSettingsPages) Check(Settings(page), std::string("settings_") + page.name);
+  for (const auto& page : KvTest::kSettingsPages)
+    ASSERT_NO_FATAL_FAILURE(Check(Settings(page), std::string("settings_") + page.name));
 }
 
 // The settings sheet's pages by keyboard: Ctrl+Tab and Ctrl+PageDown turn to
@@ -276,7 +278,8 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
   std::set<wxWindow*> stops;
   Reachable(*sheet, stops);
   // Presses the key with the focus on `from` (shown on the page `at`) and
-  // expects the page `at` + step with the focus on its first control.
+  // expects the page `at` + step with the focus on its first control. Fatal:
+  // where one key does not turn the page, the cases after it would only wait.
   auto expectTurn = [&](const KeyCase& key, int at, wxWindow* from, const std::string& where) {
     tabs->ChangeSelection(at);
     KvTest::PumpFor(20);
@@ -287,23 +290,23 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
     wxWindow* first = page(expected)->GetItem(firstIds[expected]);
     user.Char(key.key, key.modifiers);
     std::set<wxWindow*> shown;
-    EXPECT_TRUE(KvTest::PumpUntil([&] {
+    ASSERT_TRUE(KvTest::PumpUntil([&] {
       shown.clear();
       Reachable(*sheet, shown);
       return tabs->GetSelection() == expected && Stop(shown) == first;
-    }, KvTest::kHungMs))
+    }, KvTest::kMustHappenMs))
         << where << ": " << key.name << " from page " << at << " left page " << tabs->GetSelection()
         << " and the focus on " << Name(Stop(shown));
     // Nothing moves after it: a second turn or a walk of the toolkit's own.
-    KvTest::PumpFor(100);
+    KvTest::PumpFor(KvTest::kMustNotHappenMs);
     EXPECT_EQ(tabs->GetSelection(), expected) << where << ": " << key.name;
     EXPECT_EQ(Stop(shown), first) << where << ": " << key.name;
   };
   for (const KeyCase& key : keys) {
     for (int at = 0; at < CSettingsDlg::kPageCount; ++at)
-      expectTurn(key, at, page(at)->GetItem(fieldIds[at]), "a field");
-    expectTurn(key, 0, tabs, "the tabs");
-    expectTurn(key, 3, sheet->FindWindow(wxID_CANCEL), "Cancel");
+      ASSERT_NO_FATAL_FAILURE(expectTurn(key, at, page(at)->GetItem(fieldIds[at]), "a field"));
+    ASSERT_NO_FATAL_FAILURE(expectTurn(key, 0, tabs, "the tabs"));
+    ASSERT_NO_FATAL_FAILURE(expectTurn(key, 3, sheet->FindWindow(wxID_CANCEL), "Cancel"));
   }
   // Tab still walks the page's controls, and Ctrl with another key does nothing here.
   tabs->ChangeSelection(0);
@@ -436,9 +439,10 @@ TEST_P(KeyboardWalkOnDisplay, TabBringsEachControlIntoViewWhereTheFormScrolls) {
   const std::string display = GetParam().name;
   bool scrolled = false;
   for (const auto& dialog : Dialogs())
-    scrolled = Check(dialog.make(), std::string(dialog.name) + "_" + display) || scrolled;
+    ASSERT_NO_FATAL_FAILURE(scrolled = Check(dialog.make(), std::string(dialog.name) + "_" + display) || scrolled);
   for (const auto& page : KvTest::kSettingsPages)
-    scrolled = Check(Settings(page), std::string("settings_") + page.name + "_" + display) || scrolled;
+    ASSERT_NO_FATAL_FAILURE(
+        scrolled = Check(Settings(page), std::string("settings_") + page.name + "_" + display) || scrolled);
   // Else the display fits every form and nothing here was tried.
   EXPECT_TRUE(scrolled) << display;
 }
@@ -475,7 +479,7 @@ TEST_F(KeyboardWalkTest, TabWalksTheOrderFormInsideItAndTypesIntoTheNextField) {
         << where << Name(wxWindow::FindFocus());
 
     bool scrolled = false;
-    ExpectTabWalks(*view->GetWindow(), where, scrolled);
+    ASSERT_NO_FATAL_FAILURE(ExpectTabWalks(*view->GetWindow(), where, scrolled));
     KvTest::SaveScreenshot(view->GetWindow(), std::string("walk_order_form_") + display.name);
     view.reset();
     KvTest::DestroyAllTopLevels();
@@ -495,7 +499,7 @@ TEST_F(KeyboardWalkTest, TabAndAClickBringTheOrderFormsControlsIntoView) {
     // The walk starts inside the form, as after a tap on its first control.
     KeyboardWalk::Order(form).front()->SetFocus();
     bool scrolled = false;
-    ExpectTabWalks(form, where, scrolled);
+    ASSERT_NO_FATAL_FAILURE(ExpectTabWalks(form, where, scrolled));
     EXPECT_TRUE(scrolled) << where;
 
     // The quantity cut by the view's bottom edge, and the focus elsewhere.

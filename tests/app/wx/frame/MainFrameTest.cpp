@@ -478,6 +478,8 @@ class MainFrameFocusTest : public MainFrameTest {
       return dialog.DoModal() == IDOK;
     });
   }
+  // The frame, and a menu a failed test left open, go while the handlers' fixture stands.
+  ~MainFrameFocusTest() override { KvTest::DestroyAllTopLevels(); }
   CListView* Open(int command) {
     Command(command);
     return dynamic_cast<CListView*>(Manager()->FindByCommand(command));
@@ -487,13 +489,14 @@ class MainFrameFocusTest : public MainFrameTest {
     return bar->GetButton(id);
   }
   // The keys reach the view's list: Down walks on from its selected row.
+  // Fatal: the cases after a lost focus would only wait for it again.
   void ExpectKeysIn(CListView* view, const std::string& where) {
     CBufferedListCtrl* list = view->List();
-    EXPECT_TRUE(KvTest::PumpUntil([&] { return list->HasFocus(); }, KvTest::kHungMs))
-        << where << ": the focus is in " << (wxWindow::FindFocus() ? KvTest::Describe(*wxWindow::FindFocus()) : "nothing");
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return list->HasFocus(); }, KvTest::kMustHappenMs))
+        << where << ": the focus is in " << Name(wxWindow::FindFocus());
     const int row = list->GetCurrentRow();
     wxUIActionSimulator().Char(row + 1 < list->GetNumberRows() ? WXK_DOWN : WXK_UP);
-    EXPECT_TRUE(KvTest::PumpUntil([&] { return list->GetCurrentRow() != row; }, KvTest::kHungMs))
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return list->GetCurrentRow() != row; }, KvTest::kMustHappenMs))
         << where << ": the arrow did not walk the rows";
   }
 
@@ -510,12 +513,39 @@ class MainFrameFocusTest : public MainFrameTest {
   wxWindow* Press(CListView* view, int key, int modifiers) {
     wxWindow* from = FocusStop(view);
     wxUIActionSimulator().Char(key, modifiers);
-    KvTest::PumpUntil([&] { return FocusStop(view) != from; }, KvTest::kHungMs);
+    KvTest::PumpUntil([&] { return FocusStop(view) != from; }, KvTest::kMustHappenMs);
     return FocusStop(view);
   }
   static std::string Name(wxWindow* window) { return window ? KvTest::Describe(*window) : "nothing"; }
+  // A dialog just shown takes the keys: a key pressed before would go to the frame.
+  static void ExpectKeysInDialog(wxDialog* dialog, const std::string& where) {
+    EXPECT_TRUE(KvTest::PumpUntil(
+        [&] { return wxWindow::FindFocus() != nullptr && wxGetTopLevelParent(wxWindow::FindFocus()) == dialog; },
+        KvTest::kMustHappenMs))
+        << where << ": the dialog did not take the keys, " << Name(wxWindow::FindFocus()) << " has them";
+  }
+
+  // The frame is told when a menu opens and which item its arrows highlight.
+  void WatchMenus() {
+    Frame()->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+      event.Skip();
+      m_menuOpen = true;
+    });
+    Frame()->Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
+      event.Skip();
+      m_highlighted = event.GetMenuId();
+    });
+  }
+
+  // The menu item highlighted, as a failure names it.
+  std::string Highlighted() {
+    const wxMenuItem* item = Frame()->GetMenuBar()->FindItem(m_highlighted);
+    return item != nullptr ? item->GetItemLabelText().utf8_string() : "nothing";
+  }
 
   int m_lists = 0;
+  bool m_menuOpen = false;
+  int m_highlighted = wxID_NONE;
 };
 
 // However the dialog closes, the keys go back to the view: its arrows walk
@@ -524,24 +554,45 @@ class MainFrameFocusTest : public MainFrameTest {
 // with F10, so the keys are on the caption bar, not the list, as it opens.
 TEST_F(MainFrameFocusTest, TheKeysReturnToTheActiveViewWhenADialogCloses) {
   Start();
+  WatchMenus();
   CListView* quotes = Open(ID_QUOTES);
   ASSERT_NE(quotes, nullptr);
-  ExpectKeysIn(quotes, "opened");
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(quotes, "opened"));
   wxWindow* choose = BarButton(IDC_CAPTION_CHOOSE);
+  // A key and what it brings, awaited before the next key; the last opens the dialog.
+  struct KeyStep {
+    int code;
+    std::string brings;
+    std::function<bool()> arrived;  // empty for the last
+  };
   // Tab from the list to "v", then the keys.
-  auto keys = [&](std::vector<int> codes) {
-    return [this, quotes, choose, codes] {
+  auto keys = [&](std::vector<KeyStep> steps) {
+    return [this, quotes, choose, steps] {
       ASSERT_EQ(Press(quotes, WXK_TAB, wxMOD_NONE), choose) << "Tab went to " << Name(wxWindow::FindFocus());
-      for (int code : codes) {
-        wxUIActionSimulator().Char(code);
-        KvTest::PumpFor(50);
+      m_menuOpen = false;
+      m_highlighted = wxID_NONE;
+      for (const KeyStep& step : steps) {
+        wxUIActionSimulator().Char(step.code);
+        if (step.arrived) {
+          ASSERT_TRUE(KvTest::PumpUntil(step.arrived, KvTest::kMustHappenMs))
+              << "no " << step.brings << "; highlighted: " << Highlighted();
+        }
       }
     };
   };
   // F10 opens the File menu with no item chosen; Down walks "Соединиться",
   // "Настройки", then past a separator "О KvClient...".
-  const std::vector<int> settings = {WXK_F10, WXK_DOWN, WXK_DOWN, WXK_RETURN};
-  const std::vector<int> about = {WXK_F10, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN};
+  const KeyStep f10 = {WXK_F10, "File menu", [this] { return m_menuOpen; }};
+  auto down = [this](int command, const char* item) {
+    return KeyStep{WXK_DOWN, std::string("\"") + item + "\" highlighted",
+                   [this, command] { return m_highlighted == Platform::ToWxId(command); }};
+  };
+  const std::vector<KeyStep> settings = {f10, down(ID_FILE_CONNECT, "Соединиться"),
+                                         down(ID_FILE_SETTINGS, "Настройки"), {WXK_RETURN, "", {}}};
+  const std::vector<KeyStep> about = {f10, down(ID_FILE_CONNECT, "Соединиться"), down(ID_FILE_SETTINGS, "Настройки"),
+                                      down(ID_APP_ABOUT, "О KvClient..."), {WXK_RETURN, "", {}}};
+  const std::vector<KeyStep> space = {{WXK_SPACE, "", {}}};
+  const std::vector<KeyStep> enter = {{WXK_RETURN, "", {}}};
   auto instruments = [](wxDialog* dialog) { return dynamic_cast<CInstrumentsDlg*>(dialog) != nullptr; };
   auto escape = [](wxDialog*) { wxUIActionSimulator().Char(WXK_ESCAPE); };
   auto click = [](int id) { return [id](wxDialog* dialog) { Click(dialog->FindWindow(id)); }; };
@@ -551,9 +602,9 @@ TEST_F(MainFrameFocusTest, TheKeysReturnToTheActiveViewWhenADialogCloses) {
     std::function<bool(wxDialog*)> opened;  // the dialog is the one meant
     std::function<void(wxDialog*)> close;
   } cases[] = {
-      {"all instruments by Space, Escape", keys({WXK_SPACE}), instruments, escape},
-      {"all instruments by Return, Cancel", keys({WXK_RETURN}), instruments, click(wxID_CANCEL)},
-      {"all instruments by Space, OK", keys({WXK_SPACE}), instruments, click(wxID_OK)},
+      {"all instruments by Space, Escape", keys(space), instruments, escape},
+      {"all instruments by Return, Cancel", keys(enter), instruments, click(wxID_CANCEL)},
+      {"all instruments by Space, OK", keys(space), instruments, click(wxID_OK)},
       {"settings from the menu, Escape", keys(settings),
        [](wxDialog* dialog) { return dynamic_cast<CSettingsDlg*>(dialog) != nullptr; }, escape},
       {"about from the menu, OK", keys(about),
@@ -562,19 +613,19 @@ TEST_F(MainFrameFocusTest, TheKeysReturnToTheActiveViewWhenADialogCloses) {
   for (const auto& c : cases) {
     bool closing = false;
     CModalScript script([&](wxDialog* dialog) {
-      // Once, after the dialog has had the time to take the keys.
+      // Once, after the dialog has taken the keys.
       if (closing || !dialog->IsShownOnScreen()) return false;
       closing = true;
       EXPECT_TRUE(c.opened(dialog)) << c.name << ": " << dialog->GetTitle();
-      KvTest::PumpFor(100);
+      ExpectKeysInDialog(dialog, c.name);
       c.close(dialog);
       return true;
     });
-    c.open();
+    ASSERT_NO_FATAL_FAILURE(c.open()) << c.name;
     ASSERT_TRUE(KvTest::PumpUntil([&] { return closing && Platform::CModalDialogStack::Get()->Dialogs().empty(); },
-                                  KvTest::kHungMs))
-        << c.name;
-    ExpectKeysIn(quotes, c.name);
+                                  KvTest::kMustHappenMs))
+        << c.name << (closing ? ": the dialog did not close" : ": no dialog opened");
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(quotes, c.name));
   }
 }
 
@@ -585,16 +636,17 @@ TEST_F(MainFrameFocusTest, TheKeysGoToTheViewActivatedByTheCaptionBarOrAMenuComm
   CListView* portfolio = Open(ID_PORTFOLIO);
   CListView* orders = Open(ID_ORDERS);
   ASSERT_TRUE(quotes != nullptr && portfolio != nullptr && orders != nullptr);
-  ExpectKeysIn(orders, "opened by its command");
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(orders, "opened by its command"));
   Click(BarButton(IDC_CAPTION_PREVIOUS));
-  ExpectKeysIn(portfolio, "<");
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(portfolio, "<"));
   Click(BarButton(IDC_CAPTION_NEXT));
-  ExpectKeysIn(orders, ">");
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(orders, ">"));
   Command(ID_QUOTES);
-  ExpectKeysIn(quotes, "brought forward by its command");
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(quotes, "brought forward by its command"));
   Click(BarButton(IDC_CAPTION_CLOSE));
-  ASSERT_TRUE(KvTest::PumpUntil([&] { return Manager()->FindByCommand(ID_QUOTES) == nullptr; }, KvTest::kHungMs));
-  ExpectKeysIn(portfolio, "x");
+  ASSERT_TRUE(
+      KvTest::PumpUntil([&] { return Manager()->FindByCommand(ID_QUOTES) == nullptr; }, KvTest::kMustHappenMs));
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(portfolio, "x"));
 }
 
 // Tab and Shift+Tab walk from the list to the caption bar's buttons in
@@ -604,7 +656,7 @@ TEST_F(MainFrameFocusTest, TabWalksTheListAndTheCaptionBarRoundAndKeepsTheSelect
   Start();
   CListView* quotes = Open(ID_QUOTES);
   ASSERT_NE(quotes, nullptr);
-  ExpectKeysIn(quotes, "opened");
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(quotes, "opened"));
   const int row = quotes->List()->GetCurrentRow();
   ASSERT_GE(row, 0);
   wxWindow* list = quotes->List();
@@ -635,7 +687,7 @@ TEST_F(MainFrameFocusTest, TabWalksTheListAndTheCaptionBarRoundAndKeepsTheSelect
     }
   }
   wxUIActionSimulator().Char(WXK_DOWN);
-  EXPECT_TRUE(KvTest::PumpUntil([&] { return quotes->List()->GetCurrentRow() == row + 1; }, KvTest::kHungMs))
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return quotes->List()->GetCurrentRow() == row + 1; }, KvTest::kMustHappenMs))
       << "Down went to row " << quotes->List()->GetCurrentRow() << ", not on from " << row;
 }
 
@@ -662,12 +714,12 @@ TEST_F(MainFrameFocusTest, SpaceOrEnterOnACaptionBarButtonDoesWhatATapDoes) {
        [&] { return Manager()->FindByCommand(ID_PORTFOLIO) == nullptr; }, quotes},
   };
   for (const auto& c : cases) {
-    ExpectKeysIn(c.before, std::string(c.name) + ", before");
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(c.before, std::string(c.name) + ", before"));
     for (int i = 0; i < 5 && FocusStop(c.before) != BarButton(c.button); ++i) Press(c.before, WXK_TAB, wxMOD_NONE);
     ASSERT_EQ(FocusStop(c.before), BarButton(c.button)) << c.name << ": Tab did not reach the button";
     wxUIActionSimulator().Char(c.key);
-    EXPECT_TRUE(KvTest::PumpUntil(c.done, KvTest::kHungMs)) << c.name << ": the button did nothing";
-    ExpectKeysIn(c.after, std::string(c.name) + ", after");
+    ASSERT_TRUE(KvTest::PumpUntil(c.done, KvTest::kMustHappenMs)) << c.name << ": the button did nothing";
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(c.after, std::string(c.name) + ", after"));
   }
 
   // "v" opens the all-instruments dialog; Escape closes it and the keys come back.
@@ -675,7 +727,7 @@ TEST_F(MainFrameFocusTest, SpaceOrEnterOnACaptionBarButtonDoesWhatATapDoes) {
   CModalScript script([&](wxDialog* dialog) {
     if (!dialog->IsShownOnScreen()) return false;
     opened = dynamic_cast<CInstrumentsDlg*>(dialog) != nullptr;
-    KvTest::PumpFor(100);
+    ExpectKeysInDialog(dialog, "all instruments");
     wxUIActionSimulator().Char(WXK_ESCAPE);
     return true;
   });
@@ -683,9 +735,10 @@ TEST_F(MainFrameFocusTest, SpaceOrEnterOnACaptionBarButtonDoesWhatATapDoes) {
   ASSERT_EQ(FocusStop(quotes), BarButton(IDC_CAPTION_CHOOSE)) << "Tab did not reach v";
   wxUIActionSimulator().Char(WXK_SPACE);
   ASSERT_TRUE(KvTest::PumpUntil([&] { return script.IsDone() && Platform::CModalDialogStack::Get()->Dialogs().empty(); },
-                                KvTest::kHungMs));
+                                KvTest::kMustHappenMs))
+      << (script.IsDone() ? "Escape did not close the dialog" : "Space on v opened no dialog");
   EXPECT_TRUE(opened) << "Space on v opened another dialog";
-  ExpectKeysIn(quotes, "all instruments, Escape");
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(quotes, "all instruments, Escape"));
 }
 
 }  // namespace

@@ -255,7 +255,8 @@ TEST_F(OrderViews, AfterARefusalTheFocusIsInTheFieldItNamesWithItsTextSelected) 
     EXPECT_EQ(boxes.Shown()[0], c.box);
     auto* field = Item<wxTextCtrl>(*view, c.field);
     // The toolkit hands the focus back to the form after the box is gone.
-    KvTest::PumpFor(300);
+    KvTest::PumpUntil([&] { return wxWindow::FindFocus() == field && KvTest::AllSelected(*field); },
+                      KvTest::kMustHappenMs);
     wxWindow* focus = wxWindow::FindFocus();
     EXPECT_EQ(focus, field) << c.field << " has it: " << (focus != nullptr ? KvTest::Describe(*focus) : "nothing");
     long from = -1, to = -1;

@@ -137,6 +137,14 @@ TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected)
       user.Char(WXK_TAB);
       ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() != port; })) << c.page;
       if (c.pageKey) {
+        // GTK's notebook turns its page on a page key that no control inside
+        // it takes. The field here takes Ctrl+PageDown, so only the sheet's
+        // own handling, which sees the key before the field, can turn it.
+        wxWindow* field = wxWindow::FindFocus();
+        ASSERT_NE(field, nullptr);
+        field->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) {
+          if (event.GetKeyCode() != WXK_PAGEDOWN) event.Skip();
+        });
         user.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
       } else if (c.tab < 0) {
         Press(*sheet, wxID_OK);
@@ -152,9 +160,12 @@ TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected)
         user.MouseClick();
       }
       ASSERT_TRUE(KvTest::PumpUntil([&] { return boxes.Shown().size() == 1 && boxes.AllClosed(); },
-                                    KvTest::kHungMs));
+                                    KvTest::kMustHappenMs))
+          << "port " << c.port << ": " << boxes.Shown().size() << " boxes shown, the sheet on page "
+          << sheet->GetSheet()->GetSelection();
       // The toolkit hands the keyboard back to the sheet after the box is gone.
-      KvTest::PumpFor(300);
+      KvTest::PumpUntil([&] { return wxWindow::FindFocus() == port && KvTest::AllSelected(*port); },
+                        KvTest::kMustHappenMs);
       focus = wxWindow::FindFocus();
       port->GetSelection(&from, &to);
       KvTest::SaveScreenshot(sheet, "settings_refused_port_" + std::to_string(c.page));
@@ -163,7 +174,7 @@ TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0], kPortRangeText);
     EXPECT_EQ(sheet->GetSheet()->GetSelection(), c.page);
-    EXPECT_EQ(focus, port) << c.page;
+    EXPECT_EQ(focus, port) << c.page << ": the focus is in " << (focus ? KvTest::Describe(*focus) : "nothing");
     EXPECT_EQ(from, 0) << c.page;
     EXPECT_EQ(to, static_cast<long>(std::string(c.port).size())) << c.page;
     sheet->Destroy();
@@ -272,3 +283,18 @@ TEST_F(SettingsDlgTest, TheRotationTakesEffectAtOnceAndCancelKeepsIt) {
 }
 
 }  // namespace
+
+// The port's refusal speaks the terminal's language, in the box every other
+// message comes in.
+TEST_F(SettingsDlgTest, APortRefusalIsWrittenInRussian) {
+  auto* sheet = new CSettingsDlg(nullptr, m_config);
+  KvTest::RunModal(*sheet, [&] {
+    Type(sheet->GetConnectionPage()->GetItem(IDC_PORT), L"70000");
+    Press(*sheet, wxID_OK);
+    Press(*sheet, wxID_CANCEL);
+  });
+  ASSERT_EQ(m_boxes.Shown().size(), 1u);
+  EXPECT_EQ(m_boxes.Shown()[0].text, L"Введите целое число от 0 до 65535.");
+  EXPECT_EQ(m_boxes.Shown()[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
+  sheet->Destroy();
+}

@@ -1,7 +1,8 @@
 // The lists' grid under the pointer: a column's border in the header is
 // dragged to resize the column, and a release that began no resize (its
 // press closed a menu elsewhere, or the columns moved under the pointer)
-// resizes nothing and asserts nothing; the rows' cells resize nothing.
+// resizes nothing and asserts nothing; the rows' cells resize nothing; a
+// column resized in a list scrolled sideways leaves the first column whole.
 
 #include "app/tables/BufferedListCtrl.h"
 
@@ -38,6 +39,13 @@ class BufferedListCtrlTest : public testing::Test {
     event.SetLeftDown(leftDown);
     event.SetEventObject(window);
     window->ProcessWindowEvent(event);
+  }
+
+  int ScrollX() const {
+    int x = 0;
+    int y = 0;
+    m_list->CalcUnscrolledPosition(0, 0, &x, &y);
+    return x;
   }
 
   wxFrame* m_frame = nullptr;
@@ -87,4 +95,23 @@ TEST_F(BufferedListCtrlTest, TheRowsResizeNoColumn) {
   Mouse(wxEVT_MOTION, kWidth + 30, true, rows);
   Mouse(wxEVT_LEFT_UP, kWidth + 30, false, rows);
   EXPECT_EQ(m_list->GetColSize(0), kWidth);
+}
+
+// Scrolled to the end, where the first column shown is cut, a column widened
+// from the header leaves the list at a column's left edge: the one mostly in
+// view, so that the column under the finger moves little.
+TEST_F(BufferedListCtrlTest, AColumnResizedAtTheEndLeavesTheFirstColumnWhole) {
+  constexpr int kWide = 150;
+  for (int col = 0; col < 3; ++col) m_list->SetColSize(col, kWide);
+  m_list->WalkColumns(true);
+  const int end = 3 * kWide - m_list->GetGridWindow()->GetClientSize().x;
+  ASSERT_EQ(ScrollX(), end) << "Right did not reach the end";
+  ASSERT_GT(end % kWide, 0) << "the end is a column's edge: nothing to show";
+  const int edge = 2 * kWide - end;
+  Mouse(wxEVT_MOTION, edge, false);
+  Mouse(wxEVT_LEFT_DOWN, edge, true);
+  Mouse(wxEVT_MOTION, edge + 30, true);
+  Mouse(wxEVT_LEFT_UP, edge + 30, false);
+  ASSERT_EQ(m_list->GetColSize(1), kWide + 30) << "the drag resized nothing";
+  EXPECT_EQ(ScrollX(), kWide) << "the first column shown is cut";
 }

@@ -1,9 +1,9 @@
 // The data-bound list's grid over the orders table: the highlighted row
 // stays on the order the user selected while orders arrive, move and go, the
 // keys walk on from where that order stands, Left and Right scroll the
-// columns and keep it, no price is shown cut, one row stays chosen whatever
-// modifier is held, and hiding the sorted column leaves a view sorted by
-// what it shows.
+// columns and keep it, no price is shown cut, the first column shown stays
+// whole when columns change, one row stays chosen whatever modifier is held,
+// and hiding the sorted column leaves a view sorted by what it shows.
 
 #include "app/tables/DataListGrid.h"
 
@@ -22,6 +22,7 @@
 
 #include "tabledb/TableRepresentation.h"
 #include "tests/app/tables/TableViewFakes.h"
+#include "tests/support/wx/RecordingDC.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
@@ -89,6 +90,7 @@ class DataListGridTest : public testing::Test {
     EXPECT_TRUE(KvTest::PumpUntil([&] { return released > 0; })) << "key " << code << " never arrived";
     m_grid->GetGridWindow()->Unbind(wxEVT_KEY_UP, count);
   }
+  static std::string Utf8(const wxString& text) { return text.utf8_string(); }
   // The horizontal scroll position in pixels.
   int ViewX() {
     int x = 0;
@@ -104,49 +106,69 @@ class DataListGridTest : public testing::Test {
     const bool marked = shown.EndsWith(ellipsis) || ellipsis.StartsWith(shown);
     return (shown == text || marked) && dc.GetTextExtent(shown).GetWidth() <= room;
   }
-  // The cells in view whose text as shown is wider than the part of the cell
-  // in view, or lacks its end with no ellipsis to say so.
+  // What a renderer drew for a cell or header that holds `whole` and shows
+  // [from, to) of the list's pixels with `margin` on either side: empty when
+  // it drew one line there, whole or cut with the ellipsis; else what it drew.
+  std::string WrongDrawing(const KvTest::CRecordingDC& dc, const wxString& whole, int from, int to, int margin) {
+    const std::vector<KvTest::CDrawnText>& drawn = dc.Texts();
+    if (drawn.size() > 1) return "drawn in " + std::to_string(drawn.size()) + " texts";
+    // Nothing drawn is an empty text: a sliver too narrow for a letter.
+    const KvTest::CDrawnText text = drawn.empty() ? KvTest::CDrawnText{} : drawn[0];
+    const int room = std::max(0, to - from - 2 * margin);
+    const bool inView = text.text.empty() || (text.at.x >= from && text.at.x + text.extent.x <= to);
+    // The dc still has the font the renderer drew in.
+    if (inView && ShownWholeOrMarked(dc, whole, text.text, room)) return "";
+    return "\"" + Utf8(text.text) + "\" at " + std::to_string(text.at.x - ViewX()) + " px, " +
+           std::to_string(text.extent.x) + " px wide, in " + std::to_string(room) + " px";
+  }
+  // The cells in view whose text, as their renderer draws it, is not one
+  // line inside the part of the cell in view, or lacks its end with no
+  // ellipsis to say so.
   std::vector<std::string> CutCells() {
     std::vector<std::string> cut;
     const int left = ViewX();
     const int right = left + m_grid->GetGridWindow()->GetClientSize().GetWidth();
-    wxClientDC dc(m_grid->GetGridWindow());
-    dc.SetFont(m_grid->GetDefaultCellFont());
+    KvTest::CRecordingDC dc(*m_grid->GetGridWindow());
     for (int row = 0; row < m_grid->GetNumberRows(); ++row)
       for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
         const wxRect cell = m_grid->CellToRect(row, col);
-        const int inView = std::min(cell.GetRight() + 1, right) - std::max(cell.x, left);
-        if (inView <= 0) continue;
-        const wxString value = m_grid->GetCellValue(row, col);
-        const wxString shown = m_grid->GetShownText(row, col);
-        const int room = std::max(0, inView - 2 * CListCellRenderer::kCellMargin);
-        if (!ShownWholeOrMarked(dc, value, shown, room))
-          cut.push_back(std::to_string(row) + "," + std::to_string(col) + " \"" + shown.ToStdString() + "\" in " +
-                        std::to_string(room) + " px of " + std::to_string(cell.width));
+        const int from = std::max(cell.x, left);
+        const int to = std::min(cell.GetRight() + 1, right);
+        if (to <= from) continue;
+        DrawCell(dc, row, col);
+        const std::string wrong =
+            WrongDrawing(dc, m_grid->GetCellValue(row, col), from, to, CListCellRenderer::kCellMargin);
+        if (!wrong.empty()) cut.push_back(std::to_string(row) + "," + std::to_string(col) + " " + wrong);
       }
     return cut;
   }
-  // The same of the captions in view: a header cut by the list's edge shows
-  // what fits of its caption with the ellipsis.
+  // What the cell's renderer draws, as the grid paints the cell.
+  std::vector<KvTest::CDrawnText> DrawCell(KvTest::CRecordingDC& dc, int row, int col) {
+    dc.ClearTexts();
+    m_grid->DrawCell(dc, wxGridCellCoords(row, col));
+    return dc.Texts();
+  }
+  // The same of the captions in view, as their header renderer draws them: a
+  // header cut by the list's edge shows what fits of its caption with the
+  // ellipsis.
   std::vector<std::string> CutCaptions() {
     std::vector<std::string> cut;
     const int left = ViewX();
     const int right = left + m_grid->GetGridWindow()->GetClientSize().GetWidth();
-    wxClientDC dc(m_grid->GetGridColLabelWindow());
-    dc.SetFont(m_grid->GetLabelFont());
+    KvTest::CRecordingDC dc(*m_grid->GetGridColLabelWindow());
     for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
       const int x = m_grid->CellToRect(0, col).x;
-      const int inView = std::min(x + m_grid->GetColSize(col), right) - std::max(x, left);
-      if (inView <= 0) continue;
-      const wxString caption = m_grid->GetColLabelValue(col);
-      const wxString shown = ColumnShownCaption(*m_grid, col);
-      const int room = std::max(0, inView - 2 * CAlignedHeaderRenderer::kLabelMargin);
-      if (!ShownWholeOrMarked(dc, caption, shown, room))
-        cut.push_back(std::to_string(col) + " \"" + shown.ToStdString() + "\" in " + std::to_string(room) + " px");
+      const int from = std::max(x, left);
+      const int to = std::min(x + m_grid->GetColSize(col), right);
+      if (to <= from) continue;
+      dc.ClearTexts();
+      m_grid->DrawColLabel(dc, col);
+      const std::string wrong =
+          WrongDrawing(dc, m_grid->GetColLabelValue(col), from, to, CAlignedHeaderRenderer::kLabelMargin);
+      if (!wrong.empty()) cut.push_back(std::to_string(col) + " " + wrong);
     }
     return cut;
   }
-
 
   KvTest::CViewTables m_tables;
   KvTest::CScriptedListDialogs m_dialogs;
@@ -442,3 +464,86 @@ TEST_F(DataListGridTest, OneRowStaysChosenWhateverModifierIsHeld) {
   EXPECT_EQ(m_grid->GetSelectedRows().size(), 1u) << "a drag";
   EXPECT_EQ(m_list.GetSelectedRow(), m_grid->GetCurrentRow()) << "a drag";
 }
+
+// Scrolled sideways by whole columns, the list keeps the column it shows
+// first starting at its left edge when columns are hidden or shown in
+// "Столбцы" or a column is resized from its header: that column stays first
+// where the view can still reach it, and none is left cut to a sliver at
+// the left edge.
+TEST_F(DataListGridTest, TheFirstColumnShownStartsAtTheLeftEdgeAfterColumnsChange) {
+  for (const char* name : {"SBER", "GAZP", "LKOH"}) m_tables.Quote(name, 160.5, 161.25, 160.75);
+  auto quotes = std::make_unique<KvDb2::CTableRepresentation>(&m_tables.source, "QUOTES_EQBR*", nullptr, nullptr);
+  ASSERT_TRUE(m_list.SetSource(CListViewSettings(), std::move(quotes), nullptr));
+  Narrow(360);
+  const std::vector<uint32_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<uint32_t> noBoard = {0, 1, 2, 4, 5, 6, 7};
+  const struct {
+    const char* name;
+    std::vector<uint32_t> start;
+    int rights;
+    std::vector<uint32_t> shown;  // empty: the columns stay
+    const wchar_t* resized;       // the column made wider or narrower
+    int by;
+    const wchar_t* first;
+  } cases[] = {
+      {"the board hidden behind the view", all, 4, noBoard, nullptr, 0, L"Спрос"},
+      {"a column hidden behind the view", all, 2, {0, 2, 3, 4, 5, 6, 7}, nullptr, 0, L"Название"},
+      {"the first column shown hidden", all, 3, noBoard, nullptr, 0, L"Спрос"},
+      {"the board shown behind the view", noBoard, 3, all, nullptr, 0, L"Спрос"},
+      {"the board shown, scrolled to the end", noBoard, 4, all, nullptr, 0, L"Спрос"},
+      {"a column narrowed, the view at its end", all, 4, {}, L"Предложение", -100, L"Рынок"},
+      // Most of the column cut at the end out of view: the next one comes first.
+      {"a column widened, the view at its end", all, 5, {}, L"Последняя", 60, L"Предложение"},
+  };
+  const auto chooseColumns = [&](const std::vector<uint32_t>& shown) {
+    CListContextMenu menu;
+    ASSERT_TRUE(m_list.OnContextMenu(-1, 0, menu));
+    m_dialogs.columnsAnswer = shown;
+    m_list.OnCommand(CDataListCtrl::kColumnsCommand);
+  };
+  const auto columnOf = [&](const wchar_t* caption) {
+    for (int col = 0; col < m_grid->GetNumberCols(); ++col)
+      if (m_grid->GetColLabelValue(col) == caption) return col;
+    return -1;
+  };
+  // A column resized as the grid reports a drag of its edge in the header.
+  const auto resize = [&](int col, int width) {
+    m_grid->SetColSize(col, width);
+    wxGridSizeEvent dragged(m_grid->GetId(), wxEVT_GRID_COL_SIZE, m_grid, col);
+    m_grid->ProcessWindowEvent(dragged);
+  };
+  for (const auto& c : cases) {
+    chooseColumns(c.start);
+    m_grid->Scroll(0, 0);
+    Click(0);
+    for (int press = 0; press < c.rights; ++press) Press(WXK_RIGHT);
+    ASSERT_GT(ViewX(), 0) << c.name << ": nothing scrolled";
+    const int resized = c.resized != nullptr ? columnOf(c.resized) : -1;
+    const int width = resized >= 0 ? m_grid->GetColSize(resized) : 0;
+    if (c.resized != nullptr) {
+      ASSERT_GE(resized, 0) << c.name;
+      resize(resized, width + c.by);
+    } else {
+      chooseColumns(c.shown);
+      ASSERT_EQ(m_grid->GetNumberCols(), static_cast<int>(c.shown.size())) << c.name;
+    }
+    KvTest::PumpFor(20);
+    const int leftmost = m_grid->XToCol(ViewX());
+    ASSERT_GE(leftmost, 0) << c.name;
+    EXPECT_EQ(m_grid->CellToRect(0, leftmost).x, ViewX()) << c.name << ": the first column shown is cut";
+    EXPECT_EQ(Utf8(m_grid->GetColLabelValue(leftmost)), Utf8(c.first)) << c.name;
+    // The leftmost column is drawn whole, and nothing anywhere is drawn cut unmarked.
+    KvTest::CRecordingDC dc(*m_grid->GetGridWindow());
+    for (int row = 0; row < m_grid->GetNumberRows(); ++row) {
+      const std::vector<KvTest::CDrawnText> drawn = DrawCell(dc, row, leftmost);
+      ASSERT_EQ(drawn.size(), 1u) << c.name;
+      EXPECT_EQ(Utf8(drawn[0].text), Utf8(m_grid->GetCellValue(row, leftmost))) << c.name << ", row " << row;
+    }
+    EXPECT_EQ(CutCells(), std::vector<std::string>()) << c.name;
+    m_grid->Refresh();
+    KvTest::PumpFor(50);
+    KvTest::SaveScreenshot(m_frame, "quotes_first_column_whole_" + std::to_string(&c - cases));
+    if (resized >= 0) resize(resized, width);
+  }
+}
+
