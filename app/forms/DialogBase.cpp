@@ -59,7 +59,8 @@ void CDialogBase::FitToForm() {
   Fit();
   const wxSize best = GetClientSize();
   m_body->SetMinSize(relaxed);
-  SetMinSize(wxDefaultSize);
+  // The form may shrink as far as it follows: it scrolls what is taller.
+  KeepDialogAboveLeast(*this, *m_body, m_body->GetLeastSize());
   FitToClientSize(best);
   // Cut narrower than its form, it stands in one column and breaks its rows,
   // which needs more height.

@@ -1,5 +1,7 @@
 #include "app/forms/DisplayPlacement.h"
 
+#include <wx/sizer.h>
+
 #include "app/forms/ScreenFit.h"
 #include "platform/wx/DisplayArea.h"
 
@@ -28,4 +30,13 @@ bool PlaceDialogOnDisplay(wxTopLevelWindow& dialog, const wxSize& bestClient) {
   const RECT placed = ScreenFit::DialogRect(ToRect(area), CFitSize{best.x, best.y}, ownerRect);
   dialog.SetSize(FromRect(placed));
   return placed.right - placed.left < best.x || placed.bottom - placed.top < best.y;
+}
+
+void KeepDialogAboveLeast(wxTopLevelWindow& dialog, wxWindow& yielding, const wxSize& yieldingLeast) {
+  if (dialog.GetSizer() == nullptr) return;
+  const wxSize kept = yielding.GetMinSize();
+  yielding.SetMinSize(yieldingLeast);
+  const wxSize least = dialog.GetSizer()->GetMinSize();
+  yielding.SetMinSize(kept);
+  dialog.SetMinClientSize(least);
 }

@@ -15,6 +15,7 @@
 #include "app/forms/ScreenFit.h"
 #include "app/res/Resource.h"
 #include "foundation/Exception.h"
+#include "platform/wx/LeastSize.h"
 #include "platform/wx/ScrollEvents.h"
 #include "platform/wx/TextMetrics.h"
 
@@ -45,6 +46,8 @@ CScrollingForm::CScrollingForm(wxWindow* parent, int templateId)
   m_sections = LayOutForm(*m_template);
   m_form->SetSizer(FormBuilder::Arrange(m_form, *m_template, m_controls, m_sections));
   m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+  // GTK measures a hidden widget as nothing.
+  m_scrollBarLeast = Platform::GetLeastSize(*m_scrollBar);
   m_scrollBar->Hide();
 
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -74,6 +77,22 @@ wxSize CScrollingForm::GetNaturalSize() const {
   wxSize best = IsNarrowed() ? m_wideBest : m_form->GetBestSize();
   best.x = std::max({best.x, kMinimumWidth, m_widthAtLeast});
   return best;
+}
+
+bool CScrollingForm::Layout() {
+  // The bar keeps its width and the viewport takes the rest, however narrow:
+  // the form behind it keeps its own width and is cut, never squeezed. A box
+  // sizer would squeeze the bar to nothing once the form is wider than the room.
+  const wxSize client = GetClientSize();
+  if (m_scrollBar->IsShown() && client.y < m_scrollBarLeast.y) m_scrollBar->Hide();
+  const int bar = m_scrollBar->IsShown() ? m_scrollBarLeast.x : 0;
+  m_viewport->SetSize(0, 0, std::max(client.x - bar, 0), client.y);
+  if (bar > 0) m_scrollBar->SetSize(client.x - bar, 0, bar, client.y);
+  return true;
+}
+
+wxSize CScrollingForm::GetLeastSize() const {
+  return wxSize(kNarrowestViewport + m_scrollBarLeast.x, std::max(m_scrollBarLeast.y, m_viewport->GetMinSize().y));
 }
 
 wxSize CScrollingForm::GetLaidOutSize() const {

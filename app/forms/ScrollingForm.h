@@ -25,6 +25,11 @@ class CScrollingForm : public wxPanel {
   static const CDialogTemplate& TemplateOf(int templateId);
   // The size that shows the whole form with its labels beside their fields.
   wxSize GetNaturalSize() const;
+  // The least the form can be given: the narrowest viewport it follows, and
+  // room for its scroll bar, shown or not; it scrolls what is taller.
+  wxSize GetLeastSize() const;
+  // The viewport and the scroll bar beside it; the sizer only measures.
+  bool Layout() override;
   // The size that shows the whole form as it is laid out now: its natural
   // size, or laid out narrower the narrower layout's.
   wxSize GetLaidOutSize() const;
@@ -104,6 +109,7 @@ class CScrollingForm : public wxPanel {
   wxPanel* m_viewport;
   wxPanel* m_form;
   wxScrollBar* m_scrollBar;
+  wxSize m_scrollBarLeast;
   std::vector<wxWindow*> m_controls;  // in the item order of m_template
   struct CCutText {
     wxString whole;

@@ -21,6 +21,7 @@
 #include "app/res/Resource.h"
 #include "app/res/Strings.h"
 #include "foundation/Exception.h"
+#include "platform/wx/FirstShow.h"
 #include "platform/wx/WxIds.h"
 #include "platform/wx/WxWindows.h"
 
@@ -75,6 +76,8 @@ CMainFrame::CMainFrame(CAppController& controller, CViewRegistry& views)
   CreateCommandBar();
   CreateAccelerators();
   PlaceFrameOnDisplay(*this);
+  // The bars never see a size below their least, under a window manager too.
+  Platform::RealizeAtOwnSize(*this);
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
   Bind(wxEVT_TIMER, &CMainFrame::OnDrainTimer, this, kDrainTimerId);

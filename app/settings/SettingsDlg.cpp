@@ -66,7 +66,8 @@ void CSettingsDlg::FitToPages() {
   Fit();
   const wxSize best = GetClientSize();
   m_sheet->SetMinSize(wxDefaultSize);
-  SetMinSize(wxDefaultSize);
+  // A page may shrink as far as a form follows: it scrolls what is taller.
+  KeepDialogAboveLeast(*this, *m_sheet, m_sheet->CalcSizeFromPage(Page(0)->GetLeastSize()));
   if (PlaceDialogOnDisplay(*this, best)) {
     // A page taller than the display scrolls whichever way the screen stands.
     for (size_t i = 0; i < m_sheet->GetPageCount(); ++i) Page(i)->SetScrollInPortrait(true);

@@ -17,7 +17,9 @@
 #include "app/dialogs/ProgressDlg.h"
 #include "app/settings/SettingsDlg.h"
 #include "app/res/Resource.h"
+#include "platform/wx/LeastSize.h"
 #include "tests/app/dialogs/ConnectionFakes.h"
+#include "tests/app/wx/DisplayFit.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
 #include "tests/support/wx/WxTestSupport.h"
@@ -237,6 +239,57 @@ TEST_F(EveryDialog, ASecondOkBeforeItHasGoneEndsNothingMore) {
     dialog->Destroy();
   }
   EXPECT_GE(ended, 4);
+}
+
+// A window manager lets the user shrink a dialog to any size (and a display
+// may be smaller than it): it stops where its buttons still show whole, at
+// the least height GTK draws them in; the form scrolls or is cut instead.
+TEST_F(EveryDialog, ShrunkToAnySizeItsButtonsStayWholeAndInside) {
+  const wxSize shrunk[] = {{1, 1}, {200, 60}, {60, 200}, {120, 120}};
+  // The windows the dialog lays out (a form's controls lie on it and scroll)
+  // that have less than GTK's least: a notebook's tabs, a scroll bar.
+  std::function<std::string(wxWindow&)> squeezed = [&](wxWindow& window) {
+    std::string found;
+    for (wxWindow* child : window.GetChildren()) {
+      if (!child->IsShownOnScreen()) continue;
+      const wxSize least = Platform::GetLeastSize(*child);
+      if (child->GetSize().x < least.x || child->GetSize().y < least.y)
+        found += " " + wxString(child->GetClassInfo()->GetClassName()).ToStdString() + " " +
+                 std::to_string(child->GetSize().x) + "x" + std::to_string(child->GetSize().y) + " < " +
+                 std::to_string(least.x) + "x" + std::to_string(least.y);
+      auto* form = dynamic_cast<CScrollingForm*>(&window);
+      if (form == nullptr || child != form->GetViewport()) found += squeezed(*child);
+    }
+    return found;
+  };
+  for (const KvTest::DisplayCase& display : KvTest::kDisplays) {
+    KvTest::CStandInDisplay standIn(display.area);
+    for (const DialogCase& c : Cases()) {
+      wxDialog* dialog = c.make();
+      dialog->Show();
+      for (const wxSize& size : shrunk) {
+        dialog->SetSize(size);
+        const auto whole = [&] {
+          const wxRect client(dialog->GetClientSize());
+          for (int id : {wxID_OK, wxID_CANCEL}) {
+            // The dialog's own buttons; one on the form scrolls with it.
+            wxWindow* button = dialog->FindWindow(id);
+            if (button == nullptr || button->GetParent() != dialog || !button->IsShown()) continue;
+            const wxRect rect(
+                button->GetScreenPosition() - dialog->GetClientAreaOrigin() - dialog->GetScreenPosition(),
+                button->GetSize());
+            if (button->GetSize().y < button->GetBestSize().y || !client.Contains(rect)) return false;
+          }
+          return squeezed(*dialog).empty();
+        };
+        EXPECT_TRUE(KvTest::PumpUntil(whole, 2000))
+            << c.name << " on " << display.name << " shrunk to " << size.x << "x" << size.y << " is "
+            << dialog->GetSize().x << "x" << dialog->GetSize().y << squeezed(*dialog);
+      }
+      KvTest::SaveScreenshot(dialog, std::string("shrunk_") + c.name + "_" + display.name);
+      dialog->Destroy();
+    }
+  }
 }
 
 TEST_F(EveryDialog, ItsButtonsReadInTheInterfacesLanguage) {
