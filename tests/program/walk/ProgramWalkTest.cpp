@@ -67,6 +67,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempModuleDirectory.h"
 #include "tests/support/Timeouts.h"
+#include "tests/support/wx/InputAnchor.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 // The sanitizers' runtime, when linked: told what to do before it ends the process.
@@ -721,6 +722,8 @@ class CWalk {
   bool m_closing = false;
   Clock::time_point m_closedAt{};
   CWatchdog* m_watchdog = nullptr;
+  // The taps and keys go on while the terminal closes and starts again.
+  KvTest::CInputAnchor m_anchor;
   wxUIActionSimulator m_input;
   std::array<wxTimer, 4> m_timers;
   // Ticks under way, held inside simulated input.
