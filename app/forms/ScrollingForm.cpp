@@ -126,6 +126,9 @@ void CScrollingForm::Arrange(std::vector<CFormSection> sections, bool oneColumn)
   m_oneColumn = oneColumn;
   m_narrowed = narrowed;
   m_form->InvalidateBestSize();
+  // Laid out at the width it now has, not at the last layout's: a wide layout
+  // at a narrow layout's width would squeeze its rows below their least.
+  PlaceForm();
   m_form->Layout();
   FitTexts();
   UpdateMinWidth();

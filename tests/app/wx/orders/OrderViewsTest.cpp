@@ -338,6 +338,32 @@ TEST_F(OrderFormWidgets, EditingAnOrderPutsTheKeysOnItsPrice) {
   EXPECT_EQ(price->GetStringSelection(), wxString("249.5"));
 }
 
+// Widened from a narrow layout, the form lays its wide rows out at the new
+// width: no button is squeezed below what its text needs on the way, which
+// GTK answers with a negative content width.
+TEST_F(OrderViews, WidenedFromANarrowLayoutNoButtonIsEverSqueezed) {
+  COrderEntryView* view = OpenForm();
+  ASSERT_NE(view, nullptr);
+  CScrollingForm* window = view->GetWindow();
+  ASSERT_NE(window->GetItem(IDC_OK), nullptr);
+  std::string squeezed;
+  for (wxWindow* control : window->GetForm()->GetChildren()) {
+    auto* button = dynamic_cast<wxButton*>(control);
+    if (button == nullptr) continue;
+    button->Bind(wxEVT_SIZE, [&squeezed, button](wxSizeEvent& event) {
+      event.Skip();
+      const int least = button->GetBestSize().x;
+      if (event.GetSize().x < least)
+        squeezed += "«" + button->GetLabel().utf8_string() + "» at " + std::to_string(event.GetSize().x) + " of " +
+                    std::to_string(least) + " px; ";
+    });
+  }
+  // wx lays a window out as it is sized: each width is laid out on return.
+  const int wide = window->GetNaturalSize().x + 40;
+  for (int width : {170, wide, 200, wide}) window->SetSize(width, 400);
+  EXPECT_EQ(squeezed, "");
+}
+
 TEST_F(OrderViews, TheKeypadTypesIntoTheFocusedField) {
   COrderEntryView* view = OpenForm();
   ASSERT_NE(view, nullptr);
