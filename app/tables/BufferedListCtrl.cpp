@@ -72,6 +72,15 @@ CBufferedListCtrl::CBufferedListCtrl(wxWindow* parent, const wxPoint& position, 
     event.Skip();
     RunGuarded(this, [this] { ShowColumnFirst(GetFirstShownColumn()); });
   });
+  // The list widened (the screen turned) may no longer start as far right:
+  // wx keeps the view filled from whatever pixel that leaves, mid-column.
+  // Once wx has done so, the column that was first starts the view, or the
+  // last column edge the view can reach.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    const int first = GetFirstShownColumn();
+    CallAfter([this, first] { RunGuarded(this, [this, first] { ShowColumnFirst(first); }); });
+  });
   GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &CBufferedListCtrl::OnMouse, this);
   GetGridWindow()->Bind(wxEVT_LEFT_DCLICK, &CBufferedListCtrl::OnMouse, this);
   GetGridWindow()->Bind(wxEVT_LEFT_UP, &CBufferedListCtrl::OnMouse, this);

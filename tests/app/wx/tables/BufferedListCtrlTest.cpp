@@ -2,7 +2,8 @@
 // dragged to resize the column, and a release that began no resize (its
 // press closed a menu elsewhere, or the columns moved under the pointer)
 // resizes nothing and asserts nothing; the rows' cells resize nothing; a
-// column resized in a list scrolled sideways leaves the first column whole.
+// column resized in a list scrolled sideways, or the list widened, leaves the
+// first column whole.
 
 #include "app/tables/BufferedListCtrl.h"
 
@@ -114,4 +115,21 @@ TEST_F(BufferedListCtrlTest, AColumnResizedAtTheEndLeavesTheFirstColumnWhole) {
   Mouse(wxEVT_LEFT_UP, edge + 30, false);
   ASSERT_EQ(m_list->GetColSize(1), kWide + 30) << "the drag resized nothing";
   EXPECT_EQ(ScrollX(), kWide) << "the first column shown is cut";
+}
+
+// The list itself widened while scrolled sideways, as when the screen turns:
+// the view can no longer start as far right, and starts at the last column
+// edge it can reach, not at the pixel wx would keep, mid-column.
+TEST_F(BufferedListCtrlTest, TheListWidenedLeavesTheFirstColumnWhole) {
+  constexpr int kWide = 150;
+  m_list->AppendCols(2);
+  for (int col = 0; col < 5; ++col) m_list->SetColSize(col, kWide);
+  m_list->ShowColumnFirst(2);
+  ASSERT_EQ(ScrollX(), 2 * kWide);
+  // Room for all but 250 px of the columns: the reachable edges are 0 and 150.
+  const int others = m_list->GetSize().x - m_list->GetGridWindow()->GetClientSize().x;
+  m_frame->SetClientSize(5 * kWide - 250 + others, 200);
+  m_list->SetSize(m_frame->GetClientSize());
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return m_list->GetGridWindow()->GetClientSize().x == 5 * kWide - 250; }));
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return ScrollX() == kWide; })) << "the view starts at " << ScrollX();
 }
