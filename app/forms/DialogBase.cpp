@@ -66,9 +66,7 @@ void CDialogBase::FitToForm() {
   // which needs more height.
   m_body->FollowWidth(GetClientSize().x);
   if (!m_body->IsNarrowed()) return;
-  m_body->SetMinSize(m_body->GetLaidOutSize());
-  const int height = GetSizer()->GetMinSize().y;
-  m_body->SetMinSize(relaxed);
+  const int height = SizerLeastWith(*this, *m_body, m_body->GetLaidOutSize()).y;
   FitToClientSize(wxSize(best.x, height));
   Layout();
 }

@@ -32,11 +32,15 @@ bool PlaceDialogOnDisplay(wxTopLevelWindow& dialog, const wxSize& bestClient) {
   return placed.right - placed.left < best.x || placed.bottom - placed.top < best.y;
 }
 
+wxSize SizerLeastWith(wxWindow& window, wxWindow& part, const wxSize& partLeast) {
+  const wxSize kept = part.GetMinSize();
+  part.SetMinSize(partLeast);
+  const wxSize least = window.GetSizer()->GetMinSize();
+  part.SetMinSize(kept);
+  return least;
+}
+
 void KeepDialogAboveLeast(wxTopLevelWindow& dialog, wxWindow& yielding, const wxSize& yieldingLeast) {
   if (dialog.GetSizer() == nullptr) return;
-  const wxSize kept = yielding.GetMinSize();
-  yielding.SetMinSize(yieldingLeast);
-  const wxSize least = dialog.GetSizer()->GetMinSize();
-  yielding.SetMinSize(kept);
-  dialog.SetMinClientSize(least);
+  dialog.SetMinClientSize(SizerLeastWith(dialog, yielding, yieldingLeast));
 }

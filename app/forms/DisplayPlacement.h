@@ -12,6 +12,10 @@ void PlaceFrameOnDisplay(wxTopLevelWindow& frame);
 // cut to the display, over its owner. True when the content had to be cut.
 bool PlaceDialogOnDisplay(wxTopLevelWindow& dialog, const wxSize& bestClient);
 
+// The least size of the window's sizer with `part` counted at `partLeast`;
+// the part keeps the least size it had.
+wxSize SizerLeastWith(wxWindow& window, wxWindow& part, const wxSize& partLeast);
+
 // Lets the dialog shrink, by the user's hand or to the display, only as far as
 // its sizer's least size with `yielding` (the part that scrolls or cuts its
 // content) counted at `yieldingLeast`: every other control keeps at least the

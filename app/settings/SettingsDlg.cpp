@@ -84,9 +84,7 @@ void CSettingsDlg::FitToPages() {
     laidOut.IncTo(Page(i)->GetLargestLaidOutSize());
   }
   if (narrowed) {
-    m_sheet->SetMinSize(wxSize(0, m_sheet->CalcSizeFromPage(laidOut).y));
-    const int height = GetSizer()->GetMinSize().y;
-    m_sheet->SetMinSize(wxDefaultSize);
+    const int height = SizerLeastWith(*this, *m_sheet, wxSize(0, m_sheet->CalcSizeFromPage(laidOut).y)).y;
     PlaceDialogOnDisplay(*this, wxSize(best.x, std::max(height, best.y)));
   }
 }

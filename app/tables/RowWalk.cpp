@@ -26,6 +26,13 @@ int32_t Step(int32_t above, int32_t below, ERowKey key, int32_t count, int32_t p
   return std::clamp(below, 0, last);
 }
 
+// The farthest sideways scroll position: the last column's end at the view's right edge.
+int32_t ScrollEnd(const std::vector<int32_t>& widths, int32_t viewWidth) {
+  int32_t total = 0;
+  for (int32_t width : widths) total += std::max(0, width);
+  return std::max(0, total - viewWidth);
+}
+
 }  // namespace
 
 int32_t WalkRow(int32_t row, ERowKey key, int32_t count, int32_t perPage) {
@@ -41,9 +48,7 @@ int32_t WalkFromGap(int32_t gap, ERowKey key, int32_t count, int32_t perPage) {
 }
 
 int32_t WalkColumns(const std::vector<int32_t>& widths, int32_t x, int32_t viewWidth, bool right) {
-  int32_t total = 0;
-  for (int32_t width : widths) total += std::max(0, width);
-  const int32_t end = std::max(0, total - viewWidth);
+  const int32_t end = ScrollEnd(widths, viewWidth);
   x = std::clamp(x, 0, end);
   int32_t before = 0;
   int32_t left = 0;
@@ -72,9 +77,7 @@ int32_t ColumnAt(const std::vector<int32_t>& widths, int32_t x) {
 }
 
 int32_t ColumnEdge(const std::vector<int32_t>& widths, int32_t first, int32_t viewWidth) {
-  int32_t total = 0;
-  for (int32_t width : widths) total += std::max(0, width);
-  const int32_t end = std::max(0, total - viewWidth);
+  const int32_t end = ScrollEnd(widths, viewWidth);
   int32_t reached = 0;
   int32_t left = 0;
   for (size_t i = 0; i < widths.size(); ++i) {

@@ -60,6 +60,13 @@ void PressButton(wxWindow& window, int id) {
   button->ProcessWindowEvent(click);
 }
 
+int ScrollX(const wxGrid& grid) {
+  int x = 0;
+  int y = 0;
+  grid.CalcUnscrolledPosition(0, 0, &x, &y);
+  return x;
+}
+
 void ClickCell(wxGrid& grid, int row, int col, int modifiers) {
   const wxRect rect = grid.CellToRect(row, col);
   int x = 0;

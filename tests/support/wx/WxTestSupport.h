@@ -37,6 +37,8 @@ void PressButton(wxWindow& window, int id);
 // the pointer would (a simulated click lands on whatever window of a parallel
 // test lies on top), with Shift and Ctrl held as `modifiers` says.
 void ClickCell(wxGrid& grid, int row, int col, int modifiers = wxMOD_NONE);
+// How far the grid is scrolled sideways, in pixels.
+int ScrollX(const wxGrid& grid);
 // A key pressed, handed to the window as if it had the focus.
 void PressKey(wxWindow& window, int code);
 

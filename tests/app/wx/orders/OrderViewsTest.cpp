@@ -3,6 +3,7 @@
 // The form's widgets following its rules need no server: a fake host serves.
 
 #include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,22 +347,23 @@ TEST_F(OrderViews, WidenedFromANarrowLayoutNoButtonIsEverSqueezed) {
   ASSERT_NE(view, nullptr);
   CScrollingForm* window = view->GetWindow();
   ASSERT_NE(window->GetItem(IDC_OK), nullptr);
-  std::string squeezed;
+  // The buttons outlive the test's body: what they record does too.
+  auto squeezed = std::make_shared<std::string>();
   for (wxWindow* control : window->GetForm()->GetChildren()) {
     auto* button = dynamic_cast<wxButton*>(control);
     if (button == nullptr) continue;
-    button->Bind(wxEVT_SIZE, [&squeezed, button](wxSizeEvent& event) {
+    button->Bind(wxEVT_SIZE, [squeezed, button](wxSizeEvent& event) {
       event.Skip();
       const int least = button->GetBestSize().x;
       if (event.GetSize().x < least)
-        squeezed += "«" + button->GetLabel().utf8_string() + "» at " + std::to_string(event.GetSize().x) + " of " +
+        *squeezed += "«" + button->GetLabel().utf8_string() + "» at " + std::to_string(event.GetSize().x) + " of " +
                     std::to_string(least) + " px; ";
     });
   }
   // wx lays a window out as it is sized: each width is laid out on return.
   const int wide = window->GetNaturalSize().x + 40;
   for (int width : {170, wide, 200, wide}) window->SetSize(width, 400);
-  EXPECT_EQ(squeezed, "");
+  EXPECT_EQ(*squeezed, "");
 }
 
 TEST_F(OrderViews, TheKeypadTypesIntoTheFocusedField) {

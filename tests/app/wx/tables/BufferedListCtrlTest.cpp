@@ -42,12 +42,7 @@ class BufferedListCtrlTest : public testing::Test {
     window->ProcessWindowEvent(event);
   }
 
-  int ScrollX() const {
-    int x = 0;
-    int y = 0;
-    m_list->CalcUnscrolledPosition(0, 0, &x, &y);
-    return x;
-  }
+  int ScrollX() const { return KvTest::ScrollX(*m_list); }
 
   wxFrame* m_frame = nullptr;
   CBufferedListCtrl* m_list = nullptr;

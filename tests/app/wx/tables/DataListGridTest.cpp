@@ -92,12 +92,7 @@ class DataListGridTest : public testing::Test {
   }
   static std::string Utf8(const wxString& text) { return text.utf8_string(); }
   // The horizontal scroll position in pixels.
-  int ViewX() {
-    int x = 0;
-    int y = 0;
-    m_grid->CalcUnscrolledPosition(0, 0, &x, &y);
-    return x;
-  }
+  int ViewX() const { return KvTest::ScrollX(*m_grid); }
   // A text shown in `room` pixels: whole, or cut with the ellipsis to say so,
   // and no wider than the room.
   static bool ShownWholeOrMarked(const wxDC& dc, const wxString& text, const wxString& shown, int room) {
