@@ -105,17 +105,27 @@ int CSettingsDlg::TabsWidth() const {
 }
 
 void CSettingsDlg::FitTabs() {
-  // A sheet too narrow for its tabs side by side ends the longest texts with
-  // an ellipsis, so that every tab still shows and takes one tap.
+  // Cut texts keep every tab in one tap's reach only while they all fit side
+  // by side; where the strip has to scroll anyway, a cut name only hides which
+  // page is which, so every tab shows its whole name and the strip scrolls.
   const int count = static_cast<int>(m_tabTexts.size());
   const int room = m_sheet->GetSize().x - kTabPadding * (count + 1);
   const std::vector<int> widths = ScreenFit::SharedWidths(TabTextWidths(), room);
   wxClientDC dc(m_sheet);
   dc.SetFont(m_sheet->GetFont());
+  std::vector<wxString> texts;
+  int used = 0;
+  bool fits = true;
   for (int i = 0; i < count; ++i) {
-    const wxString text = Platform::FitTextIn(dc, wxString(m_tabTexts[i]), widths[i]);
-    if (m_sheet->GetPageText(i) != text) m_sheet->SetPageText(i, text);
+    const wxString whole(m_tabTexts[i]);
+    texts.push_back(Platform::FitTextIn(dc, whole, widths[i]));
+    used += dc.GetTextExtent(texts.back()).x;
+    // A tab cut to one letter names no page, and GTK's strip would scroll it all the same.
+    fits = fits && (texts.back() == whole || whole.StartsWith(texts.back().Left(kLeastTabStem)));
   }
+  if (!fits || used > room) texts.assign(m_tabTexts.begin(), m_tabTexts.end());
+  for (int i = 0; i < count; ++i)
+    if (m_sheet->GetPageText(i) != texts[i]) m_sheet->SetPageText(i, texts[i]);
 }
 
 void CSettingsDlg::OnSheetSize(wxSizeEvent& event) {

@@ -18,6 +18,8 @@ class CSettingsDlg : public wxDialog {
   static constexpr int kPageCount = 4;
   // What a tab adds to its text: its padding and frame.
   static constexpr int kTabPadding = 28;
+  // The fewest letters a cut tab keeps: fewer tell no page from another.
+  static constexpr size_t kLeastTabStem = 2;
   // Around the sheet, inside the dialog.
   static constexpr int kSheetBorder = 4;
 
@@ -40,7 +42,8 @@ class CSettingsDlg : public wxDialog {
   std::vector<int> TabTextWidths() const;
   // The width that shows every tab side by side.
   int TabsWidth() const;
-  // Every tab within the sheet's width, its text whole when there is room.
+  // Every tab's text whole, or every tab within the sheet's width with its
+  // text cut where that keeps them all in view.
   void FitTabs();
   void OnSheetSize(wxSizeEvent& event);
   void PageShown(int page);

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include "platform/wx/BoxOnDisplay.h"
 #include "platform/wx/StockLabels.h"
 #include "platform/wx/WxWindows.h"
 
@@ -51,6 +52,7 @@ int CWxMessageBoxes::Show(HWND owner, const std::wstring& text, const std::wstri
   try {
     wxMessageDialog dialog(FromHwnd(owner), wxString(text), wxString(caption), WxMessageStyle(style));
     LabelStockButtons(dialog);
+    const CBoxOnDisplay onDisplay(FromHwnd(owner));
     return MessageAnswerFromWx(dialog.ShowModal());
   } catch (...) {
     // A box is often shown from an error path: it must not throw in its turn.

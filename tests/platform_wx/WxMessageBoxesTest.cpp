@@ -9,9 +9,12 @@
 #include <wx/dcscreen.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
+#include "platform/wx/DisplayArea.h"
 #include "platform/wx/ModalDialogStack.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 struct StyleCase { UINT style; long wxStyle; };
@@ -114,4 +117,42 @@ TEST(WxMessageBoxes, TheCloseQuestionOnTheScreen) {
   Platform::SetMessageBoxes(previous);
   EXPECT_TRUE(answered);
   EXPECT_EQ(answer, IDNO);
+}
+
+// GTK sizes a box for its text up to the whole monitor: on a small screen the
+// box is cut to the display's usable area and placed inside it, wherever the
+// area lies on the screen.
+TEST(WxMessageBoxes, ABoxLiesWithinTheDisplaysArea) {
+  const wxRect kAreas[] = {wxRect(0, 0, 240, 320), wxRect(300, 200, 240, 320), wxRect(0, 0, 360, 640)};
+  Platform::CWxMessageBoxes boxes;
+  Platform::IMessageBoxes* previous = Platform::SetMessageBoxes(&boxes);
+  for (const wxRect& area : kAreas) {
+    Platform::SetDisplayArea(area);
+    wxRect shown;
+    wxTimer look;
+    wxStopWatch since;
+    // The box as it settles on the screen: answered once inside, or when it stays out.
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      const auto& dialogs = Platform::CModalDialogStack::Get()->Dialogs();
+      if (dialogs.empty() || dialogs.back()->GetHandle() == nullptr) return;
+      GtkWidget* box = dialogs.back()->GetHandle();
+      if (!gtk_widget_get_mapped(box)) return;
+      shown = ToolkitRect(box);
+      if (!area.Contains(shown) && since.Time() < KvTest::kMustHappenMs) return;
+      look.Stop();
+      gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
+    });
+    look.Start(50);
+    since.Start();
+    MessageBoxW(nullptr, L"Вы уверены, что хотите закрыть терминал?", L"Внимание!", MB_YESNO | MB_ICONQUESTION);
+    look.Stop();
+    const std::string where = "area " + std::to_string(area.x) + "," + std::to_string(area.y) + " " +
+                              std::to_string(area.width) + "x" + std::to_string(area.height) + ": box at " +
+                              std::to_string(shown.x) + "," + std::to_string(shown.y) + " " +
+                              std::to_string(shown.width) + "x" + std::to_string(shown.height);
+    EXPECT_FALSE(shown.IsEmpty()) << where;
+    EXPECT_TRUE(area.Contains(shown)) << where;
+  }
+  Platform::SetDisplayArea(wxRect());
+  Platform::SetMessageBoxes(previous);
 }

@@ -8,6 +8,7 @@
 
 #include "app/res/Resource.h"
 #include "app/settings/DisplayOrientation.h"
+#include "platform/wx/TabLabels.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempModuleDirectory.h"
@@ -16,6 +17,39 @@
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace {
+
+// GTK has laid the strip out: the chosen page's tab is in view and every tab
+// in view has the room its label's text asks for, or the least GTK gives it.
+bool TabsLaidOut(const wxNotebook& sheet) {
+  const std::vector<Platform::CTabLabel> tabs = Platform::GetTabLabels(sheet);
+  if (tabs.empty() || sheet.GetSelection() < 0 || !tabs[sheet.GetSelection()].inView) return false;
+  for (const Platform::CTabLabel& tab : tabs)
+    if (tab.inView && tab.width != tab.wholeWidth && !tab.ellipsized) return false;
+  return true;
+}
+
+// What GTK shows of each tab tells its page: the whole name, or, only while
+// every tab is in view, a start of it ended with an ellipsis; never a label
+// squeezed below its text.
+void ExpectTabsTellTheirPages(const wxNotebook& sheet, const std::string& when) {
+  const std::vector<Platform::CTabLabel> tabs = Platform::GetTabLabels(sheet);
+  ASSERT_EQ(tabs.size(), static_cast<size_t>(CSettingsDlg::kPageCount)) << when;
+  const bool scrolls = std::any_of(tabs.begin(), tabs.end(), [](const auto& tab) { return !tab.inView; });
+  const int templates[] = {IDD_SETTINGS_CONNECTION, IDD_SETTINGS_PROXY, IDD_SETTINGS_SECURITY, IDD_SETTINGS_GENERAL};
+  for (size_t page = 0; page < tabs.size(); ++page) {
+    const wxString whole(CScrollingForm::TemplateOf(templates[page]).caption);
+    const Platform::CTabLabel& tab = tabs[page];
+    const std::string where = when + ", tab " + std::to_string(page) + " \"" + tab.text.utf8_string() + "\"";
+    EXPECT_FALSE(tab.ellipsized) << where;
+    if (tab.inView) EXPECT_GE(tab.width, tab.wholeWidth) << where;
+    if (scrolls) {
+      EXPECT_EQ(tab.text, whole) << where << " while the strip scrolls";
+      continue;
+    }
+    const wxString stem = tab.text.EndsWith("...") ? tab.text.Left(tab.text.length() - 3) : wxString();
+    EXPECT_TRUE(tab.text == whole || (!stem.empty() && whole.StartsWith(stem))) << where;
+  }
+}
 
 class SettingsDlgTest : public testing::Test {
  protected:
@@ -297,4 +331,35 @@ TEST_F(SettingsDlgTest, APortRefusalIsWrittenInRussian) {
   EXPECT_EQ(m_boxes.Shown()[0].text, L"Введите целое число от 0 до 65535.");
   EXPECT_EQ(m_boxes.Shown()[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
   sheet->Destroy();
+}
+
+
+TEST_F(SettingsDlgTest, EveryTabShowsItsWholeNameWhereTheStripScrolls) {
+  for (const wxRect& area : {wxRect(0, 0, 240, 320), wxRect(0, 0, 320, 240), wxRect(0, 0, 360, 640)}) {
+    KvTest::CStandInDisplay display(area);
+    const std::string screen = std::to_string(area.width) + "x" + std::to_string(area.height);
+    auto* sheet = new CSettingsDlg(nullptr, m_config);
+    wxNotebook* tabs = sheet->GetSheet();
+    sheet->Show();
+    // Each page's tab as the strip brings it into view, opened and at every
+    // width the trader can shrink the sheet to.
+    auto visitEveryTab = [&](const std::string& when) {
+      for (int page = 0; page < CSettingsDlg::kPageCount; ++page) {
+        tabs->SetSelection(page);
+        EXPECT_TRUE(KvTest::PumpUntil([&] { return TabsLaidOut(*tabs); })) << when << ", page " << page;
+        ExpectTabsTellTheirPages(*tabs, when + ", page " + std::to_string(page) + " chosen");
+      }
+    };
+    visitEveryTab(screen + " opened");
+    if (area.width == 240) KvTest::SaveScreenshot(sheet, "settings_tabs_240x320");
+    const int least = sheet->GetMinSize().x;
+    for (int width = least; width <= 480; width += 3) {
+      sheet->SetSize(width, sheet->GetSize().y);
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return sheet->GetSize().x == width; })) << screen << " " << width;
+      visitEveryTab(screen + " at width " + std::to_string(width));
+      if (HasFailure()) break;
+    }
+    sheet->Destroy();
+    EXPECT_TRUE(KvTest::PumpUntil([] { return wxTopLevelWindows.IsEmpty(); }));
+  }
 }
