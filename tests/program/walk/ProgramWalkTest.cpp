@@ -42,9 +42,9 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/grid.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/scrolbar.h>
 #include <wx/uiaction.h>
@@ -133,7 +133,8 @@ class CWalkTrace {
   std::string WhereLocked() const {
     std::ostringstream text;
     text << "walk seed " << m_seed << " step " << m_step << "; walk it again: scripts/walk 0 " << m_seed << " "
-         << m_screen << " (or KV_WALK_SEED=" << m_seed << " KV_WALK_STEPS=" << m_steps << " tests_program_walk)\nlast steps:\n";
+         << m_screen << " (or KV_WALK_SEED=" << m_seed << " KV_WALK_STEPS=" << m_steps
+         << " tests_program_walk)\nlast steps:\n";
     for (size_t i = 0; i < m_recent.size(); ++i) {
       const std::string& line = m_recent[(m_next + i) % m_recent.size()];
       if (!line.empty()) text << "  " << line << "\n";
@@ -155,17 +156,39 @@ CWalkTrace g_trace;
 
 // A wx assertion is a fault of the step that caused it; the walk stops there.
 // A loop that asserts over and over is reported a few times, not flooded.
+// The walk's fault is the first of them, or of wx's complaints (below).
 wxAssertHandler_t g_previousAssert = nullptr;
-std::string g_assertion;
+std::string g_wxFault;
 int g_assertions = 0;
 
 void RecordAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
                      const wxString& message) {
-  if (g_assertion.empty())
-    g_assertion = "wx assertion in " + function.utf8_string() + ": " + condition.utf8_string() + " " +
+  if (g_wxFault.empty())
+    g_wxFault = "wx assertion in " + function.utf8_string() + ": " + condition.utf8_string() + " " +
                   message.utf8_string();
   if (++g_assertions <= 5 && g_previousAssert != nullptr) g_previousAssert(file, line, function, condition, message);
 }
+
+// wx's word for a point asked of a window that is not on the screen yet: a
+// tap aimed there lands nowhere it meant. Like an assertion, it stops the walk.
+constexpr char kNotOnScreen[] = "cannot work when toplevel window is not shown";
+
+// Passes wx's log on as before, and keeps its complaint about a window not on
+// the screen as the walk's fault.
+class CWalkLog : public wxLog {
+ public:
+  CWalkLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+  ~CWalkLog() override { wxLog::SetActiveTarget(m_previous); }
+
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override {
+    if (g_wxFault.empty() && message.Contains(kNotOnScreen)) g_wxFault = "wx: " + message.utf8_string();
+    if (m_previous != nullptr) m_previous->LogRecord(level, message, info);
+  }
+
+ private:
+  wxLog* m_previous;
+};
 
 void PrintWhereOnDeath() {
   const std::string where = g_trace.WhereUnlocked();
@@ -404,8 +427,8 @@ void FindBars(wxWindow& window, std::vector<BarPlace>& bars) {
   const wxRect whole = window.GetScreenRect();
   const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
   if (window.HasScrollbar(wxVERTICAL) && whole.GetRight() > client.GetRight())
-    AddBar(Name(window) + " vertical", wxRect(client.GetRight() + 1, client.y, whole.GetRight() - client.GetRight(), client.height),
-           true, window.GetScrollPos(wxVERTICAL), window.GetScrollThumb(wxVERTICAL), window.GetScrollRange(wxVERTICAL),
+    AddBar(Name(window) + " vertical",
+           wxRect(client.GetRight() + 1, client.y, whole.GetRight() - client.GetRight(), client.height), true, window.GetScrollPos(wxVERTICAL), window.GetScrollThumb(wxVERTICAL), window.GetScrollRange(wxVERTICAL),
            bars);
   if (window.HasScrollbar(wxHORIZONTAL) && whole.GetBottom() > client.GetBottom())
     AddBar(Name(window) + " horizontal",
@@ -581,8 +604,8 @@ class CWalk {
       m_nextAt = Clock::now() + std::chrono::milliseconds(kPaceMs);
       return;
     }
-    if (!g_assertion.empty()) {
-      Fail(g_assertion);
+    if (!g_wxFault.empty()) {
+      Fail(g_wxFault);
       StartFinishing();
       return;
     }
@@ -811,10 +834,11 @@ class CWalk {
     if (path == kEdgeControl || path == kEdgeDropList) {
       const std::vector<Spot>& spots = path == kEdgeControl ? edges : lists;
       const Spot& spot = spots[static_cast<size_t>(Uniform(0, static_cast<int>(spots.size()) - 1))];
-      const wxPoint point(spot.part.x + Uniform(0, spot.part.width - 1), spot.part.y + Uniform(0, spot.part.height - 1));
+      const wxPoint point(spot.part.x + Uniform(0, spot.part.width - 1),
+                          spot.part.y + Uniform(0, spot.part.height - 1));
       const wxPoint inside = point - spot.window->GetScreenPosition();
-      g_trace.Step(m_step, std::string(path == kEdgeControl ? "tap at a viewport's edge on " : "tap near the screen's edge on ") +
-                               Name(*spot.window) + " at " + std::to_string(inside.x) + "," + std::to_string(inside.y));
+      const char* what = path == kEdgeControl ? "tap at a viewport's edge on " : "tap near the screen's edge on ";
+      g_trace.Step(m_step, what + Name(*spot.window) + " at " + std::to_string(inside.x) + "," + std::to_string(inside.y));
       m_input.MouseMove(point);
       m_input.MouseClick();
       return true;
@@ -824,7 +848,8 @@ class CWalk {
       // Before the thumb or after it, whichever the track has room for.
       const int after = bar.thumbStart + bar.thumbLength;
       const bool before = bar.thumbStart > 0 && (after >= bar.Length() || Chance(50));
-      const int along = before ? Uniform(0, bar.thumbStart - 1) : Uniform(std::min(after, bar.Length() - 1), bar.Length() - 1);
+      const int along =
+          before ? Uniform(0, bar.thumbStart - 1) : Uniform(std::min(after, bar.Length() - 1), bar.Length() - 1);
       g_trace.Step(m_step, "tap on the track of " + bar.name + (before ? " before" : " after") + " its thumb, at " +
                                std::to_string(along));
       m_input.MouseMove(bar.At(along));
@@ -833,7 +858,8 @@ class CWalk {
     }
     const int from = bar.thumbStart + bar.thumbLength / 2;
     const int to = Uniform(0, bar.Length() - 1);
-    g_trace.Step(m_step, "drag the thumb of " + bar.name + " from " + std::to_string(from) + " to " + std::to_string(to));
+    g_trace.Step(m_step,
+                 "drag the thumb of " + bar.name + " from " + std::to_string(from) + " to " + std::to_string(to));
     m_input.MouseMove(bar.At(from));
     m_input.MouseDown();
     m_input.MouseMove(bar.At((from + to) / 2));
@@ -1084,8 +1110,10 @@ class ProgramWalk : public testing::Test {
     if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(PrintWhereOnDeath);
     m_watchdog = std::make_unique<CWatchdog>();
     g_previousAssert = wxSetAssertHandler(RecordAssertion);
+    m_log = std::make_unique<CWalkLog>();
   }
   void TearDown() override {
+    m_log.reset();
     wxSetAssertHandler(g_previousAssert);
     m_watchdog.reset();
     Platform::SetWindows(m_previousWindows);
@@ -1101,7 +1129,7 @@ class ProgramWalk : public testing::Test {
     g_trace.Start(seed, steps, EnvironmentNumber("KV_WALK_VERBOSE", 0) != 0, ScreenText(m_screen, m_manager));
     CWalk walk(seed, steps, deadline);
     Walked walked{walk.Walk(*m_watchdog), walk.ScrollPathsReached()};
-    g_assertion.clear();
+    g_wxFault.clear();
     g_assertions = 0;
     return walked;
   }
@@ -1113,6 +1141,7 @@ class ProgramWalk : public testing::Test {
   Platform::CWxWindows m_windows;
   Platform::IWindows* m_previousWindows = nullptr;
   std::unique_ptr<CWatchdog> m_watchdog;
+  std::unique_ptr<CWalkLog> m_log;
 };
 
 TEST_F(ProgramWalk, TheTerminalLivesThroughTheWalkAndNoListHasTwoSelectedRows) {
