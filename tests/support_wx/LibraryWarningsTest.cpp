@@ -8,8 +8,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/wx/LibraryWarnings.h"
 
 namespace {
 
@@ -107,6 +111,30 @@ TEST(LibraryWarnings, AComplaintWhileWxEndsFailsTheProgramNamingIt) {
   }
   // Whatever the main watches on the standard error still reaches it whole.
   EXPECT_NE(RunProbe("AsWxEnds.PixmanLine").output.find(kPixmanLine), std::string::npos);
+}
+
+// The failures one look at the standard error adds to the running test.
+std::vector<std::string> Look() {
+  testing::TestPartResultArray results;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    KvTest::FailOnStderrLinesSoFar();
+  }
+  std::vector<std::string> failures;
+  for (int i = 0; i < results.size(); ++i) failures.emplace_back(results.GetTestPartResult(i).message());
+  return failures;
+}
+
+// A test of many steps looks after each: pixman's line fails it at the look
+// that follows it, which names the step, and only there, not again at the
+// test's end.
+TEST(LibraryWarnings, ALookFailsTheTestWithPixmansLinesSinceTheLastLook) {
+  using Failures = std::vector<std::string>;
+  EXPECT_EQ(Look(), Failures{});
+  std::fprintf(stderr, "%s", kPixmanLine);
+  EXPECT_EQ(Look(), Failures{"Failed\non the standard error:\n  In pixman_region32_init_rect: Invalid rectangle passed"});
+  EXPECT_EQ(Look(), Failures{});
 }
 
 }  // namespace

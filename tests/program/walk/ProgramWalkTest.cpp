@@ -41,11 +41,15 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/grid.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/scrolbar.h>
 #include <wx/uiaction.h>
 
+#include "app/forms/ScrollingForm.h"
 #include "app/frame/FrameCommands.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/TradingApp.h"
@@ -68,6 +72,8 @@
 #include "tests/support/TempModuleDirectory.h"
 #include "tests/support/Timeouts.h"
 #include "tests/support/wx/InputAnchor.h"
+#include "tests/support/wx/LibraryWarnings.h"
+#include "tests/support/wx/WindowManager.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 // The sanitizers' runtime, when linked: told what to do before it ends the process.
@@ -92,11 +98,13 @@ constexpr int kFinishMs = 30000;
 // seed, the step and what the last steps did.
 class CWalkTrace {
  public:
-  // Verbose, every step is printed as it is taken.
-  void Start(uint32_t seed, int steps, bool verbose) {
+  // Verbose, every step is printed as it is taken. `screen` is what walks
+  // the seed again where it was walked: its size, and the window manager's.
+  void Start(uint32_t seed, int steps, bool verbose, const std::string& screen) {
     std::lock_guard lock(m_mutex);
     m_verbose = verbose;
     m_seed = seed;
+    m_screen = screen;
     m_steps = steps;
     m_step = 0;
     m_recent = {};
@@ -124,8 +132,9 @@ class CWalkTrace {
  private:
   std::string WhereLocked() const {
     std::ostringstream text;
-    text << "walk seed " << m_seed << " step " << m_step << "; walk it again: scripts/walk 0 " << m_seed
-         << " (or KV_WALK_SEED=" << m_seed << " KV_WALK_STEPS=" << m_steps << " tests_program_walk)\nlast steps:\n";
+    text << "walk seed " << m_seed << " step " << m_step << "; walk it again: scripts/walk 0 " << m_seed << " "
+         << m_screen << " (or KV_WALK_SEED=" << m_seed << " KV_WALK_STEPS=" << m_steps
+         << " tests_program_walk)\nlast steps:\n";
     for (size_t i = 0; i < m_recent.size(); ++i) {
       const std::string& line = m_recent[(m_next + i) % m_recent.size()];
       if (!line.empty()) text << "  " << line << "\n";
@@ -135,6 +144,7 @@ class CWalkTrace {
 
   mutable std::mutex m_mutex;
   uint32_t m_seed = 0;
+  std::string m_screen;
   int m_steps = 0;
   int m_step = 0;
   bool m_verbose = false;
@@ -146,17 +156,39 @@ CWalkTrace g_trace;
 
 // A wx assertion is a fault of the step that caused it; the walk stops there.
 // A loop that asserts over and over is reported a few times, not flooded.
+// The walk's fault is the first of them, or of wx's complaints (below).
 wxAssertHandler_t g_previousAssert = nullptr;
-std::string g_assertion;
+std::string g_wxFault;
 int g_assertions = 0;
 
 void RecordAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
                      const wxString& message) {
-  if (g_assertion.empty())
-    g_assertion = "wx assertion in " + function.utf8_string() + ": " + condition.utf8_string() + " " +
+  if (g_wxFault.empty())
+    g_wxFault = "wx assertion in " + function.utf8_string() + ": " + condition.utf8_string() + " " +
                   message.utf8_string();
   if (++g_assertions <= 5 && g_previousAssert != nullptr) g_previousAssert(file, line, function, condition, message);
 }
+
+// wx's word for a point asked of a window that is not on the screen yet: a
+// tap aimed there lands nowhere it meant. Like an assertion, it stops the walk.
+constexpr char kNotOnScreen[] = "cannot work when toplevel window is not shown";
+
+// Passes wx's log on as before, and keeps its complaint about a window not on
+// the screen as the walk's fault.
+class CWalkLog : public wxLog {
+ public:
+  CWalkLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+  ~CWalkLog() override { wxLog::SetActiveTarget(m_previous); }
+
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override {
+    if (g_wxFault.empty() && message.Contains(kNotOnScreen)) g_wxFault = "wx: " + message.utf8_string();
+    if (m_previous != nullptr) m_previous->LogRecord(level, message, info);
+  }
+
+ private:
+  wxLog* m_previous;
+};
 
 void PrintWhereOnDeath() {
   const std::string where = g_trace.WhereUnlocked();
@@ -343,6 +375,99 @@ void ShownWindows(wxWindow* window, std::vector<wxWindow*>& found) {
     if (!child->IsTopLevel()) ShownWindows(child, found);
 }
 
+// The taps that reach a small screen's scroll paths, by kind: a control shown
+// only in part at a scrolling form's viewport's edge, a scroll bar's track
+// beside its thumb, its thumb dragged, a drop list near the screen's edge.
+enum ScrollPath { kEdgeControl, kTrack, kThumbDrag, kEdgeDropList, kScrollPaths };
+const char* const kScrollPathNames[kScrollPaths] = {"edge controls", "track taps", "thumb drags", "edge drop lists"};
+using ScrollPathCounts = std::array<int, kScrollPaths>;
+// The share of the left taps, in percent, that go to a scroll path when the
+// window shows one: found at random, they were never reached.
+constexpr int kScrollPathShare = 40;
+
+// A place a tap can land on: the window it was found on and the part of it.
+struct Spot {
+  wxWindow* window;
+  wxRect part;
+};
+
+// A scroll bar whose thumb can move: its track on the screen and where the
+// thumb lies along it, in pixels from the track's start.
+struct BarPlace {
+  std::string name;
+  wxRect track;
+  bool vertical;
+  int thumbStart;
+  int thumbLength;
+  int Length() const { return vertical ? track.height : track.width; }
+  // The point `along` pixels down or across the track, on its middle line.
+  wxPoint At(int along) const {
+    return vertical ? wxPoint(track.x + track.width / 2, track.y + along)
+                    : wxPoint(track.x + along, track.y + track.height / 2);
+  }
+};
+
+void AddBar(const std::string& name, const wxRect& track, bool vertical, int position, int thumb, int range,
+            std::vector<BarPlace>& bars) {
+  if (thumb <= 0 || range <= thumb || track.width <= 0 || track.height <= 0) return;
+  const long long length = vertical ? track.height : track.width;
+  bars.push_back({name, track, vertical, static_cast<int>(length * position / range),
+                  std::max(1, static_cast<int>(length * thumb / range))});
+}
+
+// The scroll bars of the window: a scroll bar control, or the bars a
+// scrolled window (a list) shows beside its client area.
+void FindBars(wxWindow& window, std::vector<BarPlace>& bars) {
+  if (auto* bar = dynamic_cast<wxScrollBar*>(&window)) {
+    if (bar->IsEnabled())
+      AddBar(Name(*bar), bar->GetScreenRect(), bar->IsVertical(), bar->GetThumbPosition(), bar->GetThumbSize(),
+             bar->GetRange(), bars);
+    return;
+  }
+  const wxRect whole = window.GetScreenRect();
+  const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
+  if (window.HasScrollbar(wxVERTICAL) && whole.GetRight() > client.GetRight())
+    AddBar(Name(window) + " vertical",
+           wxRect(client.GetRight() + 1, client.y, whole.GetRight() - client.GetRight(), client.height), true, window.GetScrollPos(wxVERTICAL), window.GetScrollThumb(wxVERTICAL), window.GetScrollRange(wxVERTICAL),
+           bars);
+  if (window.HasScrollbar(wxHORIZONTAL) && whole.GetBottom() > client.GetBottom())
+    AddBar(Name(window) + " horizontal",
+           wxRect(client.x, client.GetBottom() + 1, client.width, whole.GetBottom() - client.GetBottom()), false,
+           window.GetScrollPos(wxHORIZONTAL), window.GetScrollThumb(wxHORIZONTAL),
+           window.GetScrollRange(wxHORIZONTAL), bars);
+}
+
+// The controls of the scrolling forms that their viewport shows only in
+// part: the part shown, as far as it lies on the screen.
+void FindEdgeControls(const std::vector<wxWindow*>& windows, const wxRect& screen, std::vector<Spot>& spots) {
+  for (wxWindow* window : windows) {
+    auto* form = dynamic_cast<CScrollingForm*>(window);
+    if (form == nullptr) continue;
+    const wxRect viewport = form->GetViewport()->GetScreenRect();
+    for (wxWindow* control : form->GetControls()) {
+      if (!control->IsShownOnScreen()) continue;
+      const wxRect whole = control->GetScreenRect();
+      const wxRect shown = whole.Intersect(viewport);
+      if (shown.IsEmpty() || shown == whole) continue;
+      const wxRect part = shown.Intersect(screen);
+      if (!part.IsEmpty()) spots.push_back({control, part});
+    }
+  }
+}
+
+// The drop lists that lie near the screen's top or bottom edge, where the
+// list they open has the least room.
+void FindEdgeDropLists(const std::vector<wxWindow*>& windows, const wxRect& screen, std::vector<Spot>& spots) {
+  const int near = screen.height / 5;
+  for (wxWindow* window : windows) {
+    auto* list = dynamic_cast<wxChoice*>(window);
+    if (list == nullptr || !list->IsEnabled()) continue;
+    const wxRect part = list->GetScreenRect().Intersect(screen);
+    if (part.IsEmpty()) continue;
+    if (part.y <= screen.y + near || part.GetBottom() >= screen.GetBottom() - near) spots.push_back({list, part});
+  }
+}
+
 class CWalk {
  public:
   CWalk(uint32_t seed, int steps, Clock::time_point deadline)
@@ -352,6 +477,8 @@ class CWalk {
     m_server = std::make_unique<KvTest::CTradingServer>(options);
     KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
   }
+
+  const ScrollPathCounts& ScrollPathsReached() const { return m_scrollPaths; }
 
   // Starts the terminal, connects it and walks; empty when nothing was found.
   std::string Walk(CWatchdog& watchdog) {
@@ -377,6 +504,8 @@ class CWalk {
     std::printf("walk seed %u: %d steps, %d starts, %d boxes, dialogs:", g_trace.Seed(), m_step, m_starts,
                 m_boxes.Shown());
     for (const auto& [kind, count] : m_dialogs.Met()) std::printf(" %s x%d", kind.c_str(), count);
+    std::printf(", scroll paths:");
+    for (int path = 0; path < kScrollPaths; ++path) std::printf(" %s x%d", kScrollPathNames[path], m_scrollPaths[path]);
     std::printf("\n");
     std::fflush(stdout);
     const std::string fault = m_fault;
@@ -475,13 +604,15 @@ class CWalk {
       m_nextAt = Clock::now() + std::chrono::milliseconds(kPaceMs);
       return;
     }
-    if (!g_assertion.empty()) {
-      Fail(g_assertion);
+    if (!g_wxFault.empty()) {
+      Fail(g_wxFault);
       StartFinishing();
       return;
     }
-    // A library's complaint (GTK's, GLib's) failed the test: the step that
-    // caused it is among the last.
+    // A library's complaint (GTK's, GLib's, or pixman's, which goes straight
+    // to the standard error and is looked for here) failed the test: the step
+    // that caused it is among the last.
+    KvTest::FailOnStderrLinesSoFar();
     if (FailuresSoFar() > m_failuresAtStart) {
       Fail("a library complained (above)");
       StartFinishing();
@@ -501,11 +632,38 @@ class CWalk {
       StartFinishing();
       return;
     }
+    if (!Mapped(now)) {
+      if (!m_fault.empty()) StartFinishing();
+      m_nextAt = Clock::now() + std::chrono::milliseconds(kPaceMs);
+      return;
+    }
     WatchPopups();
     ++m_step;
     m_nextAt = now + std::chrono::milliseconds(kPaceMs);
     Act();
     m_nextAt = std::max(m_nextAt, Clock::now() + std::chrono::milliseconds(kPaceMs));
+  }
+
+  // Under a window manager a window is mapped a while after wx shows it, and
+  // a tap aimed at it before then has no place to land: the walk waits for
+  // the frame and the innermost dialog, as long as a hang takes at most.
+  bool Mapped(Clock::time_point now) {
+    const wxTopLevelWindow* waiting = nullptr;
+    if (!KvTest::IsMapped(*m_terminal->Frame()))
+      waiting = m_terminal->Frame();
+    else if (!Dialogs().empty() && Dialogs().back()->IsShown() && !KvTest::IsMapped(*Dialogs().back()))
+      waiting = Dialogs().back();
+    if (waiting == nullptr) {
+      m_unmappedSince = {};
+      return true;
+    }
+    if (m_unmappedSince == Clock::time_point{}) {
+      m_unmappedSince = now;
+      g_trace.Note("waits for " + Name(*waiting) + " to be mapped");
+    }
+    if (now - m_unmappedSince > std::chrono::milliseconds(kHungMs))
+      Fail(Name(*waiting) + " was not mapped within " + std::to_string(kHungMs) + " ms");
+    return false;
   }
 
   static int FailuresSoFar() {
@@ -642,6 +800,7 @@ class CWalk {
   }
 
   void Tap(int button, bool twice) {
+    if (button == wxMOUSE_BTN_LEFT && !twice && ScrollPathTap()) return;
     std::string where;
     const wxPoint point = PlaceToTap(where);
     g_trace.Step(m_step, std::string(twice ? "double tap" : button == wxMOUSE_BTN_RIGHT ? "right tap" : "tap") +
@@ -649,6 +808,64 @@ class CWalk {
     m_input.MouseMove(point);
     if (twice) m_input.MouseDblClick(button);
     else m_input.MouseClick(button);
+  }
+
+  // A tap on a scroll path of the innermost window, when it shows one and the
+  // share falls to it. Where it shows none, the places of the walk's other
+  // taps are drawn as before.
+  bool ScrollPathTap() {
+    wxWindow* root = Dialogs().empty() ? static_cast<wxWindow*>(m_terminal->Frame()) : Dialogs().back();
+    std::vector<wxWindow*> windows;
+    ShownWindows(root, windows);
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    std::vector<Spot> edges;
+    std::vector<Spot> lists;
+    std::vector<BarPlace> bars;
+    FindEdgeControls(windows, screen, edges);
+    FindEdgeDropLists(windows, screen, lists);
+    for (wxWindow* window : windows) FindBars(*window, bars);
+    std::vector<ScrollPath> paths;
+    if (!edges.empty()) paths.push_back(kEdgeControl);
+    if (!bars.empty()) paths.insert(paths.end(), {kTrack, kThumbDrag});
+    if (!lists.empty()) paths.push_back(kEdgeDropList);
+    if (paths.empty() || !Chance(kScrollPathShare)) return false;
+    const ScrollPath path = paths[static_cast<size_t>(Uniform(0, static_cast<int>(paths.size()) - 1))];
+    ++m_scrollPaths[path];
+    if (path == kEdgeControl || path == kEdgeDropList) {
+      const std::vector<Spot>& spots = path == kEdgeControl ? edges : lists;
+      const Spot& spot = spots[static_cast<size_t>(Uniform(0, static_cast<int>(spots.size()) - 1))];
+      const wxPoint point(spot.part.x + Uniform(0, spot.part.width - 1),
+                          spot.part.y + Uniform(0, spot.part.height - 1));
+      const wxPoint inside = point - spot.window->GetScreenPosition();
+      const char* what = path == kEdgeControl ? "tap at a viewport's edge on " : "tap near the screen's edge on ";
+      g_trace.Step(m_step, what + Name(*spot.window) + " at " + std::to_string(inside.x) + "," + std::to_string(inside.y));
+      m_input.MouseMove(point);
+      m_input.MouseClick();
+      return true;
+    }
+    const BarPlace& bar = bars[static_cast<size_t>(Uniform(0, static_cast<int>(bars.size()) - 1))];
+    if (path == kTrack) {
+      // Before the thumb or after it, whichever the track has room for.
+      const int after = bar.thumbStart + bar.thumbLength;
+      const bool before = bar.thumbStart > 0 && (after >= bar.Length() || Chance(50));
+      const int along =
+          before ? Uniform(0, bar.thumbStart - 1) : Uniform(std::min(after, bar.Length() - 1), bar.Length() - 1);
+      g_trace.Step(m_step, "tap on the track of " + bar.name + (before ? " before" : " after") + " its thumb, at " +
+                               std::to_string(along));
+      m_input.MouseMove(bar.At(along));
+      m_input.MouseClick();
+      return true;
+    }
+    const int from = bar.thumbStart + bar.thumbLength / 2;
+    const int to = Uniform(0, bar.Length() - 1);
+    g_trace.Step(m_step,
+                 "drag the thumb of " + bar.name + " from " + std::to_string(from) + " to " + std::to_string(to));
+    m_input.MouseMove(bar.At(from));
+    m_input.MouseDown();
+    m_input.MouseMove(bar.At((from + to) / 2));
+    m_input.MouseMove(bar.At(to));
+    m_input.MouseUp();
+    return true;
   }
 
   // A press held past the tap-and-hold time, released at a later tick.
@@ -719,6 +936,7 @@ class CWalk {
   wxSize m_size;
   std::unique_ptr<CWalkTerminal> m_terminal;
   int m_starts = 1;
+  ScrollPathCounts m_scrollPaths{};
   bool m_closing = false;
   Clock::time_point m_closedAt{};
   CWatchdog* m_watchdog = nullptr;
@@ -732,6 +950,7 @@ class CWalk {
   Clock::time_point m_deadline;
   int m_step = 0;
   Clock::time_point m_nextAt{};
+  Clock::time_point m_unmappedSince{};
   bool m_holding = false;
   int m_popups = 0;
   int m_menusOpen = 0;
@@ -756,21 +975,70 @@ wxSize ScreenSizeOf(const std::string& text) {
   return wxSize(width, height);
 }
 
-// The seeds of the file kept for a screen of `screen`'s size, one a line: a
-// seed, the screen's size (1280x1024 when it names none), what it found.
-std::vector<uint32_t> KeptSeeds(const wxSize& screen) {
-  std::vector<uint32_t> seeds;
+std::string ScreenText(const wxSize& screen, const std::string& manager) {
+  std::string text = std::to_string(screen.x) + "x" + std::to_string(screen.y);
+  return manager == "none" ? text : text + " " + manager;
+}
+
+// The window managers a kept seed may name; a seed that names none walked
+// without one.
+const char* const kManagers[] = {"openbox"};
+
+struct KeptSeed {
+  uint32_t seed;
+  wxSize screen;
+  std::string manager;
+};
+
+// A line of the seeds file: a seed, the screen's size (1280x1024 when it
+// names none), the window manager it walked under (none when it names none),
+// what it found. False for a comment or a blank line.
+bool ParseKeptSeed(const std::string& line, KeptSeed& kept) {
+  std::istringstream words(line);
+  unsigned long seed = 0;
+  if (line.empty() || line[0] == '#' || !(words >> seed)) return false;
+  kept = {static_cast<uint32_t>(seed), kDesktopScreen, "none"};
+  std::string word;
+  words >> word;
+  if (const wxSize size = ScreenSizeOf(word); size != wxDefaultSize) {
+    kept.screen = size;
+    words >> word;
+  }
+  for (const char* manager : kManagers)
+    if (word == manager) kept.manager = manager;
+  return true;
+}
+
+std::vector<KeptSeed> KeptSeeds() {
+  std::vector<KeptSeed> seeds;
   std::ifstream file(KV_WALK_SEEDS_FILE);
   std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream words(line);
-    unsigned long seed = 0;
-    if (line.empty() || line[0] == '#' || !(words >> seed)) continue;
-    std::string second;
-    words >> second;
-    const wxSize size = ScreenSizeOf(second);
-    if ((size == wxDefaultSize ? kDesktopScreen : size) == screen) seeds.push_back(static_cast<uint32_t>(seed));
-  }
+  KeptSeed kept;
+  while (std::getline(file, line))
+    if (ParseKeptSeed(line, kept)) seeds.push_back(kept);
+  return seeds;
+}
+
+// The kept seeds a screen walks under its window manager: those kept for
+// both. A display none was kept for walks those of the screen nearest in
+// size, its own manager's if there are any, so that every display walks.
+std::vector<KeptSeed> SeedsFor(const std::vector<KeptSeed>& kept, const wxSize& screen, const std::string& manager) {
+  const auto of = [&kept](const wxSize& size, const std::string* under) {
+    std::vector<KeptSeed> seeds;
+    for (const KeptSeed& seed : kept)
+      if (seed.screen == size && (under == nullptr || seed.manager == *under)) seeds.push_back(seed);
+    return seeds;
+  };
+  std::vector<KeptSeed> seeds = of(screen, &manager);
+  if (!seeds.empty() || kept.empty()) return seeds;
+  const auto area = [](const wxSize& size) { return static_cast<long long>(size.x) * size.y; };
+  wxSize nearest = kept.front().screen;
+  for (const KeptSeed& seed : kept)
+    if (std::llabs(area(seed.screen) - area(screen)) < std::llabs(area(nearest) - area(screen))) nearest = seed.screen;
+  seeds = of(nearest, &manager);
+  if (seeds.empty()) seeds = of(nearest, nullptr);
+  std::printf("no seed kept for a screen of %s: walking those kept for %dx%d on it\n",
+              ScreenText(screen, manager).c_str(), nearest.x, nearest.y);
   return seeds;
 }
 
@@ -779,37 +1047,131 @@ int EnvironmentNumber(const char* name, int fallback) {
   return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
 }
 
-TEST(ProgramWalk, TheTerminalLivesThroughTheWalkAndNoListHasTwoSelectedRows) {
+struct SeedLineCase {
+  const char* line;
+  bool kept;
+  uint32_t seed;
+  wxSize screen;
+  const char* manager;
+};
+const SeedLineCase kSeedLines[] = {
+    {"86 a first walk, nothing found", true, 86, kDesktopScreen, "none"},
+    {"600003 240x320 a drop list tapped at the screen's bottom edge", true, 600003, wxSize(240, 320), "none"},
+    {"300004 240x320 openbox a dialog tapped before it was shown", true, 300004, wxSize(240, 320), "openbox"},
+    {"7 openbox a desktop's walk under the manager", true, 7, kDesktopScreen, "openbox"},
+    {"9 360x640 openboxes on the screen", true, 9, wxSize(360, 640), "none"},
+    {"# 5 240x320 openbox a comment", false, 0, wxDefaultSize, ""},
+    {"", false, 0, wxDefaultSize, ""},
+};
+
+TEST(ProgramWalkSeeds, ALineKeepsItsScreenAndManagerAndOldLinesReadAsBefore) {
+  for (const SeedLineCase& c : kSeedLines) {
+    KeptSeed kept{0, wxDefaultSize, ""};
+    ASSERT_EQ(ParseKeptSeed(c.line, kept), c.kept) << c.line;
+    if (!c.kept) continue;
+    EXPECT_EQ(kept.seed, c.seed) << c.line;
+    EXPECT_EQ(kept.screen, c.screen) << c.line;
+    EXPECT_EQ(kept.manager, c.manager) << c.line;
+  }
+}
+
+struct SeedsForCase {
+  wxSize screen;
+  const char* manager;
+  std::vector<uint32_t> walked;
+};
+
+TEST(ProgramWalkSeeds, EveryDisplayWalksItsOwnSeedsOrThoseOfTheNearestScreen) {
+  const std::vector<KeptSeed> kept = {{1, kDesktopScreen, "none"},
+                                      {2, wxSize(240, 320), "none"},
+                                      {3, wxSize(240, 320), "openbox"},
+                                      {4, wxSize(360, 640), "none"},
+                                      {5, kDesktopScreen, "none"}};
+  const SeedsForCase cases[] = {
+      {wxSize(240, 320), "none", {2}},         {wxSize(240, 320), "openbox", {3}},
+      {kDesktopScreen, "none", {1, 5}},        {wxSize(1024, 768), "none", {1, 5}},
+      {kDesktopScreen, "mutter", {1, 5}},      {wxSize(1920, 1080), "openbox", {1, 5}},
+      {wxSize(480, 640), "none", {4}},         {wxSize(320, 240), "openbox", {3}},
+      {wxSize(320, 240), "mutter", {2, 3}},
+  };
+  for (const SeedsForCase& c : cases) {
+    std::vector<uint32_t> walked;
+    for (const KeptSeed& seed : SeedsFor(kept, c.screen, c.manager)) walked.push_back(seed.seed);
+    EXPECT_EQ(walked, c.walked) << ScreenText(c.screen, c.manager);
+  }
+}
+
+// What every walk needs around it: the program's windows, the watchdog, wx's
+// assertions recorded, the sanitizers' last words naming the step.
+class ProgramWalk : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_previousWindows = Platform::SetWindows(&m_windows);
+    if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(PrintWhereOnDeath);
+    m_watchdog = std::make_unique<CWatchdog>();
+    g_previousAssert = wxSetAssertHandler(RecordAssertion);
+    m_log = std::make_unique<CWalkLog>();
+  }
+  void TearDown() override {
+    m_log.reset();
+    wxSetAssertHandler(g_previousAssert);
+    m_watchdog.reset();
+    Platform::SetWindows(m_previousWindows);
+  }
+
+  struct Walked {
+    std::string fault;  // empty when the walk found none
+    ScrollPathCounts scrollPaths;
+  };
+  Walked WalkSeed(uint32_t seed, int steps, Clock::time_point deadline) {
+    std::printf("walk seed %u, %d steps on a screen of %s\n", seed, steps, ScreenText(m_screen, m_manager).c_str());
+    std::fflush(stdout);
+    g_trace.Start(seed, steps, EnvironmentNumber("KV_WALK_VERBOSE", 0) != 0, ScreenText(m_screen, m_manager));
+    CWalk walk(seed, steps, deadline);
+    Walked walked{walk.Walk(*m_watchdog), walk.ScrollPathsReached()};
+    g_wxFault.clear();
+    g_assertions = 0;
+    return walked;
+  }
+
+  const wxSize m_screen = wxDisplay(0u).GetGeometry().GetSize();
+  const std::string m_manager = KvTest::WindowManagerName();
+
+ private:
+  Platform::CWxWindows m_windows;
+  Platform::IWindows* m_previousWindows = nullptr;
+  std::unique_ptr<CWatchdog> m_watchdog;
+  std::unique_ptr<CWalkLog> m_log;
+};
+
+TEST_F(ProgramWalk, TheTerminalLivesThroughTheWalkAndNoListHasTwoSelectedRows) {
   std::vector<uint32_t> seeds;
-  const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
   if (const char* seed = std::getenv("KV_WALK_SEED"); seed != nullptr && *seed != '\0')
     seeds.push_back(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
   else
-    seeds = KeptSeeds(screen);
-  if (seeds.empty())
-    GTEST_SKIP() << "no seed in " << KV_WALK_SEEDS_FILE << " for a screen of " << screen.x << "x" << screen.y;
+    for (const KeptSeed& kept : SeedsFor(KeptSeeds(), m_screen, m_manager)) seeds.push_back(kept.seed);
+  ASSERT_FALSE(seeds.empty()) << "no seed in " << KV_WALK_SEEDS_FILE;
   const int steps = EnvironmentNumber("KV_WALK_STEPS", kKeptSteps);
   const int seconds = EnvironmentNumber("KV_WALK_SECONDS", 0);
   const Clock::time_point deadline =
       seconds > 0 ? Clock::now() + std::chrono::seconds(seconds) : Clock::time_point::max();
-
-  Platform::CWxWindows windows;
-  Platform::IWindows* previousWindows = Platform::SetWindows(&windows);
-  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(PrintWhereOnDeath);
-  CWatchdog watchdog;
-  g_previousAssert = wxSetAssertHandler(RecordAssertion);
   for (uint32_t seed : seeds) {
-    std::printf("walk seed %u, %d steps on a screen of %dx%d\n", seed, steps, screen.x, screen.y);
-    std::fflush(stdout);
-    g_trace.Start(seed, steps, EnvironmentNumber("KV_WALK_VERBOSE", 0) != 0);
-    CWalk walk(seed, steps, deadline);
-    const std::string fault = walk.Walk(watchdog);
-    EXPECT_TRUE(fault.empty()) << fault;
-    g_assertion.clear();
-    g_assertions = 0;
+    const Walked walked = WalkSeed(seed, steps, deadline);
+    EXPECT_TRUE(walked.fault.empty()) << walked.fault;
   }
-  wxSetAssertHandler(g_previousAssert);
-  Platform::SetWindows(previousWindows);
+}
+
+// A seed whose walk on a handheld's screen meets scrolling forms, lists and
+// drop lists, and the steps that walk takes.
+constexpr uint32_t kScrollPathSeed = 450001;
+constexpr int kScrollPathSteps = 600;
+
+TEST_F(ProgramWalk, OnAHandheldsScreenTheWalkTapsItsScrollPaths) {
+  if (m_screen != wxSize(240, 320))
+    GTEST_SKIP() << "a handheld's screen (240x320) only: ctest gives it one, ProgramWalk.ScrollPathsOnAScreenOf240x320";
+  const Walked walked = WalkSeed(kScrollPathSeed, kScrollPathSteps, Clock::time_point::max());
+  EXPECT_TRUE(walked.fault.empty()) << walked.fault;
+  for (int path = 0; path < kScrollPaths; ++path) EXPECT_GT(walked.scrollPaths[path], 0) << kScrollPathNames[path];
 }
 
 }  // namespace

@@ -94,8 +94,7 @@ class CTestSettler : public testing::EmptyTestEventListener {
   // hear of a test's end.
   void OnTestEnd(const testing::TestInfo&) override {
     SettleEvents();
-    const std::string lines = StderrLines();
-    if (!lines.empty()) ADD_FAILURE() << lines;
+    KvTest::FailOnStderrLinesSoFar();
   }
 };
 
@@ -110,6 +109,11 @@ void FailTestsOnLibraryWarnings(CStderrWatch& watch) {
 
 void SettleEachTestBeforeItIsJudged() {
   testing::UnitTest::GetInstance()->listeners().Append(new CTestSettler);
+}
+
+void FailOnStderrLinesSoFar() {
+  const std::string lines = StderrLines();
+  if (!lines.empty()) ADD_FAILURE() << lines;
 }
 
 std::vector<std::string> LibraryWarningsOutsideTests() {

@@ -23,6 +23,9 @@ void FailTestsOnLibraryWarnings(CStderrWatch& stderrWatch);
 // quiet, before it is judged, so that what they print is charged to it and
 // not to the next test, nor lost at the end of the program.
 void SettleEachTestBeforeItIsJudged();
+// Fails the running test with what pixman wrote since the last look, as the
+// test's end would: a test of many steps looks after each, to name the step.
+void FailOnStderrLinesSoFar();
 // What the libraries printed while no test ran, up to now.
 std::vector<std::string> LibraryWarningsOutsideTests();
 
