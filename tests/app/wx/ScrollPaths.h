@@ -19,6 +19,7 @@
 #include "app/forms/ScrollingForm.h"
 #include "tests/app/wx/DisplayFit.h"
 #include "tests/app/wx/TapGrid.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/wx/PointerTap.h"
 #include "tests/support/wx/WxTestSupport.h"
 
@@ -85,8 +86,13 @@ inline int ExpectDropListsWhole(const CScrollingForm& form, const std::string& w
 class CScrollPaths {
  public:
   // `root` is the window Tab walks round: the form itself, or its dialog.
+  // The window takes the keys first: a window manager busy elsewhere may
+  // not have given them to it yet, and the taps and keys would go astray.
   CScrollPaths(CScrollingForm& form, wxWindow& root, std::string where)
-      : m_form(form), m_root(root), m_where(std::move(where)) {}
+      : m_form(form), m_root(root), m_where(std::move(where)) {
+    wxGetTopLevelParent(&m_root)->Raise();
+    EXPECT_TRUE(FocusTheFirstStop()) << m_where << "the window never took the keys";
+  }
 
   void WalkAll() {
     TapBelowTheThumb();
@@ -125,9 +131,7 @@ class CScrollPaths {
   // Each Tab and Shift+Tab lands on a control, one on the form wholly in view.
   void TabRound() {
     const std::vector<wxWindow*> stops = KeyboardWalk::Order(m_root);
-    ASSERT_FALSE(stops.empty()) << m_where;
-    KeyboardWalk::Focus(*stops.front());
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == stops.front(); })) << m_where;
+    ASSERT_TRUE(FocusTheFirstStop()) << m_where << "the first Tab stop took no focus";
     for (int modifiers : {wxMOD_NONE, wxMOD_SHIFT})
       for (size_t i = 0; i < stops.size(); ++i) {
         wxWindow* from = wxWindow::FindFocus();
@@ -155,6 +159,12 @@ class CScrollPaths {
   }
 
  private:
+  bool FocusTheFirstStop() {
+    const std::vector<wxWindow*> stops = KeyboardWalk::Order(m_root);
+    if (stops.empty()) return false;
+    KeyboardWalk::Focus(*stops.front());
+    return PumpUntil([&] { return wxWindow::FindFocus() == stops.front(); }, kHungMs);
+  }
   // The scroll bar's place on the screen once the form is scrolled to an
   // end; empty when the form shows no bar.
   wxRect BarScrolledTo(int end) {

@@ -158,6 +158,11 @@ TEST_F(OrderViews, EscapeInTheFormClosesItAndSendsNothing) {
   COrderEntryView* view = OpenForm();
   ASSERT_NE(view, nullptr);
   auto* price = Item<wxTextCtrl>(*view, IDC_ORDER_PRICE);
+  // At a handheld's width the lists stand one above the other and the price
+  // lies below the first screen: the form is scrolled to it before the tap.
+  view->GetWindow()->ShowControl(*price);
+  const wxRect viewport = view->GetWindow()->GetViewport()->GetScreenRect();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return viewport.Contains(price->GetScreenRect()); }));
   wxUIActionSimulator user;
   user.MouseMove(price->GetScreenPosition() + wxPoint(price->GetSize().x / 2, price->GetSize().y / 2));
   KvTest::PumpFor(50);
