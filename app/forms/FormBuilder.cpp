@@ -99,32 +99,18 @@ wxWindow* CreateControl(wxWindow* parent, const CTemplateItem& item) {
   return nullptr;
 }
 
-// Fields, trees and lists take the spare width; labels and buttons keep theirs.
+// Fields, drop lists, trees and lists take the spare width; labels and
+// buttons keep theirs.
 bool Stretches(const CTemplateItem& item) {
-  switch (item.kind) {
-    case EControl::Edit:
-    case EControl::Password:
-    case EControl::DropList:
-    case EControl::Tree:
-    case EControl::List:
-    case EControl::Date:
-    case EControl::Key:
-    case EControl::CheckList:
-    case EControl::MultiList:
-      return true;
-    case EControl::Static:
-      return (item.style & kItemCentred) != 0;
-    default:
-      return false;
-  }
+  if (ShrinksOnRow(item) || item.kind == EControl::DropList) return true;
+  return item.kind == EControl::Static && (item.style & kItemCentred) != 0;
 }
 
-// The least width a control takes on its row, with its gap: a field, list
-// or key shrinks to what it was given as its least, a label, button or
-// check not below its own best width.
+// The least width a control takes on its row, with its gap: one that shrinks
+// to what it was given as its least, any other not below its best width.
 int LeastWidth(const CTemplateItem& item, const wxWindow* window) {
   if (window == nullptr || !window->IsShown()) return 0;
-  const int width = Stretches(item) ? std::max(window->GetMinSize().x, 0) : window->GetEffectiveMinSize().x;
+  const int width = ShrinksOnRow(item) ? std::max(window->GetMinSize().x, 0) : window->GetEffectiveMinSize().x;
   return width + kGap;
 }
 

@@ -100,6 +100,22 @@ void BreakRows(CFormSection& section, int room, const std::function<int(const CT
   section.blocks = std::move(blocks);
 }
 
+bool ShrinksOnRow(const CTemplateItem& item) {
+  switch (item.kind) {
+    case EControl::Edit:
+    case EControl::Password:
+    case EControl::Tree:
+    case EControl::List:
+    case EControl::Date:
+    case EControl::Key:
+    case EControl::CheckList:
+    case EControl::MultiList:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool HasLabelColumn(const CDialogTemplate& dialog) {
   for (const CFormSection& section : LayOutForm(dialog))
     for (const CFormBlock& block : section.blocks)

@@ -27,6 +27,12 @@ struct CFormSection {
 
 std::vector<CFormSection> LayOutForm(const CDialogTemplate& dialog, bool oneColumn = false);
 
+// Whether a control on a free row may be given less than its best width: a
+// field, tree, list or key still works narrower. A drop list may not: one
+// squeezed shows ".." of its choice, or nothing at all, and cannot be read;
+// nor may a label, button or check, whose texts the form cuts itself.
+bool ShrinksOnRow(const CTemplateItem& item);
+
 // Breaks each free row of the section whose controls cannot stand side by
 // side in `room` into lines, each holding as many of them, in their order, as
 // fit (at least one). `least` is a control's least width with its gap.

@@ -173,6 +173,10 @@ int CScrollingForm::Overflow() const {
 
 void CScrollingForm::OnDisplayChange() {
   ApplyOrientation();
+  OnContentChange();
+}
+
+void CScrollingForm::OnContentChange() {
   Remeasure();
   FollowOverflow();
   if (UpdateScrollBarShown()) Layout();

@@ -57,6 +57,9 @@ class CScrollingForm : public wxPanel {
   // The orientation rule: scrolling on in landscape, off (and the form back
   // in place) in portrait. Runs on every size change.
   void OnDisplayChange();
+  // A control's best width changed (a drop list refilled): the form is
+  // measured and laid out again for the width it has.
+  void OnContentChange();
   void OnVScroll(int code, int thumbPosition);
   // A view that fills the workspace scrolls in portrait too when its form is
   // taller than the screen: its last row (the send button) must be reachable.

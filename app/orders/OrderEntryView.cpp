@@ -145,6 +145,7 @@ void COrderEntryView::Pull() {
 
 void COrderEntryView::Push() {
   if (!m_window) return;
+  bool refilled = false;
   for (const auto& [id, control] : m_form.GetControls()) {
     wxWindow* window = m_window->GetItem(id);
     if (id == IDC_ORDER_GROUP) {
@@ -170,11 +171,16 @@ void COrderEntryView::Push() {
       if (ItemsOf(*choice) != control.items) {
         choice->Clear();
         for (const std::wstring& item : control.items) choice->Append(wxString(item));
+        refilled = true;
       }
       if (choice->GetSelection() != control.selection) choice->SetSelection(control.selection);
     }
   }
-  m_window->GetForm()->Layout();
+  // A list's new items may need a wider place, or another line.
+  if (refilled)
+    m_window->OnContentChange();
+  else
+    m_window->GetForm()->Layout();
   if (const int focus = m_form.TakeFocusRequest())
     if (wxWindow* control = m_window->GetItem(focus)) KeyboardWalk::FocusToRetype(*control);
 }

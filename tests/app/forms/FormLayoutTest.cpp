@@ -1,5 +1,6 @@
 #include "app/forms/FormLayout.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,20 @@ std::string Describe(const CFormSection& section) {
   }
   return text;
 }
+
+// The order form's group, its free rows broken for the room with the least
+// widths given, described.
+std::string OrderGroupIn(int room, const std::function<int(const CTemplateItem&)>& least) {
+  auto sections = LayOutForm(*FindDialogTemplate(IDD_ORDER_ENTRY));
+  if (sections.size() != 3u) return std::to_string(sections.size()) + " sections";
+  BreakRows(sections[1], room, least);
+  return Describe(sections[1]);
+}
+
+struct RoomCase {
+  int room;
+  const char* lines;
+};
 
 }  // namespace
 
@@ -103,17 +118,14 @@ TEST(FormLayout, RelayoutFitsOnlyWithEveryControlAndDistinctIds) {
 // A row of controls too wide for its room breaks into lines that fit, each
 // holding at least one control; grids, labels above and rows that fit stay.
 TEST(FormLayout, ARowTooWideForItsRoomBreaksIntoLinesThatFit) {
-  const struct {
-    int room;
-    const char* lines;
-  } kCases[] = {
+  const RoomCase kCases[] = {
       {300, "row[1029 1030 1] "},
       {282, "row[1029 1030 1] "},
       {281, "row[1029 1030] row[1] "},
       {186, "row[1029 1030] row[1] "},
       {185, "row[1029] row[1030] row[1] "},
-      // Wider than its room, a control stands alone; controls that shrink
-      // (the market and the client) stay side by side.
+      // Wider than its room, a control stands alone; controls measured at
+      // no width stay side by side.
       {10, "row[1029] row[1030] row[1] "},
   };
   // The order form's group: "Покупка", "Продажа" and "Послать" on its last
@@ -126,12 +138,36 @@ TEST(FormLayout, ARowTooWideForItsRoomBreaksIntoLinesThatFit) {
       default: return 0;
     }
   };
-  for (const auto& c : kCases) {
-    auto sections = LayOutForm(*FindDialogTemplate(IDD_ORDER_ENTRY));
-    ASSERT_EQ(sections.size(), 3u);
-    BreakRows(sections[1], c.room, widths);
-    EXPECT_EQ(Describe(sections[1]),
+  for (const auto& c : kCases)
+    EXPECT_EQ(OrderGroupIn(c.room, widths),
               std::string("row[1028] row[1025 1027] row[1026] grid[1033 1023|1034 1024] ") + c.lines)
         << c.room;
-  }
+}
+
+// A drop list keeps the width its text needs, as labels and buttons do: a row
+// too narrow for the market's list and the client's beside it stands them one
+// above the other. Fields and keys shrink.
+TEST(FormLayout, DropListsKeepTheirTextsWidthSoARowTooNarrowStandsThemOneAboveTheOther) {
+  const RoomCase kCases[] = {
+      {500, "row[1028] row[1025 1027] row[1026] "},
+      {343, "row[1028] row[1025 1027] row[1026] "},
+      {342, "row[1028] row[1025] row[1027] row[1026] "},
+      // Wider than the room, a list stands alone and takes the row.
+      {100, "row[1028] row[1025] row[1027] row[1026] "},
+  };
+  // A long market name and a client's full name, as their lists measure with
+  // them; a shrinking control's least is nothing.
+  const auto widths = [](const CTemplateItem& item) {
+    if (ShrinksOnRow(item)) return 0;
+    switch (item.id) {
+      case IDC_ORDER_ACCOUNT: return 200;
+      case IDC_ORDER_MARKET: return 140;
+      case IDC_ORDER_CLIENT: return 203;
+      case IDC_ORDER_INSTRUMENT: return 120;
+      default: return 50;
+    }
+  };
+  // The rows above the group's grid.
+  for (const auto& c : kCases)
+    EXPECT_EQ(OrderGroupIn(c.room, widths).substr(0, std::string(c.lines).size()), c.lines) << c.room;
 }

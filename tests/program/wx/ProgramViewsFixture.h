@@ -4,6 +4,8 @@
 // server; menu commands sent to the frame.
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,8 @@
 
 class ProgramViews : public ::testing::Test {
  protected:
-  ProgramViews() {
+  // The server serves the sample catalog unless the options give another.
+  explicit ProgramViews(KvTest::TradingServerOptions options = {}) : m_server(std::move(options)) {
     m_previousWindows = Platform::SetWindows(&m_windows);
   }
   ~ProgramViews() override { Platform::SetWindows(m_previousWindows); }
@@ -48,10 +51,11 @@ class ProgramViews : public ::testing::Test {
     Command(ID_QUOTES);
     Command(ID_FILE_CONNECT);
   }
-  // Starts the program on the sample catalog, connected as above; false when
+  // Starts the program on the sample catalog (or the one given, which the
+  // server must serve too), connected as above; false when
   // it does not start or its data does not come.
-  bool StartConnected() {
-    KvTest::WriteFile(m_directory.File("zid_catalog.xml"), KvTest::SampleCatalogXml());
+  bool StartConnected(const std::string& catalogXml = KvTest::SampleCatalogXml()) {
+    KvTest::WriteFile(m_directory.File("zid_catalog.xml"), catalogXml);
     RegisterTerminalViews(m_app.GetViews(), m_controller);
     if (!m_app.InitInstance()) return false;
     ConnectWithEveryInstrument();

@@ -42,6 +42,7 @@
 #include "platform/wx/WxIds.h"
 #include "tests/app/frame/FrameFixture.h"
 #include "tests/app/wx/DisplayFit.h"
+#include "tests/app/wx/ScrollPaths.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/program/wx/PickerScript.h"
 #include "tests/program/wx/ProgramViewsFixture.h"
@@ -641,3 +642,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RestoredBookCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The sample catalog with a broker's long market names instead of the demo's
+// short ones.
+std::string LongMarketNamesCatalog() {
+  std::string xml = KvTest::SampleCatalogXml();
+  const std::pair<const wchar_t*, const wchar_t*> kNames[] = {{L"\"Акции\"", L"\"Фондовый рынок\""},
+                                                              {L"\"Фьючерсы\"", L"\"Срочный рынок FORTS\""}};
+  for (const auto& [from, to] : kNames) {
+    const std::string short_ = Platform::WideToCp1251(from);
+    const size_t at = xml.find(short_);
+    if (at != std::string::npos) xml.replace(at, short_.size(), Platform::WideToCp1251(to));
+  }
+  return xml;
+}
+
+class OrderFormOfLongMarkets : public ProgramViews, public testing::WithParamInterface<KvTest::DisplayCase> {
+ protected:
+  OrderFormOfLongMarkets() : ProgramViews(Options()) {}
+  static KvTest::TradingServerOptions Options() {
+    KvTest::TradingServerOptions options;
+    options.catalogXml = LongMarketNamesCatalog();
+    return options;
+  }
+  KvTest::CStandInDisplay m_standIn{KvTest::AtScreensBottom(GetParam().area)};
+};
+
+const KvTest::DisplayCase kTradersScreens[] = {KvTest::kSmallScreens[0], KvTest::kSmallScreens[2]};
+
+}  // namespace
+
+// Connected to a server whose markets have long names, the order form shows
+// each list's choice, and paging it down by a tap on its bar and tapping the
+// field cut at the screen's bottom, or any other way it scrolls, is quiet.
+TEST_P(OrderFormOfLongMarkets, ShowsEveryChoiceAndScrollsQuietly) {
+  const std::string where = std::string("order form at ") + GetParam().name + ": ";
+  ASSERT_TRUE(StartConnected(LongMarketNamesCatalog())) << where;
+  ShowView(ID_NEW_ORDER);
+  auto* view = dynamic_cast<COrderEntryView*>(Manager().FindByCommand(ID_NEW_ORDER));
+  ASSERT_NE(view, nullptr) << where;
+  CScrollingForm& form = *view->GetWindow();
+  ASSERT_TRUE(KvTest::PumpUntil([&] {
+    auto* markets = dynamic_cast<wxChoice*>(form.GetItem(IDC_ORDER_MARKET));
+    return form.IsShownOnScreen() && markets != nullptr && markets->FindString(L"Фондовый рынок") >= 0;
+  })) << where << "the long market names did not come";
+  KvTest::PumpFor(100);
+  KvTest::SaveScreenshot(m_app.GetMainFrame(), std::string("long_markets_order_form_") + GetParam().name);
+  EXPECT_EQ(KvTest::ExpectDropListsWhole(form, where), 7) << where;
+  KvTest::CScrollPaths(form, form, where).WalkAll();
+  Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OrderFormOfLongMarkets, testing::ValuesIn(kTradersScreens), KvTest::ScreenName);

@@ -74,4 +74,24 @@ void PointerTap(const wxPoint& screenPoint) {
   PumpUntil([&] { return watch.released; }, seen ? kUnseenMs : 0);
 }
 
+void PointerDrag(const wxPoint& from, const wxPoint& to) {
+  auto* display = static_cast<Display*>(wxGetDisplay());
+  if (display == nullptr) return;
+  auto moveTo = [&](const wxPoint& point) {
+    XTestFakeMotionEvent(display, -1, point.x, point.y, CurrentTime);
+    WaitForServer(display, [&](int x, int y, unsigned) { return x == point.x && y == point.y; });
+    wxTheApp->Yield(true);
+  };
+  moveTo(from);
+  XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+  WaitForServer(display, [](int, int, unsigned buttons) { return (buttons & Button1Mask) != 0; });
+  wxTheApp->Yield(true);
+  constexpr int kSteps = 4;
+  for (int step = 1; step <= kSteps; ++step)
+    moveTo(from + wxPoint((to.x - from.x) * step / kSteps, (to.y - from.y) * step / kSteps));
+  XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+  WaitForServer(display, [](int, int, unsigned buttons) { return (buttons & Button1Mask) == 0; });
+  wxTheApp->Yield(true);
+}
+
 }  // namespace KvTest

@@ -9,5 +9,8 @@
 namespace KvTest {
 
 void PointerTap(const wxPoint& screenPoint);
+// A press at `from`, the pointer moved to `to` in a few steps with the button
+// held, and the release there, as a user's drag.
+void PointerDrag(const wxPoint& from, const wxPoint& to);
 
 }  // namespace KvTest

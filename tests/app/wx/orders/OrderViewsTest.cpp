@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
@@ -33,6 +34,7 @@
 #include "tests/app/orders/OrderEntryFakes.h"
 #include "tests/app/orders/TradingSessionFixture.h"
 #include "tests/app/wx/DisplayFit.h"
+#include "tests/app/wx/ScrollPaths.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/Timeouts.h"
 #include "tests/support/wx/KeyedMessageBoxes.h"
@@ -156,6 +158,11 @@ TEST_F(OrderViews, EscapeInTheFormClosesItAndSendsNothing) {
   COrderEntryView* view = OpenForm();
   ASSERT_NE(view, nullptr);
   auto* price = Item<wxTextCtrl>(*view, IDC_ORDER_PRICE);
+  // At a handheld's width the lists stand one above the other and the price
+  // lies below the first screen: the form is scrolled to it before the tap.
+  view->GetWindow()->ShowControl(*price);
+  const wxRect viewport = view->GetWindow()->GetViewport()->GetScreenRect();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return viewport.Contains(price->GetScreenRect()); }));
   wxUIActionSimulator user;
   user.MouseMove(price->GetScreenPosition() + wxPoint(price->GetSize().x / 2, price->GetSize().y / 2));
   KvTest::PumpFor(50);
@@ -761,3 +768,86 @@ TEST_P(OrderFormOnDisplay, FieldsAndKeysKeepSensibleSizesAndAllCanBeReached) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, OrderFormOnDisplay, testing::ValuesIn(KvTest::kDisplays),
                          KvTest::DisplayName);
+
+namespace {
+
+// A broker's real names, longer than the demo's: markets of two words and
+// one wider than a small screen, a client's full name.
+void GiveLongNames(KvTest::CFakeOrderEntryHost& host) {
+  host.markets = {{L"Валютный рынок и рынок драгоценных металлов", L"CURR"},
+                  {L"Рынок облигаций", L"BOND"},
+                  {L"Фондовый рынок", L"EQBR"}};
+  host.instruments = {{L"EQBR", {{L"Газпром ао", L"GAZP"}, {L"Сбербанк России ао", L"SBER"}}},
+                      {L"BOND", {{L"ОФЗ 26238 ПД", L"SU26238RMFS4"}}},
+                      {L"CURR", {{L"Доллар США", L"USD000UTSTOM"}}}};
+  host.clients = {{L"Иванов Иван Иванович", KvTest::CFakeOrderEntryHost::kClient}};
+}
+
+// The order form with long names fills a frame on a small screen whose
+// bottom edge is the real screen's, so that a list dropped near it meets it.
+class OrderFormLongNames : public testing::TestWithParam<KvTest::DisplayCase> {
+ protected:
+  void SetUp() override {
+    GiveLongNames(m_host);
+    m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
+    PlaceFrameOnDisplay(*m_frame);
+    m_frame->Show();
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    m_frame->Raise();
+    const wxSize size = m_frame->GetClientSize();
+    m_view = std::make_unique<COrderEntryView>(m_host, nullptr);
+    m_view->Create(nullptr, Platform::ToHwnd(m_frame), RECT{0, 0, size.x, size.y});
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return m_view->GetWindow()->IsShownOnScreen(); }));
+    KvTest::PumpFor(50);
+    m_where = std::string("order form at ") + GetParam().name + ": ";
+  }
+  void TearDown() override {
+    m_view.reset();
+    KvTest::DestroyAllTopLevels();
+  }
+  KvTest::CStandInDisplay m_standIn{KvTest::AtScreensBottom(GetParam().area)};
+  KvTest::CScriptedMessageBoxes m_boxes;
+  KvTest::CFakeOrderEntryHost m_host;
+  wxFrame* m_frame = nullptr;
+  std::unique_ptr<COrderEntryView> m_view;
+  std::string m_where;
+};
+
+}  // namespace
+
+// A list beside another in a row too narrow for both stands below it instead,
+// and a list refilled with longer names takes the room they need.
+TEST_P(OrderFormLongNames, EveryDropListShowsItsChoiceWhole) {
+  CScrollingForm* window = m_view->GetWindow();
+  wxCheckBox* conditional = Item<wxCheckBox>(*m_view, IDC_ORDER_CONDITIONAL);
+  conditional->SetValue(true);
+  Command(conditional, wxEVT_CHECKBOX);
+  KvTest::PumpFor(20);
+  KvTest::SaveScreenshot(m_frame, std::string("long_names_order_form_") + GetParam().name);
+  EXPECT_EQ(KvTest::ExpectDropListsWhole(*window, m_where), 7) << m_where;
+  KvTest::ExpectReachable(*m_frame, m_where);
+
+  Choose(*m_view, IDC_CONDITION_MARKET, L"Рынок облигаций");
+  Choose(*m_view, IDC_ORDER_MARKET, L"Рынок облигаций");
+  KvTest::PumpFor(20);
+  ASSERT_EQ(Item<wxChoice>(*m_view, IDC_ORDER_INSTRUMENT)->GetStringSelection(), wxString(L"ОФЗ 26238 ПД"));
+  KvTest::SaveScreenshot(m_frame, std::string("long_names_order_form_bonds_") + GetParam().name);
+  EXPECT_EQ(KvTest::ExpectDropListsWhole(*window, m_where + "refilled: "), 7) << m_where;
+  KvTest::ExpectReachable(*m_frame, m_where + "refilled: ");
+}
+
+// Each way the form scrolls, by the pointer and by the keys, ends with no line
+// of the toolkit: a list squeezed to a pixel made GTK complain on each move.
+TEST_P(OrderFormLongNames, EveryScrollPathIsQuiet) {
+  CScrollingForm* window = m_view->GetWindow();
+  KvTest::CScrollPaths paths(*window, *window, m_where);
+  paths.TapBelowTheThumb();
+  KvTest::SaveScreenshot(m_frame, std::string("long_names_order_form_paged_") + GetParam().name);
+  paths.TapACutControl();
+  paths.DragTheThumbToTheTop();
+  paths.TabRound();
+  paths.OpenEachDropList();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OrderFormLongNames, testing::ValuesIn(KvTest::kSmallScreens),
+                         KvTest::ScreenName);
