@@ -92,8 +92,7 @@ class CTapper : public wxModalDialogHook {
           },
           kTapRunMs);
       m_dialog = nullptr;
-      dialog->Destroy();
-      PumpFor(10);
+      EXPECT_TRUE(DestroyTopLevel(dialog));
       // Every reopening taps at least one point more.
       ASSERT_LE(opened, static_cast<int>(points.size()) + 1) << where;
     } while (next < points.size());

@@ -72,7 +72,7 @@ TEST_P(TapGridViews, TheProgramLivesThroughATapOnEveryPoint) {
   };
   reopen();
   ASSERT_NE(Manager().FindByCommand(view.command), nullptr) << where;
-  KvTest::PumpFor(200);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << where << "the view is never laid out";
   KvTest::CTapper tapper;
   wxWindow* area = frame->GetChildView();
   tapper.TapArea(KvTest::ScreenClientRect(*area), reopen);

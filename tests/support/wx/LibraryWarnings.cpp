@@ -1,14 +1,12 @@
 #include "tests/support/wx/LibraryWarnings.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <wx/app.h>
 
 #include "tests/support/wx/StderrWatch.h"
+#include "tests/support/wx/WxTestSupport.h"
 
 namespace {
 
@@ -59,41 +57,16 @@ std::string StderrLines() {
   return what.empty() ? what : "on the standard error:" + what;
 }
 
-// Nothing must happen for longer than a few frames of GTK's frame clock (16 ms
-// at 60 Hz), which lays windows out and paints them once a frame, before a
-// test's events count as settled. The bound only stops a test that keeps its
-// own timer going past its end from holding up the run.
-constexpr auto kQuiet = std::chrono::milliseconds(50);
-constexpr auto kSettleBound = std::chrono::seconds(5);
-
-void SettleEvents() {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + kSettleBound;
-  auto quietSince = Clock::now();
-  while (Clock::now() < deadline) {
-    bool ran = false;
-    if (wxTheApp->HasPendingEvents()) {
-      wxTheApp->ProcessPendingEvents();
-      ran = true;
-    }
-    while (g_main_context_iteration(nullptr, FALSE) && Clock::now() < deadline) ran = true;
-    if (ran)
-      quietSince = Clock::now();
-    else if (Clock::now() - quietSince >= kQuiet)
-      return;
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 class CTestSettler : public testing::EmptyTestEventListener {
  public:
   // What pixman wrote before the test began belongs to no test.
   void OnTestStart(const testing::TestInfo&) override { KeepOutsideTests(StderrLines()); }
   // Runs before GoogleTest reports the result, as the report is the last to
   // hear of a test's end.
+  // The bound only stops a test that keeps its own timer going past its end
+  // from holding up the run.
   void OnTestEnd(const testing::TestInfo&) override {
-    SettleEvents();
+    KvTest::PumpUntilQuiet();
     const std::string lines = StderrLines();
     if (!lines.empty()) ADD_FAILURE() << lines;
   }

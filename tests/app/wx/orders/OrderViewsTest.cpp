@@ -332,10 +332,9 @@ TEST_F(OrderFormWidgets, EditingAnOrderPutsTheKeysOnItsPrice) {
   conditional->SetFocus();
   ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == conditional; }));
   view->EditOrder(*m_host.orders, m_host.Order(101, 3, 249.5, 10));
-  KvTest::PumpFor(50);
   ASSERT_FALSE(conditional->IsEnabled());
   wxTextCtrl* price = Item<wxTextCtrl>(*view, IDC_ORDER_PRICE);
-  EXPECT_EQ(wxWindow::FindFocus(), price);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price; })) << "the price never has the focus";
   EXPECT_EQ(price->GetStringSelection(), wxString("249.5"));
 }
 
