@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,20 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 void PumpFor(int milliseconds) {
   PumpUntil([] { return false; }, milliseconds);
+}
+
+bool PumpUntilQueueHasRun(int timeoutMs) {
+  auto ran = std::make_shared<bool>(false);
+  wxTheApp->CallAfter([ran] { *ran = true; });
+  int idlePasses = 0;
+  auto count = [&](wxIdleEvent& event) {
+    if (*ran) ++idlePasses;
+    event.Skip();
+  };
+  wxTheApp->Bind(wxEVT_IDLE, count);
+  const bool done = PumpUntil([&] { return idlePasses >= 2; }, timeoutMs);
+  wxTheApp->Unbind(wxEVT_IDLE, count);
+  return done;
 }
 
 bool PumpUntilRepainted(wxWindow& window) {

@@ -29,6 +29,11 @@ void PumpFor(int milliseconds);
 // quiet down within the bound. The sign a check that something must NOT
 // happen waits for.
 bool PumpUntilQuiet(int timeoutMs = 5000);
+// Pumps until a call queued now has run and two idle passes after it (in
+// which wx deletes the windows closed before): what was queued before it has
+// run. For a check that something must NOT happen where a timer keeps the
+// events from ever being quiet.
+bool PumpUntilQueueHasRun(int timeoutMs = 5000);
 // Pumps until GTK has laid the window out at the size wx gave it (mapped,
 // and it and each of its shown windows allocated at their wx sizes), then
 // until the events that layout started have run. False when that does not
