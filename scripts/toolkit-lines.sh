@@ -1,7 +1,23 @@
 # Sourced by the scripts that run the terminal and judge its standard error.
-# What the libraries under the terminal print only when it misuses them:
-# GLib's log lines of any domain GTK, GDK or GLib use, at any level above
-# debug and info, and pixman's invalid rectangles, which go straight to the
-# standard error. Any such line is a fault.
+# shellcheck shell=bash
+# What the libraries under the terminal print only when it misuses them, as
+# scripts/toolkit-lines.txt lists it (the window tests read the same list):
+#   toolkit_lines          an extended regular expression (grep -E) for them
+#   toolkit_machine_lines  one for the lines the machine alone causes, which
+#                          are no fault even where toolkit_lines matches
+#   toolkit_faults FILE... prints the lines of the files that are faults
 # shellcheck disable=SC2034  # used by the script that sources this
-toolkit_lines='\*\*\* BUG \*\*\*|pixman|(Gtk|Gdk|GdkPixbuf|GLib)(-[A-Za-z]+)*-(CRITICAL|WARNING|ERROR|Message)'
+
+toolkit_lines_file="$(dirname "${BASH_SOURCE[0]}")/toolkit-lines.txt"
+
+# The texts of one kind of entry, each made literal, joined by '|'.
+toolkit_entries() {
+  sed -n "s/^$1 //p" "$toolkit_lines_file" | sed 's/[][\\.*^$+?(){}|]/\\&/g' | paste -sd '|' -
+}
+
+toolkit_lines="$(toolkit_entries marker)|($(toolkit_entries domain))(-[A-Za-z]+)*-($(toolkit_entries level))"
+toolkit_machine_lines="$(toolkit_entries machine)"
+
+toolkit_faults() {
+  grep -ahE "$toolkit_lines" "$@" | grep -vE "${toolkit_machine_lines:-^\$^}"
+}

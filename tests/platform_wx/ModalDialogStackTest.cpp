@@ -14,7 +14,9 @@ TEST(ModalDialogStack, CoveredDialogEndsRightAfterTheOneAboveIt) {
   bool lowerEndedWhileCovered = false;
   int upperResult = 0;
   wxTimer watch;
+  int watched = 0;
   watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++watched;
     if (upper->IsModal() && !lower->IsModal()) lowerEndedWhileCovered = true;
   });
   const int lowerResult = KvTest::RunModal(*lower, [&] {
@@ -22,7 +24,8 @@ TEST(ModalDialogStack, CoveredDialogEndsRightAfterTheOneAboveIt) {
       EXPECT_TRUE(stack->IsCovered(lower));
       Platform::EndModalWhenUncovered(lower, wxID_OK);
       watch.Start(10);
-      KvTest::PumpFor(100);
+      // Ten looks while the upper one covers it: an end would have come by then.
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return watched >= 10; })) << "the watch never ticks";
       EXPECT_TRUE(lower->IsModal());
       upper->EndModal(wxID_CANCEL);
     });

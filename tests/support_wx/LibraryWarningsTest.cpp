@@ -52,7 +52,8 @@ bool Failed(const std::string& report) { return report.find("\n[  FAILED  ] ") !
 bool Passed(const std::string& report) { return report.find("\n[       OK ] ") != std::string::npos; }
 
 // How the main charges a test with what pixman wrote, and pixman's own line.
-constexpr char kPixmanCharge[] = "on the standard error:\n  In pixman_region32_init_rect: Invalid rectangle passed\n";
+constexpr char kPixmanCharge[] =
+    "on the standard error:\n  *** BUG ***\n  In pixman_region32_init_rect: Invalid rectangle passed\n";
 constexpr char kPixmanLine[] = "*** BUG ***\nIn pixman_region32_init_rect: Invalid rectangle passed\n";
 
 struct LeftBehindCase {
@@ -65,6 +66,8 @@ const LeftBehindCase kLeftBehind[] = {
     {"LeftBehind.GtkWarningFromTheLayoutAfterTheBody", "Gtk-WARNING: Negative content width"},
     {"LeftBehind.PixmanLineInTheBody", kPixmanCharge},
     {"LeftBehind.PixmanLineFromACallAfter", kPixmanCharge},
+    {"LeftBehind.PangoWarningOnATextNotInUtf8", "Pango-WARNING: Invalid UTF-8 string passed to pango_layout_set_text()"},
+    {"LeftBehind.GtkMessage", "Gtk-Message: a message of the toolkit's\n"},
 };
 
 TEST(LibraryWarnings, AComplaintFailsTheTestThatLeftItBehindAndNotTheNext) {
@@ -98,8 +101,8 @@ struct AsWxEndsCase {
 const AsWxEndsCase kAsWxEnds[] = {
     {"AsWxEnds.GLibWarning", "A library warned while no test ran:\n  KvProbe-WARNING: while wx ends\n"},
     {"AsWxEnds.PixmanLine",
-     "A library warned while no test ran:\n  on the standard error:\n    In pixman_region32_init_rect: Invalid "
-     "rectangle passed\n"},
+     "A library warned while no test ran:\n  on the standard error:\n    *** BUG ***\n    In "
+     "pixman_region32_init_rect: Invalid rectangle passed\n"},
 };
 
 TEST(LibraryWarnings, AComplaintWhileWxEndsFailsTheProgramNamingIt) {
@@ -135,6 +138,16 @@ TEST(LibraryWarnings, ALookFailsTheTestWithPixmansLinesSinceTheLastLook) {
   std::fprintf(stderr, "%s", kPixmanLine);
   EXPECT_EQ(Look(), Failures{"Failed\non the standard error:\n  In pixman_region32_init_rect: Invalid rectangle passed"});
   EXPECT_EQ(Look(), Failures{});
+}
+
+// A line the list names as the machine's alone (no accessibility bus) fails
+// neither the test nor the program.
+TEST(LibraryWarnings, ALineTheMachineAloneCausesFailsNothing) {
+  const ProbeRun run = RunProbe("MachineAlone.NoAccessibilityBus");
+  EXPECT_TRUE(Passed(Report(run.output, "MachineAlone.NoAccessibilityBus"))) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // It still reaches the standard error, for a person to read.
+  EXPECT_NE(run.output.find("Couldn't connect to accessibility bus"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -7,13 +7,17 @@ namespace KvTest {
 
 class CFakeConnectionState : public IConnectionState {
  public:
-  bool IsConnected() override { return connected; }
+  bool IsConnected() override {
+    ++looks;
+    return connected;
+  }
   bool IsInitialDataLoaded() override { return loaded; }
   uint64_t GetBytesReceived() override { return bytes; }
 
   bool connected = true;
   bool loaded = false;
   uint64_t bytes = 0;
+  int looks = 0;  // how often IsConnected was asked
 };
 
 class CFakeLoginStore : public ILoginStore {

@@ -21,6 +21,7 @@
 
 #include "tests/support/Timeouts.h"
 #include "tests/support/wx/PointerTap.h"
+#include "tests/support/wx/PopupWindows.h"
 #include "tests/support/wx/WxTestSupport.h"
 
 namespace KvTest {
@@ -50,19 +51,37 @@ class CTapper : public wxModalDialogHook {
   CTapper(const CTapper&) = delete;
   CTapper& operator=(const CTapper&) = delete;
 
+  // A drop list a tap opened: where its control and its popup lay.
+  struct DroppedList {
+    wxRect control;
+    std::vector<wxRect> popups;  // none: it never opened
+  };
+
   // One left click at the screen point, and the events it brings handled.
   void Tap(const wxPoint& point) {
-    // A drop list pops up under a grab of its own: Escape takes it down.
-    const bool dropsList = DropsList(wxFindWindowAtPoint(point));
+    const wxWindow* list = DropListAt(point);
     m_tapping = true;
     PointerTap(point);
-    if (dropsList) {
+    if (list != nullptr && list->IsEnabled()) {
+      // The list is open once GTK shows its popup, under a grab of its own:
+      // Escape takes it down.
+      PumpUntil([] { return !ShownPopups().empty(); }, kMustHappenMs);
+      m_dropped.push_back({list->GetScreenRect(), ShownPopups()});
       m_user.Char(WXK_ESCAPE);
-      PumpFor(20);
+      PumpUntil([] { return ShownPopups().empty(); }, kMustHappenMs);
     }
     m_tapping = false;
     ++m_taps;
   }
+
+  // The drop list (a choice, a combo box) at the screen point, or null.
+  static const wxWindow* DropListAt(const wxPoint& point) {
+    wxWindow* at = wxFindWindowAtPoint(point);
+    wxWindow* top = at != nullptr ? wxGetTopLevelParent(at) : nullptr;
+    return top != nullptr ? DropListIn(*top, point) : nullptr;
+  }
+  // The drop lists the taps opened, in order.
+  const std::vector<DroppedList>& Dropped() const { return m_dropped; }
 
   // Taps every point of the grid over the client area of the dialog `open`
   // makes, run modally; a tap that closes it opens a new one for the next
@@ -92,8 +111,7 @@ class CTapper : public wxModalDialogHook {
           },
           kTapRunMs);
       m_dialog = nullptr;
-      dialog->Destroy();
-      PumpFor(10);
+      EXPECT_TRUE(DestroyTopLevel(dialog));
       // Every reopening taps at least one point more.
       ASSERT_LE(opened, static_cast<int>(points.size()) + 1) << where;
     } while (next < points.size());
@@ -139,10 +157,15 @@ class CTapper : public wxModalDialogHook {
   // A tapped dialog taps far fewer points than this takes.
   static constexpr int kTapRunMs = 100000;
 
-  static bool DropsList(const wxWindow* window) {
-    for (; window != nullptr && !window->IsTopLevel(); window = window->GetParent())
-      if (window->IsKindOf(wxCLASSINFO(wxChoice)) || window->IsKindOf(wxCLASSINFO(wxComboBox))) return true;
-    return false;
+  // wx finds a group's box at a point before the list that lies on it: the
+  // search goes down every shown window there.
+  static const wxWindow* DropListIn(const wxWindow& window, const wxPoint& point) {
+    for (const wxWindow* child : window.GetChildren()) {
+      if (child->IsTopLevel() || !child->IsShown() || !child->GetScreenRect().Contains(point)) continue;
+      if (child->IsKindOf(wxCLASSINFO(wxChoice)) || child->IsKindOf(wxCLASSINFO(wxComboBox))) return child;
+      if (const wxWindow* list = DropListIn(*child, point)) return list;
+    }
+    return nullptr;
   }
 
   wxUIActionSimulator m_user;
@@ -151,6 +174,7 @@ class CTapper : public wxModalDialogHook {
   int m_taps = 0;
   int m_reopened = 0;
   int m_nestedClosed = 0;
+  std::vector<DroppedList> m_dropped;
 };
 
 }  // namespace KvTest

@@ -67,7 +67,10 @@ class ProgramViews : public ::testing::Test {
     const IWorkspaceView* shown = Manager().FindByCommand(command);
     if (shown != nullptr && Manager().GetActiveView() == shown) return false;
     Command(command);
-    KvTest::PumpFor(20);
+    EXPECT_TRUE(KvTest::PumpUntil([&] {
+      const IWorkspaceView* view = Manager().FindByCommand(command);
+      return view != nullptr && Manager().GetActiveView() == view;
+    })) << "the view of command " << command << " never comes forward";
     return true;
   }
   // Closes the frame and ends the program.

@@ -193,7 +193,6 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   }
   // A slow machine may show the ticks only after the last of them.
   EXPECT_TRUE(moved || KvTest::PumpUntil([&] { return GridText(*grid) != before; }, KvTest::kMustHappenMs));
-  KvTest::PumpFor(200);
   KvTest::SaveScreenScreenshot(frame, "program_quotes");
 
   KvTest::CPickerScript picker;
@@ -207,7 +206,6 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   // One view shows at a time.
   EXPECT_FALSE(Platform::FromHwnd(quotes->GetHwnd())->IsShown());
   EXPECT_TRUE(Platform::FromHwnd(book->GetHwnd())->IsShown());
-  KvTest::PumpFor(200);
   KvTest::SaveScreenshot(Platform::FromHwnd(book->GetHwnd()), "program_orderbook");
 
   Command(ID_CHART);
@@ -229,7 +227,6 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
     const CChartSeriesData* series = ctrl ? ctrl->FindSeries(chart->GetModel().GetSeriesId()) : nullptr;
     return series != nullptr && series->GetPointCount() > 0;
   }));
-  KvTest::PumpFor(300);
   KvTest::SaveScreenshot(Platform::FromHwnd(chart->GetHwnd()), "program_chart");
 
   // The order form answers the table views' actions.
@@ -240,7 +237,6 @@ TEST_F(ProgramViews, QuotesFillAndMoveAndThePickerOpensTheBookAndTheChart) {
   Command(ID_QUOTES);
   EXPECT_EQ(Manager().GetActiveView(), quotes);
   EXPECT_EQ(grid->GetNumberRows(), static_cast<int>(count));
-  KvTest::PumpFor(200);
   KvTest::SaveScreenshot(Platform::FromHwnd(quotes->GetHwnd()), "program_quotes_again");
 
   frame->DestroyFrame();
@@ -276,9 +272,9 @@ TEST_F(ProgramViews, AfterARefusedPriceTheOrderFormsPriceHasTheFocusWithItsTextS
   wxUIActionSimulator user;
   auto tap = [&](wxWindow& control) {
     form.ShowControl(control);
-    KvTest::PumpFor(50);
-    user.MouseMove(control.GetScreenPosition() + wxPoint(control.GetSize().x / 2, control.GetSize().y / 2));
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << "the form is never laid out with the control in view";
+    ASSERT_TRUE(KvTest::MovePointerTo(
+        user, control.GetScreenPosition() + wxPoint(control.GetSize().x / 2, control.GetSize().y / 2)));
     user.MouseClick();
   };
   auto* price = dynamic_cast<wxTextCtrl*>(form.GetItem(IDC_ORDER_PRICE));
@@ -403,7 +399,7 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
       CDataListGrid* grid = view->GetGrid();
       ASSERT_NE(grid, nullptr) << what;
       ASSERT_TRUE(Drain([&] { return grid->GetNumberRows() > 0; })) << what;
-      KvTest::PumpFor(100);
+      ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << what << ": never laid out with its rows";
       const int cut = ExpectTextsShown(*grid, CatalogChars(*grid), what);
       std::printf("%s: %d of the texts cut\n", what.c_str(), cut);
       grid->SelectListRow(0);
@@ -413,7 +409,7 @@ TEST_F(ProgramViews, EveryListShowsEachTextWholeOrEndedWithAnEllipsis) {
     auto* book = dynamic_cast<COrderBookView*>(Manager().FindByCommand(ID_ORDERBOOK));
     ASSERT_NE(book, nullptr);
     ASSERT_TRUE(Drain([&] { return book->GetGrid()->GetNumberRows() > 0; }));
-    KvTest::PumpFor(100);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << "the order book at " << size << " is never laid out";
     const int cut = ExpectTextsShown(*book->GetGrid(), {}, "order book at " + size);
     std::printf("order book at %s: %d of the texts cut\n", size.c_str(), cut);
     // The book's rows walk with the keys as a table view's do.
@@ -467,7 +463,7 @@ TEST_P(ProgramViewsOnDisplay, TheFrameAndEveryViewLieOnTheDisplay) {
   auto* quotes = dynamic_cast<CTableView*>(Manager().FindByCommand(ID_QUOTES));
   ASSERT_NE(quotes, nullptr);
   ASSERT_TRUE(Drain([&] { return quotes->GetGrid()->GetNumberRows() > 0; }));
-  KvTest::PumpFor(200);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << display.name << ": the quotes are never laid out";
   const std::string where = std::string(display.name) + ": ";
   ExpectOnDisplay(*frame, display.area, where + "quotes: ");
   KvTest::SaveScreenshot(frame->GetChildView(), std::string("fit_program_quotes_") + display.name);
@@ -481,13 +477,12 @@ TEST_P(ProgramViewsOnDisplay, TheFrameAndEveryViewLieOnTheDisplay) {
     const CChartSeriesData* series = ctrl ? ctrl->FindSeries(chart->GetModel().GetSeriesId()) : nullptr;
     return series != nullptr && series->GetPointCount() > 0;
   }));
-  KvTest::PumpFor(300);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << display.name << ": the chart is never laid out";
   // The time axis, the scroll bar and the zoom buttons at the chart's bottom.
   ExpectOnDisplay(*frame, display.area, where + "chart: ");
   KvTest::SaveScreenshot(frame->GetChildView(), std::string("fit_program_chart_") + display.name);
 
   Command(ID_NEW_ORDER);
-  KvTest::PumpFor(200);
   KvTest::SaveScreenshot(frame->GetChildView(), std::string("fit_program_order_") + display.name);
 
   frame->DestroyFrame();
@@ -626,10 +621,13 @@ TEST_P(RestoredBook, ShowsTheEntriesOfItsFirstAnswerAsSoonAsTheyAreApplied) {
   const int half = book->GetLayout().GetHalf();
   EXPECT_EQ(grid->GetNumberRows(), 2 * half);
   EXPECT_TRUE(KvTest::PumpUntil([&] { return filledPaints > 0; })) << "no paint after the answer";
-  KvTest::PumpFor(100);
-  const wxImage shown = WindowImage(*cells);
-  EXPECT_TRUE(HasColour(shown, grid->GetCellBackgroundColour(half - 1, COrderBookLayout::kPrice)));
-  EXPECT_TRUE(HasColour(shown, grid->GetCellBackgroundColour(half, COrderBookLayout::kPrice)));
+  const wxColour buy = grid->GetCellBackgroundColour(half - 1, COrderBookLayout::kPrice);
+  const wxColour sell = grid->GetCellBackgroundColour(half, COrderBookLayout::kPrice);
+  wxImage shown;
+  EXPECT_TRUE(KvTest::PumpUntil([&] {
+    shown = WindowImage(*cells);
+    return HasColour(shown, buy) && HasColour(shown, sell);
+  })) << "the best buy's and the best sell's shades never show";
   EXPECT_FALSE(grid->GetCellValue(half, COrderBookLayout::kPrice).empty());
   KvTest::SaveBitmapScreenshot(wxBitmap(shown), std::string("program_restored_book_") + c.name);
 }

@@ -42,13 +42,6 @@ class TapGridViews : public ProgramViews,
   KvTest::CStandInDisplay m_standIn{std::get<1>(GetParam()).area};
 };
 
-bool IsOnDropList(const wxPoint& point) {
-  for (const wxWindow* window = wxFindWindowAtPoint(point); window != nullptr && !window->IsTopLevel();
-       window = window->GetParent())
-    if (window->IsKindOf(wxCLASSINFO(wxChoice))) return true;
-  return false;
-}
-
 std::string CaseName(const testing::TestParamInfo<std::tuple<ViewCase, KvTest::DisplayCase>>& info) {
   const KvTest::DisplayCase& display = std::get<1>(info.param);
   return std::string(std::get<0>(info.param).name) + "_" +
@@ -72,7 +65,7 @@ TEST_P(TapGridViews, TheProgramLivesThroughATapOnEveryPoint) {
   };
   reopen();
   ASSERT_NE(Manager().FindByCommand(view.command), nullptr) << where;
-  KvTest::PumpFor(200);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << where << "the view is never laid out";
   KvTest::CTapper tapper;
   wxWindow* area = frame->GetChildView();
   tapper.TapArea(KvTest::ScreenClientRect(*area), reopen);
@@ -107,14 +100,29 @@ TEST_F(ProgramViews, TheOrderFormsDropListsOpenWholeAtTheScreensBottomEdge) {
   // A grid 60 pixels apart whose last row lies on the form's lowest drop list.
   KvTest::CTapper tapper;
   const wxRect area = KvTest::ScreenClientRect(*frame->GetChildView());
-  int onDropLists = 0;
   for (int y = area.y + 10; y < area.GetBottom(); y += 60)
     for (int x = area.x + 10; x < area.GetRight(); x += 60) {
       ShowView(ID_NEW_ORDER);
-      if (IsOnDropList(wxPoint(x, y))) ++onDropLists;
       tapper.Tap(wxPoint(x, y));
     }
-  EXPECT_GT(onDropLists, 0) << "no tap landed on a drop list";
+  EXPECT_FALSE(tapper.Dropped().empty()) << "no tap landed on a drop list";
+  // Each list opens whole on the screen, and beside its control where the
+  // screen has room for it above or below, not laid over it.
+  for (const KvTest::CTapper::DroppedList& list : tapper.Dropped()) {
+    const std::string where = "the list of the control at " + std::to_string(list.control.x) + "," +
+                              std::to_string(list.control.y) + " " + std::to_string(list.control.width) + "x" +
+                              std::to_string(list.control.height);
+    ASSERT_EQ(list.popups.size(), 1u) << where << " opened " << list.popups.size() << " popups";
+    const wxRect popup = list.popups.front();
+    const std::string at = " at " + std::to_string(popup.x) + "," + std::to_string(popup.y) + " " +
+                           std::to_string(popup.width) + "x" + std::to_string(popup.height);
+    EXPECT_TRUE(!popup.IsEmpty() && screen.Contains(popup)) << where << " is not whole on the screen:" << at;
+    const bool roomAbove = popup.height <= list.control.y - screen.y;
+    const bool roomBelow = popup.height <= screen.GetBottom() - list.control.GetBottom();
+    if (roomAbove || roomBelow) {
+      EXPECT_FALSE(popup.Intersects(list.control)) << where << " lies over its control:" << at;
+    }
+  }
   KvTest::SaveScreenshot(frame, "tap_order_form_bottom_edge");
   Stop();
 }

@@ -237,9 +237,8 @@ size_t CountStartingWith(const std::vector<std::string>& frames, const std::stri
 // menu bar, toolbar) with its client area drawn from the client's own
 // surface, which a virtual display's screen image may lag behind.
 wxBitmap TerminalImage(CMainFrame& frame) {
-  frame.Refresh();
-  frame.Update();
-  KvTest::PumpFor(200);
+  EXPECT_TRUE(KvTest::PumpUntilLaidOut(frame)) << "the terminal is never laid out";
+  EXPECT_TRUE(KvTest::PumpUntilRepainted(frame)) << "the terminal is never painted";
   const wxRect rect = frame.GetScreenRect();
   wxBitmap bitmap(rect.GetSize());
   wxMemoryDC memory(bitmap);
@@ -769,7 +768,8 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       m_server.Peer().CloseConnection();
       ASSERT_TRUE(Pump([&] { return Boxes(CAppController::kConnectionLostText) == 1; }));
       ASSERT_TRUE(Pump([&] { return !controller.IsConnected(); }));
-      KvTest::PumpFor(200);
+      // A second box would be raised from the queue: once it has run, it would be counted.
+      EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
       EXPECT_EQ(Boxes(CAppController::kConnectionLostText), 1u);
       EXPECT_EQ(grid->GetNumberRows(), quoteRows);
       EXPECT_EQ(book->GetGrid()->GetNumberRows(), bookRows);
@@ -781,7 +781,8 @@ TEST_F(TradingDay, FromAFirstStartToTheWorkspaceOfTheNextDay) {
       Connect(day);
       EXPECT_EQ(m_script.Results<CProgressDlg>().back(), wxID_CANCEL);
       EXPECT_TRUE(Pump([&] { return Boxes(CAppController::kConnectionLostText) >= 2; }));
-      KvTest::PumpFor(200);
+      // A third box would be raised from the queue: once it has run, it would be counted.
+      EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
       EXPECT_EQ(Boxes(CAppController::kConnectionLostText), 2u);
       EXPECT_FALSE(controller.IsDataLoaded());
 

@@ -1,14 +1,13 @@
 #include "tests/support/wx/LibraryWarnings.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <wx/app.h>
 
 #include "tests/support/wx/StderrWatch.h"
+#include "tests/support/wx/ToolkitLines.h"
+#include "tests/support/wx/WxTestSupport.h"
 
 namespace {
 
@@ -19,71 +18,72 @@ void KeepOutsideTests(const std::string& what) {
   if (!what.empty()) outsideTests.push_back(what);
 }
 
-// Messages the libraries print that no code of ours can avoid, each with why.
-// Kept short: anything else a library warns about is a fault of ours.
-const char* const kUnavoidable[] = {
-    nullptr,
-};
-
-bool Unavoidable(const char* message) {
-  for (const char* const* known = kUnavoidable; *known != nullptr; ++known)
-    if (std::strstr(message, *known) != nullptr) return true;
+bool Listed(const char* const* list, const std::string& text) {
+  for (const char* const* entry = list; *entry != nullptr; ++entry)
+    if (text == *entry) return true;
   return false;
 }
 
+// A line the machine alone causes (as the one list names them) is no fault.
+bool MachineCaused(const std::string& line) {
+  for (const char* const* known = KvTest::ToolkitLines::kMachine; *known != nullptr; ++known)
+    if (line.find(*known) != std::string::npos) return true;
+  return false;
+}
+
+// The domain as listed, or one of its sub-domains ("GLib-GObject").
+bool ListedDomain(const std::string& domain) {
+  for (const char* const* listed = KvTest::ToolkitLines::kDomains; *listed != nullptr; ++listed) {
+    const std::string name = *listed;
+    if (domain == name || domain.rfind(name + "-", 0) == 0) return true;
+  }
+  return false;
+}
+
+// GLib's name for the level, as it prints it after the domain; null for one
+// below a message (info, debug).
+const char* LevelName(GLogLevelFlags level) {
+  if ((level & G_LOG_LEVEL_ERROR) != 0) return "ERROR";
+  if ((level & G_LOG_LEVEL_CRITICAL) != 0) return "CRITICAL";
+  if ((level & G_LOG_LEVEL_WARNING) != 0) return "WARNING";
+  if ((level & G_LOG_LEVEL_MESSAGE) != 0) return "Message";
+  return nullptr;
+}
+
+// A listed level of a listed domain is a fault, as the scripts judge it; a
+// warning or worse is from any library, as anything a library warns about
+// is a fault of ours.
+bool Fault(GLogLevelFlags level, const std::string& domain) {
+  const char* name = LevelName(level);
+  if (name == nullptr || !Listed(KvTest::ToolkitLines::kLevels, name)) return false;
+  return ListedDomain(domain) || (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0;
+}
+
 GLogWriterOutput FailTheTest(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
-  if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
-    std::string domain = "(no domain)";
-    const char* message = "";
-    for (gsize i = 0; i < count; ++i) {
-      if (fields[i].length != -1) continue;
-      if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
-      if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
-    }
-    if (!Unavoidable(message)) {
-      const char* kind = (level & G_LOG_LEVEL_WARNING) != 0 ? "WARNING" : "CRITICAL";
-      if (testing::UnitTest::GetInstance()->current_test_info() != nullptr)
-        ADD_FAILURE() << domain << "-" << kind << ": " << message;
-      else
-        KeepOutsideTests(domain + "-" + kind + ": " + message);
-    }
+  std::string domain = "(no domain)";
+  const char* message = "";
+  for (gsize i = 0; i < count; ++i) {
+    if (fields[i].length != -1) continue;
+    if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
+    if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
+  }
+  if (Fault(level, domain) && !MachineCaused(message)) {
+    const std::string line = domain + "-" + LevelName(level) + ": " + message;
+    if (testing::UnitTest::GetInstance()->current_test_info() != nullptr)
+      ADD_FAILURE() << line;
+    else
+      KeepOutsideTests(line);
   }
   return g_log_writer_default(level, fields, count, data);
 }
 
-// What pixman wrote to the standard error since the last look, as one
-// message; empty when it wrote nothing.
+// What the libraries wrote straight to the standard error since the last
+// look, as one message; empty when they wrote nothing.
 std::string StderrLines() {
   std::string what;
-  for (const std::string& line : stderrWatch->TakeLines()) what += "\n  " + line;
+  for (const std::string& line : stderrWatch->TakeLines())
+    if (!MachineCaused(line)) what += "\n  " + line;
   return what.empty() ? what : "on the standard error:" + what;
-}
-
-// Nothing must happen for longer than a few frames of GTK's frame clock (16 ms
-// at 60 Hz), which lays windows out and paints them once a frame, before a
-// test's events count as settled. The bound only stops a test that keeps its
-// own timer going past its end from holding up the run.
-constexpr auto kQuiet = std::chrono::milliseconds(50);
-constexpr auto kSettleBound = std::chrono::seconds(5);
-
-void SettleEvents() {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + kSettleBound;
-  auto quietSince = Clock::now();
-  while (Clock::now() < deadline) {
-    bool ran = false;
-    if (wxTheApp->HasPendingEvents()) {
-      wxTheApp->ProcessPendingEvents();
-      ran = true;
-    }
-    while (g_main_context_iteration(nullptr, FALSE) && Clock::now() < deadline) ran = true;
-    if (ran)
-      quietSince = Clock::now();
-    else if (Clock::now() - quietSince >= kQuiet)
-      return;
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 class CTestSettler : public testing::EmptyTestEventListener {
@@ -92,8 +92,10 @@ class CTestSettler : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override { KeepOutsideTests(StderrLines()); }
   // Runs before GoogleTest reports the result, as the report is the last to
   // hear of a test's end.
+  // The bound only stops a test that keeps its own timer going past its end
+  // from holding up the run.
   void OnTestEnd(const testing::TestInfo&) override {
-    SettleEvents();
+    KvTest::PumpUntilQuiet();
     KvTest::FailOnStderrLinesSoFar();
   }
 };
@@ -101,6 +103,12 @@ class CTestSettler : public testing::EmptyTestEventListener {
 }  // namespace
 
 namespace KvTest {
+
+std::vector<std::string> StderrMarkers() {
+  std::vector<std::string> markers;
+  for (const char* const* marker = ToolkitLines::kMarkers; *marker != nullptr; ++marker) markers.emplace_back(*marker);
+  return markers;
+}
 
 void FailTestsOnLibraryWarnings(CStderrWatch& watch) {
   stderrWatch = &watch;

@@ -1,10 +1,13 @@
 #pragma once
-// Warnings and criticals from the libraries under wx (GTK, GDK, GLib) fail the
-// window tests: GTK prints one where a widget is misused, most often given
-// less room than its minimum ("size >= 0", "Negative content width"). So do
-// the lines pixman writes straight to the standard error ("*** BUG *** In
-// pixman_region32_init_rect: Invalid rectangle passed"), where a window is
-// drawn with a negative size.
+// What the libraries under wx print only where we misuse them fails the
+// window tests, as scripts/toolkit-lines.txt lists it for the scripts too:
+// GTK, GDK, GLib and Pango's log lines from a message up (GTK warns where a
+// widget is given less room than its minimum: "size >= 0", "Negative content
+// width"; Pango about the texts it is given), any library's warning, and the
+// lines written straight to the standard error ("*** BUG *** In
+// pixman_region32_init_rect: Invalid rectangle passed", where a window is
+// drawn with a negative size). A line the list names as the machine's alone
+// is left out.
 
 #include <string>
 #include <vector>
@@ -13,10 +16,13 @@ namespace KvTest {
 
 class CStderrWatch;
 
+// The texts that mark a library's line on the standard error, for the watch
+// that finds them.
+std::vector<std::string> StderrMarkers();
 // From now on each such message fails the running test; one outside any test
 // (while wx starts or ends, or between tests) is remembered. `stderrWatch`
-// finds pixman's lines and must outlive the tests. Call once, before wx
-// starts.
+// watches for StderrMarkers() and must outlive the tests. Call once, before
+// wx starts.
 void FailTestsOnLibraryWarnings(CStderrWatch& stderrWatch);
 // Once wx runs: each test runs the events it left behind (calls deferred to
 // the event loop, idle handlers, GTK's layout and painting) until they are

@@ -35,7 +35,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // The reader's whole life: copies the pipe to its own standard error (the real
 // one) and answers each request with the lines kept since the last. Ends when
 // every writer has closed the pipe.
-[[noreturn]] void Read(int data, int requests, int replies, const std::string& word) {
+[[noreturn]] void Read(int data, int requests, int replies, const std::vector<std::string>& words) {
   std::signal(SIGPIPE, SIG_IGN);
   fcntl(data, F_SETFL, fcntl(data, F_GETFL) | O_NONBLOCK);
   std::string line;
@@ -53,7 +53,11 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
       WriteAll(STDERR_FILENO, buffer, static_cast<std::size_t>(count));
       for (ssize_t i = 0; i < count; ++i) {
         if (buffer[i] == '\n') {
-          if (line.find(word) != std::string::npos) kept += line + '\n';
+          for (const std::string& word : words) {
+            if (line.find(word) == std::string::npos) continue;
+            kept += line + '\n';
+            break;
+          }
           line.clear();
         } else if (buffer[i] != '\0' && line.size() < kLongestLine) {
           line += buffer[i];
@@ -92,7 +96,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 namespace KvTest {
 
-CStderrWatch::CStderrWatch(std::string word) : m_word(std::move(word)) {
+CStderrWatch::CStderrWatch(std::vector<std::string> words) : m_words(std::move(words)) {
   int data[2];
   int requests[2];
   int replies[2];
@@ -117,7 +121,7 @@ CStderrWatch::CStderrWatch(std::string word) : m_word(std::move(word)) {
     close(replies[0]);
     close(STDIN_FILENO);
     close(STDOUT_FILENO);
-    Read(data[0], requests[0], replies[1], m_word);
+    Read(data[0], requests[0], replies[1], m_words);
   }
   close(data[0]);
   close(requests[0]);

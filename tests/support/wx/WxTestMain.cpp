@@ -1,7 +1,7 @@
 // The main of every test program that opens windows: wx starts as a GUI
 // application on the display, and a wx assertion fails the running test
-// instead of opening a dialog that nobody closes, and so does a warning or
-// critical from GTK or GLib or a line from pixman, even one printed by what
+// instead of opening a dialog that nobody closes, and so does a line of the
+// libraries under wx (LibraryWarnings.h), even one printed by what
 // the test left for the event loop; one printed while no test runs fails the
 // program. Without a display the program's tests skip, or fail where
 // KV_REQUIRE_DISPLAY asks for one.
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   // Scroll bars always shown, as the program shows them.
   setenv("GTK_OVERLAY_SCROLLING", "0", 0);
   wxSetAssertHandler(FailTheTest);
-  KvTest::CStderrWatch pixmanLines("pixman");
-  KvTest::FailTestsOnLibraryWarnings(pixmanLines);
+  KvTest::CStderrWatch libraryLines(KvTest::StderrMarkers());
+  KvTest::FailTestsOnLibraryWarnings(libraryLines);
   wxApp::SetInstance(new wxApp);
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};

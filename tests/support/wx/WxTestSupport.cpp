@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 namespace KvTest {
 
@@ -31,6 +33,38 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 void PumpFor(int milliseconds) {
   PumpUntil([] { return false; }, milliseconds);
+}
+
+bool PumpUntilQueueHasRun(int timeoutMs) {
+  auto ran = std::make_shared<bool>(false);
+  wxTheApp->CallAfter([ran] { *ran = true; });
+  int idlePasses = 0;
+  auto count = [&](wxIdleEvent& event) {
+    if (*ran) ++idlePasses;
+    event.Skip();
+  };
+  wxTheApp->Bind(wxEVT_IDLE, count);
+  const bool done = PumpUntil([&] { return idlePasses >= 2; }, timeoutMs);
+  wxTheApp->Unbind(wxEVT_IDLE, count);
+  return done;
+}
+
+bool PumpUntilRepainted(wxWindow& window) {
+  bool painted = false;
+  auto note = [&painted](wxPaintEvent& event) {
+    painted = true;
+    event.Skip();
+  };
+  window.Bind(wxEVT_PAINT, note);
+  window.Refresh();
+  const bool done = PumpUntil([&] { return painted; });
+  window.Unbind(wxEVT_PAINT, note);
+  return done;
+}
+
+bool MovePointerTo(wxUIActionSimulator& user, const wxPoint& screenPoint) {
+  user.MouseMove(screenPoint);
+  return PumpUntil([&] { return wxGetMouseState().GetPosition() == screenPoint; });
 }
 
 int RunModal(wxDialog& dialog, const std::function<void()>& inside, int timeoutMs) {
@@ -136,6 +170,11 @@ void DestroyAllTopLevels() {
   PumpUntil([] { return wxTopLevelWindows.empty(); }, 5000);
 }
 
+bool DestroyTopLevel(wxWindow* window) {
+  window->Destroy();
+  return PumpUntil([window] { return wxTopLevelWindows.Find(window) == nullptr; });
+}
+
 namespace {
 
 void SaveBitmap(const wxBitmap& bitmap, const std::string& name) {
@@ -152,10 +191,24 @@ COLORREF PixelAt(const wxImage& image, int x, int y) {
   return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
+namespace {
+
+// Waits until the screen shows the window as it now is: laid out by GTK and
+// painted since.
+void AwaitPicture(wxWindow& window, const std::string& name) {
+  wxWindow* top = wxGetTopLevelParent(&window);
+  if (top != nullptr) {
+    EXPECT_TRUE(PumpUntilLaidOut(*top)) << name << ": the window is never laid out";
+  }
+  if (window.IsShownOnScreen() && window.GetClientSize().x > 0 && window.GetClientSize().y > 0) {
+    EXPECT_TRUE(PumpUntilRepainted(window)) << name << ": the window is never painted";
+  }
+}
+
+}  // namespace
+
 void SaveScreenshot(wxWindow* window, const std::string& name) {
-  window->Refresh();
-  window->Update();
-  PumpFor(200);
+  AwaitPicture(*window, name);
   const wxSize size = window->GetClientSize();
   if (size.x <= 0 || size.y <= 0) return;
   wxBitmap bitmap(size);
@@ -177,9 +230,7 @@ std::wstring GridText(const wxGrid& grid) {
 }
 
 void SaveScreenScreenshot(wxWindow* window, const std::string& name) {
-  window->Refresh();
-  window->Update();
-  PumpFor(200);
+  AwaitPicture(*window, name);
   const wxRect rect = window->GetScreenRect();
   if (rect.IsEmpty()) return;
   wxBitmap bitmap(rect.GetSize());

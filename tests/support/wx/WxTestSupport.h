@@ -12,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/scrolbar.h>
 #include <wx/textentry.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include "platform/Canvas.h"
@@ -23,6 +24,27 @@ namespace KvTest {
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Pumps for a while, for repaints to land.
 void PumpFor(int milliseconds);
+// Pumps until nothing has run for a few frames of GTK's clock: what was
+// queued, and all it queued in turn, has run. False when the events never
+// quiet down within the bound. The sign a check that something must NOT
+// happen waits for.
+bool PumpUntilQuiet(int timeoutMs = 5000);
+// Pumps until a call queued now has run and two idle passes after it (in
+// which wx deletes the windows closed before): what was queued before it has
+// run. For a check that something must NOT happen where a timer keeps the
+// events from ever being quiet.
+bool PumpUntilQueueHasRun(int timeoutMs = 5000);
+// Pumps until GTK has laid the window out at the size wx gave it (mapped,
+// and it and each of its shown windows allocated at their wx sizes), then
+// until the events that layout started have run. False when that does not
+// happen within the bound.
+bool PumpUntilLaidOut(wxWindow& window, int timeoutMs = 5000);
+// Refreshes the window and pumps until it has been painted anew, for a
+// screenshot of what it now shows; false when no paint comes.
+bool PumpUntilRepainted(wxWindow& window);
+// Moves the pointer to the point of the screen and pumps until the X server
+// has it there, so that a click after it lands there; false when it never does.
+bool MovePointerTo(wxUIActionSimulator& user, const wxPoint& screenPoint);
 
 // Shows the dialog modally and runs `inside` from within its loop once it is
 // up. A dialog still open after the time-out fails the test and is ended
@@ -56,6 +78,9 @@ bool AllSelected(const wxTextEntry& field);
 
 // Destroys every top-level window and pumps until they are gone.
 void DestroyAllTopLevels();
+// Destroys the top-level window and pumps until wx has deleted it; false when
+// it is still there after the bound.
+bool DestroyTopLevel(wxWindow* window);
 
 // A pixel of the picture as a 0x00BBGGRR colour, as the canvas writes them.
 COLORREF PixelAt(const wxImage& image, int x, int y);

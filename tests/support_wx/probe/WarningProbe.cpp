@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <gdk/gdk.h>
+#include <pango/pango.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -57,6 +59,24 @@ TEST(LeftBehind, GtkWarningFromTheLayoutAfterTheBody) {
 }
 
 TEST(LeftBehind, PixmanLineInTheBody) { MakePixmanComplain(); }
+
+// Pango warns of a text given to it that is not UTF-8, as a text of the
+// server's code page would be.
+TEST(LeftBehind, PangoWarningOnATextNotInUtf8) {
+  PangoContext* context = gdk_pango_context_get();
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_text(layout, "\xcf\xf0\xe8", -1);
+  g_object_unref(layout);
+  g_object_unref(context);
+}
+
+TEST(LeftBehind, GtkMessage) { g_log("Gtk", G_LOG_LEVEL_MESSAGE, "%s", "a message of the toolkit's"); }
+
+// As the accessibility bridge warns on a machine with no accessibility bus.
+TEST(MachineAlone, NoAccessibilityBus) {
+  g_log("dbind", G_LOG_LEVEL_WARNING, "%s",
+        "Couldn't connect to accessibility bus: Failed to connect to socket /run/user/0/at-spi/bus");
+}
 
 TEST(LeftBehind, PixmanLineFromACallAfter) { wxTheApp->CallAfter([] { MakePixmanComplain(); }); }
 

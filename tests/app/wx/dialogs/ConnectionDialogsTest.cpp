@@ -99,8 +99,10 @@ TEST_F(ConnectionDialogsTest, ProgressNeverEndsFromUnderAnotherDialogButRightAft
   bool endedUnderTheBox = false;
   const int result = KvTest::RunModal(*progress, [&] {
     KvTest::RunModal(*box, [&] {
+      const int looks = state.looks;
       state.connected = false;
-      KvTest::PumpFor(200);  // ten ticks of the progress dialog
+      // The progress dialog has seen the connection lost ten times over.
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return state.looks >= looks + 10; })) << "the progress dialog never looks";
       endedUnderTheBox = !progress->IsModal();
       box->EndModal(wxID_OK);
     });

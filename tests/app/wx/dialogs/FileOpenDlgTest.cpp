@@ -131,7 +131,8 @@ TEST_F(FileOpenDlgTest, EnterOnAChosenFileIsOkAndEscapeCancels) {
           if (chosen() < 0) {
             keys.Char(WXK_RETURN);
             ASSERT_TRUE(KvTest::PumpUntil([&] { return enters == 1; }, KvTest::kHungMs));
-            KvTest::PumpFor(KvTest::kMustNotHappenMs);
+            // An end would be queued: once the queue has run, the dialog would be over.
+            EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
             EXPECT_TRUE(m_dialog->IsModal()) << "Enter with no file chosen ended the dialog";
             keys.Char(WXK_DOWN);
             ASSERT_TRUE(KvTest::PumpUntil([&] { return chosen() >= 0 && OkEnabled(); }, KvTest::kHungMs));

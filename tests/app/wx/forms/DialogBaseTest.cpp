@@ -39,7 +39,7 @@ TEST_F(DialogBaseTest, LandscapeScrollsTheFormUntilItsBottomShowsAndPortraitPuts
   auto* dialog = new CDialogBase(IDD_SETTINGS_CONNECTION, nullptr);
   dialog->Show();
   dialog->SetClientSize(300, 600);
-  KvTest::PumpFor(100);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << "the dialog is never laid out at 300x600";
   EXPECT_FALSE(dialog->GetScroll().IsOn());
   EXPECT_FALSE(dialog->GetScrollBar()->IsShown());
   const int topOfAddress = TopInViewport(*dialog, IDC_ADDRESS);
@@ -111,8 +111,7 @@ TEST_F(DialogBaseTest, LandscapeFormThatFitsShowsNoScrollBar) {
   auto* dialog = new CDialogBase(IDD_PROGRESS, nullptr);
   dialog->Show();
   dialog->SetClientSize(600, 400);
-  KvTest::PumpUntil([&] { return dialog->GetScroll().IsOn(); });
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << "the dialog is never laid out at 600x400";
   EXPECT_TRUE(dialog->GetScroll().IsOn());
   EXPECT_FALSE(dialog->GetScrollBar()->IsShown());
 }
@@ -120,12 +119,12 @@ TEST_F(DialogBaseTest, LandscapeFormThatFitsShowsNoScrollBar) {
 TEST_F(DialogBaseTest, RelayoutMovesControlsToTheOtherTemplateAndReportsUnnamedOnes) {
   auto* dialog = new CDialogBase(IDD_ABOUTBOX, nullptr);
   dialog->Show();
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << "the dialog is never laid out";
   wxWindow* icon = dialog->GetItem(IDC_ABOUT_ICON);
   wxWindow* version = dialog->GetItem(IDC_ABOUT_VERSION);
   EXPECT_GT(version->GetPosition().y, icon->GetPosition().y + icon->GetSize().y - 1);
   EXPECT_FALSE(dialog->RelayoutFromTemplate(IDD_ABOUTBOX_WIDE));
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << "the dialog is never laid out again";
   // Side by side now: the version stands right of the icon, on its line.
   EXPECT_GT(version->GetPosition().x, icon->GetPosition().x + icon->GetSize().x - 1);
   EXPECT_LT(version->GetPosition().y, icon->GetPosition().y + icon->GetSize().y);
@@ -207,7 +206,8 @@ TEST_F(EveryDialog, OtherKeysLeaveItOpen) {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = 'A';
     Innermost(dialog)->ProcessWindowEvent(key);
-    KvTest::PumpFor(50);
+    // A close the key asked for would be queued: once the events are quiet it has run.
+    EXPECT_TRUE(KvTest::PumpUntilQuiet());
     stayed = dialog->IsModal();
     dialog->EndModal(wxID_OK);
   });

@@ -100,7 +100,7 @@ class DisplayPlacementTest : public testing::Test {
   void Check(wxDialog* dialog, const std::string& name, const DisplayCase& display) {
     const std::string where = name + " at " + display.name + ": ";
     dialog->Show();
-    KvTest::PumpFor(150);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << where << "never laid out";
     EXPECT_TRUE(display.area.Contains(dialog->GetScreenRect())) << where << KvTest::Describe(*dialog);
     ExpectReachable(*dialog, where);
     KvTest::SaveScreenshot(dialog, "fit_" + name + "_" + display.name);
@@ -142,8 +142,7 @@ TEST_F(DisplayPlacementTest, EveryDialogFitsTheDisplayWithEveryControlReachable)
     for (const DialogCase& dialog : dialogs) {
       wxDialog* window = dialog.make(*this, m_config);
       Check(window, dialog.name, display);
-      window->Destroy();
-      KvTest::PumpFor(20);
+      EXPECT_TRUE(KvTest::DestroyTopLevel(window));
     }
   }
 }
@@ -196,8 +195,7 @@ TEST_F(DisplayPlacementTest, TheSettingsSheetShowsEveryTabAndEveryPageWhole) {
           for (int id : {IDC_KEY_STORE, IDC_OWN_KEY, IDC_SERVER_KEY})
             EXPECT_GE(security->GetItem(id)->GetSize().x, least) << name << " at " << display.name;
         }
-        sheet->Destroy();
-        KvTest::PumpFor(20);
+        EXPECT_TRUE(KvTest::DestroyTopLevel(sheet));
       }
     }
   }
@@ -209,7 +207,7 @@ TEST_F(DisplayPlacementTest, TheColumnsDialogShowsEveryColumnWhereThereIsRoomAnd
     CStandInDisplay standIn(display.area);
     auto* dialog = new CColumnsDlg(nullptr, columns);
     dialog->Show();
-    KvTest::PumpFor(100);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << display.name << ": never laid out";
     wxListView* list = dialog->GetList();
     const int count = list->GetItemCount();
     if (display.area.height >= 800) {
@@ -217,13 +215,12 @@ TEST_F(DisplayPlacementTest, TheColumnsDialogShowsEveryColumnWhereThereIsRoomAnd
     }
     // The last column's row can be brought into the list's view.
     list->EnsureVisible(count - 1);
-    KvTest::PumpFor(50);
     wxRect last;
-    ASSERT_TRUE(list->GetItemRect(count - 1, last));
-    EXPECT_LE(last.GetBottom(), list->GetClientSize().y - 1) << display.name;
-    EXPECT_GE(last.y, 0) << display.name;
-    dialog->Destroy();
-    KvTest::PumpFor(20);
+    EXPECT_TRUE(KvTest::PumpUntil([&] {
+      return list->GetItemRect(count - 1, last) && last.GetBottom() <= list->GetClientSize().y - 1 && last.y >= 0;
+    })) << display.name << ": the last column's row never comes into view, at " << last.y << ".." << last.GetBottom()
+        << " of " << list->GetClientSize().y;
+    EXPECT_TRUE(KvTest::DestroyTopLevel(dialog));
   }
 }
 
@@ -249,9 +246,10 @@ TEST_F(DisplayPlacementTest, TheFileOpenDialogShowsNamesWholeWhereThereIsRoom) {
       item = child;
     }
     tree->SelectItem(item);
-    KvTest::PumpFor(100);
     wxListCtrl* list = dialog->GetList();
-    ASSERT_EQ(list->GetItemCount(), 3);
+    ASSERT_TRUE(KvTest::PumpUntil([&] { return list->GetItemCount() == 3; }))
+        << display.name << ": the folder's files are never listed, " << list->GetItemCount() << " rows";
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << display.name << ": never laid out with the files";
     for (long row = 0; row < list->GetItemCount(); ++row) {
       const int text = list->GetTextExtent(list->GetItemText(row)).x;
       EXPECT_GT(list->GetColumnWidth(FileOpen::kNameColumn), text + 16) << list->GetItemText(row) << display.name;
@@ -264,8 +262,7 @@ TEST_F(DisplayPlacementTest, TheFileOpenDialogShowsNamesWholeWhereThereIsRoom) {
       EXPECT_LE(total, list->GetClientSize().x) << display.name;
     }
     KvTest::SaveScreenshot(dialog, std::string("fit_file_open_keys_") + display.name);
-    dialog->Destroy();
-    KvTest::PumpFor(20);
+    EXPECT_TRUE(KvTest::DestroyTopLevel(dialog));
   }
 }
 

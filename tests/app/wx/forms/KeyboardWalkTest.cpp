@@ -180,12 +180,13 @@ class KeyboardWalkTest : public testing::Test {
   bool Check(wxDialog* dialog, const std::string& name) {
     dialog->Show();
     dialog->Raise();
-    KvTest::PumpFor(100);
+    // The first Tab goes to the window with the keyboard.
+    EXPECT_TRUE(KvTest::PumpUntil([&] { return dialog->IsActive(); })) << name << ": never active";
+    EXPECT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << name << ": never laid out";
     bool scrolled = false;
     ExpectTabWalks(*dialog, name + ": ", scrolled);
     KvTest::SaveScreenshot(dialog, "walk_" + name);
-    dialog->Destroy();
-    KvTest::PumpFor(20);
+    EXPECT_TRUE(KvTest::DestroyTopLevel(dialog));
     return scrolled;
   }
 
@@ -199,7 +200,7 @@ class KeyboardWalkTest : public testing::Test {
     const wxSize size = frame->GetClientSize();
     auto view = std::make_unique<COrderEntryView>(m_host, nullptr);
     view->Create(nullptr, Platform::ToHwnd(frame), RECT{0, 30, size.x, size.y});
-    KvTest::PumpFor(100);
+    EXPECT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << "the order form is never laid out";
     return view;
   }
 
@@ -273,7 +274,9 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
                           {"Ctrl+PageUp", WXK_PAGEUP, wxMOD_CONTROL, -1}};
   sheet->Show();
   sheet->Raise();
-  KvTest::PumpFor(100);
+  // The first key goes to the window with the keyboard.
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return sheet->IsActive(); })) << "the sheet is never active";
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << "the sheet is never laid out";
   wxUIActionSimulator user;
   std::set<wxWindow*> stops;
   Reachable(*sheet, stops);
@@ -282,7 +285,7 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
   // where one key does not turn the page, the cases after it would only wait.
   auto expectTurn = [&](const KeyCase& key, int at, wxWindow* from, const std::string& where) {
     tabs->ChangeSelection(at);
-    KvTest::PumpFor(20);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << where << ": page " << at << " is never laid out";
     Reachable(*sheet, stops);
     from->SetFocus();
     ASSERT_TRUE(KvTest::PumpUntil([&] { return Stop(stops) == from; })) << where << " " << Name(from);
@@ -297,8 +300,9 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
     }, KvTest::kMustHappenMs))
         << where << ": " << key.name << " from page " << at << " left page " << tabs->GetSelection()
         << " and the focus on " << Name(Stop(shown));
-    // Nothing moves after it: a second turn or a walk of the toolkit's own.
-    KvTest::PumpFor(KvTest::kMustNotHappenMs);
+    // Nothing moves after it: a second turn or a walk of the toolkit's own
+    // would be queued, and has run once the events are quiet.
+    EXPECT_TRUE(KvTest::PumpUntilQuiet()) << where;
     EXPECT_EQ(tabs->GetSelection(), expected) << where << ": " << key.name;
     EXPECT_EQ(Stop(shown), first) << where << ": " << key.name;
   };
@@ -310,7 +314,7 @@ TEST_F(KeyboardWalkTest, CtrlTabAndCtrlPageKeysTurnTheSettingsPagesFromAnyContro
   }
   // Tab still walks the page's controls, and Ctrl with another key does nothing here.
   tabs->ChangeSelection(0);
-  KvTest::PumpFor(20);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << "the first page is never laid out";
   Reachable(*sheet, stops);
   wxWindow* port = page(0)->GetItem(IDC_PORT);
   page(0)->GetItem(IDC_ADDRESS)->SetFocus();
@@ -410,9 +414,8 @@ TEST_F(KeyboardWalkTest, EveryCheckListTakesTheKeysOnAHighlightedRow) {
       keys.Char(WXK_TAB, wxMOD_SHIFT);
       EXPECT_TRUE(KvTest::PumpUntil(inList, KvTest::kHungMs)) << where << "Shift+Tab went to "
                                                                << Name(wxWindow::FindFocus());
-      KvTest::PumpFor(50);
-      EXPECT_EQ(StateOf(list), opened) << where << "back on row " << StateOf(list).highlighted << ", not "
-                                       << opened.highlighted;
+      EXPECT_TRUE(KvTest::PumpUntil([&] { return StateOf(list) == opened; }, KvTest::kHungMs))
+          << where << "back on row " << StateOf(list).highlighted << ", not " << opened.highlighted;
       keys.Char(WXK_DOWN);
       CCheckListState down = opened;
       down.highlighted = std::min(opened.highlighted + 1, opened.count - 1);
@@ -420,8 +423,7 @@ TEST_F(KeyboardWalkTest, EveryCheckListTakesTheKeysOnAHighlightedRow) {
           << where << "Down went to row " << StateOf(list).highlighted << " with " << StateOf(list).ticked.size()
           << " ticked, from row " << opened.highlighted << " with " << opened.ticked.size();
       KvTest::SaveScreenshot(dialog, std::string("check_list_") + c.name + "_" + display.name);
-      dialog->Destroy();
-      KvTest::PumpFor(20);
+      EXPECT_TRUE(KvTest::DestroyTopLevel(dialog));
     }
   }
   EXPECT_EQ(checked, 8u) << "the columns, filter, picker and instruments dialogs, twice";
@@ -465,8 +467,9 @@ TEST_F(KeyboardWalkTest, TabWalksTheOrderFormInsideItAndTypesIntoTheNextField) {
     auto* quantity = static_cast<wxTextCtrl*>(view->GetWindow()->GetItem(IDC_ORDER_QUANTITY));
     quantity->ChangeValue("");
     wxUIActionSimulator user;
-    user.MouseMove(price->GetScreenPosition() + wxPoint(price->GetSize().x / 2, price->GetSize().y / 2));
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::MovePointerTo(
+        user, price->GetScreenPosition() + wxPoint(price->GetSize().x / 2, price->GetSize().y / 2)))
+        << where;
     user.MouseClick();
     ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price; })) << where;
     user.Char(WXK_TAB);
@@ -512,15 +515,15 @@ TEST_F(KeyboardWalkTest, TabAndAClickBringTheOrderFormsControlsIntoView) {
     }
     ASSERT_LE(position, form.GetScroll().GetRange()) << where << "the quantity is never cut";
     ASSERT_NE(wxWindow::FindFocus(), quantity) << where;
-    KvTest::PumpFor(50);
+    // The screen shows the scrolled form once GTK has laid it out there.
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*wxGetTopLevelParent(&form))) << where << "never laid out scrolled";
     wxUIActionSimulator user;
     const wxPoint visible(quantity->GetSize().x / 2, (height - top()) / 2);
-    user.MouseMove(quantity->GetScreenPosition() + visible);
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::MovePointerTo(user, quantity->GetScreenPosition() + visible)) << where;
     user.MouseClick();
     ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == quantity; })) << where;
     ExpectInView(quantity, where + "clicked: ");
-    KvTest::PumpFor(100);
+    EXPECT_TRUE(KvTest::PumpUntilLaidOut(*wxGetTopLevelParent(&form))) << where << "never laid out clicked";
     KvTest::SaveScreenshot(&form, "walk_order_form_scrolled_" + std::to_string(client.x));
     view.reset();
     KvTest::DestroyAllTopLevels();

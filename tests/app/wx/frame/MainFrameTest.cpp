@@ -89,7 +89,7 @@ class MainFrameTest : public testing::Test {
   void Start() {
     ASSERT_TRUE(m_app.InitInstance());
     ASSERT_NE(Frame(), nullptr);
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*Frame())) << "the frame is never laid out";
   }
   CMainFrame* Frame() const { return m_app.GetMainFrame(); }
   CWindowManager* Manager() { return dynamic_cast<CWindowManager*>(m_controller.GetWindowManager()); }
@@ -228,7 +228,8 @@ TEST_F(MainFrameTest, CloseAsksAndYesSavesTheWorkspace) {
   new (&m_boxes) KvTest::CScriptedMessageBoxes({IDNO, IDYES});
   Frame()->Close();
   EXPECT_EQ(CountBoxes(m_boxes, CFrameCommands::kCloseQuestion), 1u);
-  KvTest::PumpFor(50);
+  // A close would be queued: once the queue has run, the frame would be gone.
+  EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
   ASSERT_NE(Frame(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(m_directory.File("zid_wrksp.xml")));
   // "Выход" asks the same.
@@ -250,7 +251,8 @@ TEST_F(MainFrameTest, MinimisingAsksAndYesEndsTheTerminalSavingTheWorkspace) {
   wxIconizeEvent iconized(Frame()->GetId(), true);
   Frame()->ProcessWindowEvent(iconized);
   EXPECT_EQ(CountBoxes(m_boxes, CFrameCommands::kMinimiseQuestion), 1u);
-  KvTest::PumpFor(50);
+  // An end would be queued: once the queue has run, the frame would be gone.
+  EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
   ASSERT_NE(Frame(), nullptr);
   // Restoring asks nothing.
   wxIconizeEvent restored(Frame()->GetId(), false);
@@ -345,7 +347,8 @@ TEST_F(MainFrameTest, AScriptedConnectionDrivesTheProgressDialogToItsEnd) {
     return !Frame()->GetToolBar()->GetToolState(Platform::ToWxId(ID_FILE_CONNECT)) &&
            m_controller.GetQueueLength() == 0;
   }));
-  KvTest::PumpFor(100);
+  // A box would be raised from the queue: once it has run, it would be counted.
+  EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
   EXPECT_EQ(CountBoxes(m_boxes, CAppController::kConnectionLostText), 0u);
 }
 
@@ -461,8 +464,8 @@ class CInstrumentSource : public IInstrumentSource {
 // A click where the pointer is put on the middle of the window, as a user's.
 void Click(wxWindow* window) {
   wxUIActionSimulator mouse;
-  mouse.MouseMove(window->GetScreenPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
-  KvTest::PumpFor(50);
+  EXPECT_TRUE(KvTest::MovePointerTo(
+      mouse, window->GetScreenPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2)));
   mouse.MouseClick();
 }
 

@@ -28,7 +28,7 @@ class ViewCaptionBarTest : public testing::Test {
     m_client = new wxWindow(m_frame, wxID_ANY);
     m_bar = new CViewCaptionBar(m_client, &m_commands);
     m_frame->Show();
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the frame is never laid out";
   }
   void TearDown() override { KvTest::DestroyAllTopLevels(); }
   void Click(int id) {
@@ -54,7 +54,7 @@ TEST_F(ViewCaptionBarTest, ButtonsSendTheirCommands) {
 TEST_F(ViewCaptionBarTest, ButtonsStayAtTheRightEdgeWhenTheWindowWidens) {
   m_bar->SetTitle(L"Котировки");
   m_bar->ShowChooseButton(true);
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the bar is never laid out with its choose button";
   EXPECT_EQ(m_bar->GetTitle(), wxString(L"Котировки"));
   EXPECT_EQ(m_bar->GetHeight(), 20);
   auto rightOfClose = [&] {

@@ -53,7 +53,7 @@ class WindowManagerWxTest : public testing::Test {
     m_frame->SetClientSize(240, 300);
     m_client = new wxWindow(m_frame, wxID_ANY);
     m_frame->Show();
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the frame is never laid out";
     m_factory = std::make_unique<CClientFactory>(m_client);
     m_manager = std::make_unique<CWindowManager>(m_factory.get(), RECT{});
   }

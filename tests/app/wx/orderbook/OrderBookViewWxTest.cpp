@@ -39,7 +39,7 @@ class OrderBookViewWxTest : public testing::Test {
     m_view->Create(&node, Platform::ToHwnd(m_frame), RECT{0, 0, 480, 400});
     m_books.Subscribe(CBookKey{kTable, kInstrument}, m_view.get());
     m_frame->Show();
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the frame is never laid out";
   }
   void TearDown() override {
     m_view.reset();
@@ -111,10 +111,9 @@ TEST_F(OrderBookViewWxTest, TheSelectedLevelStaysWhileTheBookHasIt) {
   Put({{0, 96.0}, {0, 97.0}, {0, 98.0}, {0, 99.0}, {0, 99.5}, {1, 101.0}});
   EXPECT_EQ(SelectedPrice(), 98.0);
   EXPECT_EQ(m_view->GetGrid()->GetCurrentRow(), 2);
-  KvTest::PumpFor(50);
+  // A move of the selection would be queued: once the queue has run, it would show.
+  EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
   EXPECT_EQ(SelectedPrice(), 98.0);
-  m_view->GetGrid()->Refresh();
-  KvTest::PumpFor(50);
   KvTest::SaveScreenshot(m_frame, "order_book_level_kept");
 
   // The keys walk from where the level stands, and the walked-to level is

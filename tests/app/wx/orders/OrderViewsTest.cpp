@@ -82,7 +82,7 @@ class OrderViews : public KvTest::TradingSession {
     PlaceFrame();
     m_client = new wxWindow(m_frame, wxID_ANY);
     m_frame->Show();
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the frame is never laid out";
     // The real views of the two kinds.
     m_maker.SetMake([this](EViewKind kind, COrderBookFeed* feed) -> std::unique_ptr<IWorkspaceView> {
       if (kind == EViewKind::kOrderEntry) return MakeOrderEntryView(m_controller, &m_windows);
@@ -119,7 +119,7 @@ class OrderViews : public KvTest::TradingSession {
   COrderEntryView* OpenForm() {
     auto* view = dynamic_cast<COrderEntryView*>(m_controller.OpenOrderEntry());
     if (view != nullptr) view->GetWindow()->SetSize(m_client->GetClientSize());
-    KvTest::PumpFor(50);
+    EXPECT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the form is never laid out";
     return view;
   }
 
@@ -164,14 +164,15 @@ TEST_F(OrderViews, EscapeInTheFormClosesItAndSendsNothing) {
   const wxRect viewport = view->GetWindow()->GetViewport()->GetScreenRect();
   ASSERT_TRUE(KvTest::PumpUntil([&] { return viewport.Contains(price->GetScreenRect()); }));
   wxUIActionSimulator user;
-  user.MouseMove(price->GetScreenPosition() + wxPoint(price->GetSize().x / 2, price->GetSize().y / 2));
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::MovePointerTo(
+      user, price->GetScreenPosition() + wxPoint(price->GetSize().x / 2, price->GetSize().y / 2)));
   user.MouseClick();
   ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price; }));
   user.Text("250");
   ASSERT_TRUE(KvTest::PumpUntil([&] { return price->GetValue() == "250"; }));
   user.Char(WXK_ESCAPE, wxMOD_SHIFT);
-  KvTest::PumpFor(100);
+  // A close would be queued: once the queue has run, it would be counted.
+  EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
   EXPECT_EQ(m_windows.m_closed, 0) << "Shift+Escape is not Escape";
   user.Char(WXK_ESCAPE);
   EXPECT_TRUE(Pump([&] { return m_windows.m_closed == 1; }));
@@ -185,7 +186,9 @@ TEST_F(OrderViews, ARefusedSendKeepsTheFormAndWhatWasTyped) {
   Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->ChangeValue("250.5");
   m_controller.Disconnect();
   Command(Item<wxButton>(*view, IDC_OK), wxEVT_BUTTON);
-  KvTest::PumpFor(100);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return !m_boxes.Shown().empty(); })) << "no box says the order was not sent";
+  // A close would be queued: once the queue has run, it would be counted.
+  EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
   EXPECT_EQ(m_windows.m_closed, 0);
   ASSERT_EQ(m_boxes.Shown().size(), 1u);
   EXPECT_EQ(m_boxes.Shown()[0].text, COrderEntryForm::kNotSentText);
@@ -203,7 +206,9 @@ TEST_F(OrderViews, ATypedDecimalCommaGoesOutAsAPointAndOtherTextKeepsTheForm) {
   Item<wxTextCtrl>(*view, IDC_ORDER_PRICE)->ChangeValue("12abc");
   Item<wxTextCtrl>(*view, IDC_ORDER_QUANTITY)->ChangeValue("2");
   Command(Item<wxButton>(*view, IDC_OK), wxEVT_BUTTON);
-  KvTest::PumpFor(100);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return !m_boxes.Shown().empty(); })) << "no box names the price";
+  // A close would be queued: once the queue has run, it would be counted.
+  EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
   EXPECT_EQ(m_windows.m_closed, 0);
   ASSERT_EQ(m_boxes.Shown().size(), 1u);
   EXPECT_EQ(m_boxes.Shown()[0].text, L"Неверное число в поле «Цена»");
@@ -239,9 +244,9 @@ TEST_F(OrderViews, AfterARefusalTheFocusIsInTheFieldItNamesWithItsTextSelected) 
   wxUIActionSimulator user;
   auto tap = [&](wxWindow* control) {
     view->GetWindow()->ShowControl(*control);
-    KvTest::PumpFor(50);
-    user.MouseMove(control->GetScreenPosition() + wxPoint(control->GetSize().x / 2, control->GetSize().y / 2));
-    KvTest::PumpFor(50);
+    EXPECT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "never laid out with the control in view";
+    EXPECT_TRUE(KvTest::MovePointerTo(
+        user, control->GetScreenPosition() + wxPoint(control->GetSize().x / 2, control->GetSize().y / 2)));
     user.MouseClick();
   };
   auto type = [&](int id, const char* text) {
@@ -286,7 +291,7 @@ class OrderFormWidgets : public testing::Test {
     const wxSize size = m_frame->GetClientSize();
     m_view = std::make_unique<COrderEntryView>(m_host, nullptr);
     m_view->Create(nullptr, Platform::ToHwnd(m_frame), RECT{0, 0, size.x, size.y});
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the form is never laid out";
   }
   void TearDown() override {
     m_view.reset();
@@ -339,10 +344,9 @@ TEST_F(OrderFormWidgets, EditingAnOrderPutsTheKeysOnItsPrice) {
   conditional->SetFocus();
   ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == conditional; }));
   view->EditOrder(*m_host.orders, m_host.Order(101, 3, 249.5, 10));
-  KvTest::PumpFor(50);
   ASSERT_FALSE(conditional->IsEnabled());
   wxTextCtrl* price = Item<wxTextCtrl>(*view, IDC_ORDER_PRICE);
-  EXPECT_EQ(wxWindow::FindFocus(), price);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == price; })) << "the price never has the focus";
   EXPECT_EQ(price->GetStringSelection(), wxString("249.5"));
 }
 
@@ -388,11 +392,11 @@ TEST_F(OrderViews, TheKeypadTypesIntoTheFocusedField) {
   // A real tap on a key leaves the focus in the field it types into. The
   // keypad is the form's last row: the form scrolls to it.
   view->GetWindow()->OnVScroll(SB_BOTTOM, 0);
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the form is never laid out scrolled to its keypad";
   wxWindow* seven = view->GetWindow()->GetItem(IDC_KEYPAD_FIRST + 6);
   wxUIActionSimulator tap;
-  tap.MouseMove(seven->GetScreenPosition() + wxPoint(seven->GetSize().x / 2, seven->GetSize().y / 2));
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::MovePointerTo(
+      tap, seven->GetScreenPosition() + wxPoint(seven->GetSize().x / 2, seven->GetSize().y / 2)));
   tap.MouseClick();
   EXPECT_TRUE(KvTest::PumpUntil([&] { return price->GetValue() == "250.57"; }));
   EXPECT_EQ(wxWindow::FindFocus(), price);
@@ -469,7 +473,8 @@ TEST_F(OrderViews, EnterOnTheSelectedLevelPresetsTheFormAsADoubleTap) {
     if (blank >= 0) KvTest::ClickCell(*grid, blank, COrderBookLayout::kPrice);
     ASSERT_EQ(grid->GetCurrentRow(), blank);
     keys.Char(WXK_RETURN);
-    KvTest::PumpFor(KvTest::kMustNotHappenMs);
+    // The form would open from the queue: once it has run, it would be there.
+    EXPECT_TRUE(KvTest::PumpUntilQueueHasRun());
     EXPECT_EQ(form(), nullptr) << "Enter on row " << blank << " opened the form";
   }
 
@@ -517,7 +522,7 @@ TEST_F(OrderViews, TheBookStaysAtItsLeftEdgeAndItsCaptionsShowTheirStart) {
   for (const wxSize size : {wxSize(160, 300), wxSize(480, 400), wxSize(240, 400)}) {
     m_frame->SetClientSize(size);
     grid->SetSize(size);
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << size.x << ": the book is never laid out";
     EXPECT_EQ(leftmost(), 0) << size.x;
   }
   KvTest::SaveScreenshot(grid, "order_book_portrait");

@@ -159,9 +159,9 @@ TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected)
     KvTest::RunModal(*sheet, [&] {
       wxUIActionSimulator user;
       page->ShowControl(*port);
-      KvTest::PumpFor(50);
-      user.MouseMove(port->GetScreenPosition() + wxPoint(port->GetSize().x / 2, port->GetSize().y / 2));
-      KvTest::PumpFor(50);
+      ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << "the sheet is never laid out with the port shown";
+      ASSERT_TRUE(KvTest::MovePointerTo(
+          user, port->GetScreenPosition() + wxPoint(port->GetSize().x / 2, port->GetSize().y / 2)));
       user.MouseClick();
       ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == port; })) << c.page;
       port->SelectAll();
@@ -189,8 +189,7 @@ TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected)
           for (int y = 0; y < 60 && at.x < 0; y += 4)
             if (tabs->HitTest(wxPoint(x, y)) == c.tab) at = wxPoint(x + 6, y + 6);
         ASSERT_GE(at.x, 0) << "no tab " << c.tab;
-        user.MouseMove(tabs->ClientToScreen(at));
-        KvTest::PumpFor(50);
+        ASSERT_TRUE(KvTest::MovePointerTo(user, tabs->ClientToScreen(at)));
         user.MouseClick();
       }
       ASSERT_TRUE(KvTest::PumpUntil([&] { return boxes.Shown().size() == 1 && boxes.AllClosed(); },
@@ -211,8 +210,7 @@ TEST_F(SettingsDlgTest, AfterARefusedPortTheFocusIsInThePortWithItsTextSelected)
     EXPECT_EQ(focus, port) << c.page << ": the focus is in " << (focus ? KvTest::Describe(*focus) : "nothing");
     EXPECT_EQ(from, 0) << c.page;
     EXPECT_EQ(to, static_cast<long>(std::string(c.port).size())) << c.page;
-    sheet->Destroy();
-    KvTest::PumpFor(20);
+    EXPECT_TRUE(KvTest::DestroyTopLevel(sheet));
   }
 }
 
@@ -233,7 +231,7 @@ TEST_F(SettingsDlgTest, TheSecurityPageFollowsItsTypeAndKeepsAStoreItDoesNotList
     EXPECT_EQ(page->GetItem(IDC_OWN_KEY_LABEL)->GetLabel(), wxString(L"Имя пользователя"));
     EXPECT_TRUE(page->GetItem(IDC_BROWSE)->IsShown());
     EXPECT_FALSE(page->GetItem(IDC_CONFIGURE)->IsShown());
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << "the page is never laid out for a key file";
     // The labels take their texts' width, left of their fields.
     wxWindow* label = page->GetItem(IDC_OWN_KEY_LABEL);
     EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
@@ -261,7 +259,7 @@ TEST_F(SettingsDlgTest, OnAPhoneTheSecurityPageStandsInOneColumnAndGoesBackBesid
   auto* sheet = new CSettingsDlg(nullptr, m_config, 2);
   CSettingsSecurityDlg* page = sheet->GetSecurityPage();
   sheet->Show();
-  KvTest::PumpFor(150);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << "the sheet is never laid out on the phone";
   const int labels[] = {IDC_KEY_STORE_LABEL, IDC_OWN_KEY_LABEL, IDC_SERVER_KEY_LABEL};
   const int fields[] = {IDC_KEY_STORE, IDC_OWN_KEY, IDC_SERVER_KEY};
   auto expectAbove = [&](const std::string& when) {
@@ -283,19 +281,19 @@ TEST_F(SettingsDlgTest, OnAPhoneTheSecurityPageStandsInOneColumnAndGoesBackBesid
 
   Choose(page->GetItem(IDC_SECURITY_TYPE), 0);
   Choose(page->GetItem(IDC_SECURITY_TYPE), 1);
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << "the page is never laid out for a key file again";
   expectAbove("chosen again");
 
   // Widened, the labels go back beside their fields and the tabs show whole.
   sheet->SetSize(700, sheet->GetSize().y);
   EXPECT_TRUE(KvTest::PumpUntil([&] { return !page->IsOneColumn(); }));
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << "the widened sheet is never laid out";
   for (int i = 0; i < 3; ++i)
     EXPECT_LE(page->GetItem(labels[i])->GetRect().GetRight(), page->GetItem(fields[i])->GetRect().GetLeft()) << i;
   EXPECT_EQ(sheet->GetSheet()->GetPageText(2), wxString(L"Безопасность"));
   sheet->SetSize(360, sheet->GetSize().y);
   EXPECT_TRUE(KvTest::PumpUntil([&] { return page->IsOneColumn(); }));
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*sheet)) << "the narrowed sheet is never laid out";
   expectAbove("narrowed again");
   KvTest::SaveScreenshot(sheet, "settings_security_phone");
 }

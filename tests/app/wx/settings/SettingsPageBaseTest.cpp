@@ -14,7 +14,7 @@ TEST(SettingsPageBase, PageScrollsInLandscapeOnceShownAndNotInPortrait) {
   sheet->AddPage(page, L"Прокси");
   frame->SetClientSize(260, 520);
   frame->Show();
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << "the page is never laid out in portrait";
   page->OnSetActive();
   EXPECT_FALSE(page->GetScroll().IsOn());
 

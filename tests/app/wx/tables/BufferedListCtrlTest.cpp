@@ -28,7 +28,7 @@ class BufferedListCtrlTest : public testing::Test {
     for (int col = 0; col < 3; ++col) m_list->SetColSize(col, kWidth);
     m_list->SetSize(0, 0, 320, 200);
     m_frame->Show();
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the frame is never laid out";
   }
   void TearDown() override { KvTest::DestroyAllTopLevels(); }
 

@@ -26,7 +26,7 @@ class ColumnHeaderRendererTest : public testing::Test {
     m_grid = new wxGrid(m_frame, wxID_ANY);
     m_grid->CreateGrid(1, 1);
     m_frame->Show();
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the frame is never laid out";
   }
   void TearDown() override { KvTest::DestroyAllTopLevels(); }
 

@@ -43,7 +43,7 @@ class DataListGridTest : public testing::Test {
     auto view = std::make_unique<KvDb2::CTableRepresentation>(&m_tables.source, "ORDERS_EQBR", nullptr, nullptr);
     ASSERT_TRUE(m_list.SetSource(settings, std::move(view), nullptr));
     m_frame->Show();
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the frame is never laid out";
   }
   void TearDown() override {
     m_list.SetSink(nullptr);
@@ -74,7 +74,7 @@ class DataListGridTest : public testing::Test {
     m_frame->SetClientSize(width, 300);
     m_grid->SetSize(0, 0, width, 300);
     m_grid->Scroll(0, 0);
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << width << ": the list is never laid out";
     m_grid->GetGridWindow()->SetFocus();
     ASSERT_TRUE(KvTest::PumpUntil([&] { return m_grid->HasFocus(); }));
   }
@@ -189,8 +189,6 @@ TEST_F(DataListGridTest, TheHighlightStaysOnTheSelectedOrderAndTheKeysWalkOnFrom
   EXPECT_EQ(SelectedKey(), 6);
   Delete(9);  // above it
   EXPECT_EQ(m_grid->GetCurrentRow(), 7);
-  m_grid->Refresh();
-  KvTest::PumpFor(50);
   KvTest::SaveScreenshot(m_frame, "orders_selection_followed");
 
   // The keys walk from where the order stands now.
@@ -259,8 +257,7 @@ TEST_F(DataListGridTest, FewerColumnsKeepTheHighlightAndAskForNoColumnThatIsGone
   ASSERT_TRUE(m_list.OnContextMenu(-1, 3, menu));
   m_dialogs.columnsAnswer = {0, 1, 2};
   m_list.OnCommand(CDataListCtrl::kColumnsCommand);
-  m_grid->Refresh();
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the list is never laid out with three columns";
   ASSERT_EQ(m_grid->GetNumberCols(), 3);
   EXPECT_EQ(m_list.GetSettings().sortColumn, 0);
   EXPECT_EQ(m_list.GetSettings().ascending, 0);
@@ -286,7 +283,6 @@ TEST_F(DataListGridTest, FewerColumnsKeepTheHighlightAndAskForNoColumnThatIsGone
   Click(5);
   EXPECT_EQ(SelectedKey(), KeyAt(5));
   m_grid->ClearSelection();
-  KvTest::PumpFor(50);
 }
 
 // Right and Left scroll the columns sideways by whole columns, the column
@@ -319,8 +315,6 @@ TEST_F(DataListGridTest, RightAndLeftScrollTheColumnsAndKeepTheChosenOrder) {
     }
     EXPECT_EQ(ViewX(), end) << width << ": Right stopped short of the last column";
     EXPECT_TRUE(m_grid->IsVisible(3, last, true)) << width;
-    m_grid->Refresh();
-    KvTest::PumpFor(50);
     KvTest::SaveScreenshot(m_frame, "orders_scrolled_right_" + std::to_string(width));
     for (int press = 0; press < m_grid->GetNumberCols() && ViewX() > 0; ++press) Press(WXK_LEFT);
     EXPECT_EQ(ViewX(), 0) << width;
@@ -371,8 +365,6 @@ TEST_F(DataListGridTest, NoPriceOrCaptionIsShownCutWhenScrolledSideways) {
       EXPECT_EQ(captions, std::vector<std::string>()) << width << " scrolled to " << ViewX();
       cut.insert(cut.end(), captions.begin(), captions.end());
       if (!cut.empty()) {
-        m_grid->Refresh();
-        KvTest::PumpFor(50);
         KvTest::SaveScreenshot(m_frame, "orders_cut_" + std::to_string(width));
         break;
       }
@@ -381,8 +373,6 @@ TEST_F(DataListGridTest, NoPriceOrCaptionIsShownCutWhenScrolledSideways) {
     const wxRect price = m_grid->CellToRect(0, 3);
     const int client = m_grid->GetGridWindow()->GetClientSize().GetWidth();
     m_grid->Scroll(std::max(0, price.x + price.width / 2 - client) / m_grid->GetScrollLineX(), -1);
-    m_grid->Refresh();
-    KvTest::PumpFor(50);
     KvTest::SaveScreenshot(m_frame, "orders_price_cut_marked_" + std::to_string(width));
   }
 }
@@ -522,7 +512,7 @@ TEST_F(DataListGridTest, TheFirstColumnShownStartsAtTheLeftEdgeAfterColumnsChang
       chooseColumns(c.shown);
       ASSERT_EQ(m_grid->GetNumberCols(), static_cast<int>(c.shown.size())) << c.name;
     }
-    KvTest::PumpFor(20);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << c.name << ": the list is never laid out";
     const int leftmost = m_grid->XToCol(ViewX());
     ASSERT_GE(leftmost, 0) << c.name;
     EXPECT_EQ(m_grid->CellToRect(0, leftmost).x, ViewX()) << c.name << ": the first column shown is cut";
@@ -535,8 +525,6 @@ TEST_F(DataListGridTest, TheFirstColumnShownStartsAtTheLeftEdgeAfterColumnsChang
       EXPECT_EQ(Utf8(drawn[0].text), Utf8(m_grid->GetCellValue(row, leftmost))) << c.name << ", row " << row;
     }
     EXPECT_EQ(CutCells(), std::vector<std::string>()) << c.name;
-    m_grid->Refresh();
-    KvTest::PumpFor(50);
     KvTest::SaveScreenshot(m_frame, "quotes_first_column_whole_" + std::to_string(&c - cases));
     if (resized >= 0) resize(resized, width);
   }

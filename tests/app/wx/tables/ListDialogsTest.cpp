@@ -153,7 +153,7 @@ TEST_F(ListDialogsTest, ColumnsByKeysAloneHidesAColumnAndShowsItAgain) {
       EXPECT_TRUE(KvTest::PumpUntil([&] { return list.IsDescendant(wxWindow::FindFocus()); }, KvTest::kHungMs))
           << where << "the focus is in "
           << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
-      KvTest::PumpFor(100);
+      EXPECT_TRUE(KvTest::PumpUntilLaidOut(*wxGetTopLevelParent(&list))) << where << "the dialog is never laid out";
     };
 
     std::vector<uint32_t> all;
@@ -221,8 +221,7 @@ TEST_F(ListDialogsTest, ColumnsByKeysAloneHidesAColumnAndShowsItAgain) {
     EXPECT_EQ(result, wxID_OK) << where;
     shown.push_back(9);
     EXPECT_EQ(show.GetColumns(), shown) << where;
-    dialog->Destroy();
-    KvTest::PumpFor(20);
+    EXPECT_TRUE(KvTest::DestroyTopLevel(dialog));
   }
 }
 
@@ -243,8 +242,9 @@ TEST_F(ListDialogsTest, ColumnsListIsOneColumnReportAsWideAsItsClientArea) {
   // The column follows the list when the dialog grows.
   dialog->SetSize(dialog->GetSize() + wxSize(60, 0));
   dialog->Layout();
-  KvTest::PumpFor(20);
-  EXPECT_EQ(list->GetColumnWidth(0), list->GetClientSize().x - scrollBar);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << "the widened dialog is never laid out";
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return list->GetColumnWidth(0) == list->GetClientSize().x - scrollBar; }))
+      << "the column is " << list->GetColumnWidth(0) << " px in a list of " << list->GetClientSize().x;
   dialog->Destroy();
 }
 
@@ -321,8 +321,7 @@ TEST_F(ListDialogsTest, PickerReturnWithNoneChosenTakesTheHighlightedInstrumentA
     }, 2 * KvTest::kHungMs);
     EXPECT_EQ(result, wxID_OK) << multi;
     EXPECT_EQ(model.GetResult(), (CInstrumentMap{{L"EQBR", {{L"Лукойл", L"LKOH"}}}})) << multi;
-    dialog->Destroy();
-    KvTest::PumpFor(20);
+    EXPECT_TRUE(KvTest::DestroyTopLevel(dialog));
   }
 }
 
@@ -451,8 +450,7 @@ TEST_F(ListDialogsTest, ListsOfChosenRowsByKeysAlone) {
       EXPECT_TRUE(KvTest::PumpUntil([&] { return !c.dialog->IsModal(); }, KvTest::kHungMs)) << c.name;
     });
     EXPECT_EQ(result, wxID_OK) << c.name;
-    c.dialog->Destroy();
-    KvTest::PumpFor(20);
+    EXPECT_TRUE(KvTest::DestroyTopLevel(c.dialog));
   }
   EXPECT_EQ(filter.GetSelected(), (std::set<std::string>{"16"}));
   EXPECT_EQ(picker.GetResult(), (CInstrumentMap{{L"EQBR", {{L"Сбербанк", L"SBER"}}}}));

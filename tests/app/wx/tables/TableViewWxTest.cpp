@@ -86,7 +86,7 @@ class TableViewWxTest : public testing::Test {
     m_frame = new wxFrame(nullptr, wxID_ANY, "KvClient");
     m_frame->SetClientSize(480, 300);
     m_frame->Show();
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the frame is never laid out";
   }
   void TearDown() override {
     m_view.reset();
@@ -342,7 +342,7 @@ TEST_F(TableViewWxTest, TheKeysWalkTheRowsAndEnterKeepsTheRow) {
   CDataListGrid& grid = OpenQuotes();
   // A short window, so that a page is less than the rows.
   m_view->GetGrid()->SetSize(480, grid.GetColLabelSize() + 4 * grid.GetDefaultRowSize());
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the short list is never laid out";
   const int count = grid.GetNumberRows();
   const int page = grid.GetCountPerPage();
   ASSERT_GT(count, page + 1);
@@ -406,16 +406,15 @@ TEST_F(TableViewWxTest, ASelectedRowIsLegibleWithAndWithoutFocusAndKeepsItsColou
     EXPECT_GT(tinted, 0);
   }
   grid.GetGridWindow()->SetFocus();
-  grid.Refresh();
-  KvTest::PumpFor(100);
+  EXPECT_TRUE(KvTest::PumpUntil([&] { return grid.HasFocus(); }));
+  EXPECT_TRUE(KvTest::PumpUntilRepainted(*grid.GetGridWindow()));
   KvTest::SaveScreenshot(m_frame, "quotes_view_selected_focused");
   // Focus elsewhere, as after a dialog: a control beside the list takes it.
   auto* other = new wxTextCtrl(m_frame, wxID_ANY, "", wxPoint(0, 290));
   other->SetFocus();
   KvTest::PumpUntil([&] { return !grid.HasFocus(); });
   EXPECT_FALSE(grid.HasFocus());
-  grid.Refresh();
-  KvTest::PumpFor(100);
+  EXPECT_TRUE(KvTest::PumpUntilRepainted(*grid.GetGridWindow()));
   KvTest::SaveScreenshot(m_frame, "quotes_view_selected_unfocused");
 }
 
@@ -462,7 +461,7 @@ TEST_F(TableViewWxTest, TheMenuKeyAndShiftF10OpenTheSelectedRowsMenuAtThatRow) {
 
   // A short window: the last row lies below it, and the menu brings it into view.
   grid.SetSize(480, grid.GetColLabelSize() + 4 * grid.GetDefaultRowSize());
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << "the short list is never laid out";
   const int last = grid.GetNumberRows() - 1;
   ASSERT_FALSE(grid.IsVisible(last, 0, false));
   const struct {
@@ -507,8 +506,8 @@ TEST_F(TableViewWxTest, TheMenuKeyAndShiftF10OpenTheSelectedRowsMenuAtThatRow) {
     ASSERT_EQ(grid.GetSelectedRows().size(), 1u) << c.name;
     EXPECT_EQ(grid.GetSelectedRows()[0], c.row) << c.name;
   }
-  // One menu a key.
-  KvTest::PumpFor(KvTest::kMustNotHappenMs);
+  // One menu a key: a second one would be queued, and has run once the events are quiet.
+  EXPECT_TRUE(KvTest::PumpUntilQuiet());
   EXPECT_EQ(shown, 1 + static_cast<int>(std::size(cases)));
 }
 

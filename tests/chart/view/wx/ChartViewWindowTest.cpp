@@ -194,7 +194,7 @@ TEST(ChartViewWindow, TabWalksFromTheChartThroughItsZoomButtonsAndRound) {
   view->SetSize(0, 30, 600, 300);
   KeyboardWalk::WalkWithTab(*client);
   frame->Show();
-  KvTest::PumpFor(50);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << "the frame is never laid out";
   view->SetFocus();
   wxWindow* chart = view->GetChartWindow();
   ASSERT_TRUE(KvTest::PumpUntil([&] { return wxWindow::FindFocus() == chart; }, KvTest::kHungMs));
