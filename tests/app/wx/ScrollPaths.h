@@ -156,7 +156,10 @@ class CScrollPaths {
       const wxRect rect = choice->GetScreenRect();
       m_tapper.Tap(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
     }
+    m_tapper.ExpectDroppedWholeAndBeside(wxDisplay(&m_root).GetGeometry(), m_where);
   }
+
+  const CTapper& Tapper() const { return m_tapper; }
 
  private:
   bool FocusTheFirstStop() {

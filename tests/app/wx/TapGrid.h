@@ -83,6 +83,32 @@ class CTapper : public wxModalDialogHook {
   // The drop lists the taps opened, in order.
   const std::vector<DroppedList>& Dropped() const { return m_dropped; }
 
+  // Each list tapped open opened one popup, whole on the screen, and beside
+  // its control, not laid over its text, wherever the screen has room above or
+  // below. The count of them.
+  int ExpectDroppedWholeAndBeside(const wxRect& screen, const std::string& where) const {
+    for (const DroppedList& list : m_dropped) {
+      const std::string what = where + "the list of the control at " + RectText(list.control);
+      if (list.popups.size() != 1) {
+        ADD_FAILURE() << what << " opened " << list.popups.size() << " popups";
+        continue;
+      }
+      const wxRect popup = list.popups.front();
+      const std::string at = " at " + RectText(popup);
+      EXPECT_TRUE(!popup.IsEmpty() && screen.Contains(popup)) << what << " is not whole on the screen:" << at;
+      const bool roomAbove = popup.height <= list.control.y - screen.y;
+      const bool roomBelow = popup.height <= screen.GetBottom() - list.control.GetBottom();
+      // GTK anchors the list at the edge of the control's content, inside
+      // its frame's padding, so the list's edge covers that padding; laid
+      // over the control, it would cover the chosen text in its middle.
+      const wxRect text = wxRect(list.control).Deflate(0, list.control.height / 4);
+      if (roomAbove || roomBelow) {
+        EXPECT_FALSE(popup.Intersects(text)) << what << " lies over its control's text:" << at;
+      }
+    }
+    return static_cast<int>(m_dropped.size());
+  }
+
   // Taps every point of the grid over the client area of the dialog `open`
   // makes, run modally; a tap that closes it opens a new one for the next
   // point. `afterTap` may bring back the state a tap changed.
@@ -157,6 +183,10 @@ class CTapper : public wxModalDialogHook {
   // A tapped dialog taps far fewer points than this takes.
   static constexpr int kTapRunMs = 100000;
 
+  static std::string RectText(const wxRect& rect) {
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+  }
   // wx finds a group's box at a point before the list that lies on it: the
   // search goes down every shown window there.
   static const wxWindow* DropListIn(const wxWindow& window, const wxPoint& point) {

@@ -686,7 +686,7 @@ TEST_P(OrderFormOfLongMarkets, ShowsEveryChoiceAndScrollsQuietly) {
     auto* markets = dynamic_cast<wxChoice*>(form.GetItem(IDC_ORDER_MARKET));
     return form.IsShownOnScreen() && markets != nullptr && markets->FindString(L"Фондовый рынок") >= 0;
   })) << where << "the long market names did not come";
-  KvTest::PumpFor(100);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_app.GetMainFrame())) << where;
   KvTest::SaveScreenshot(m_app.GetMainFrame(), std::string("long_markets_order_form_") + GetParam().name);
   EXPECT_EQ(KvTest::ExpectDropListsWhole(form, where), 7) << where;
   KvTest::CScrollPaths(form, form, where).WalkAll();

@@ -12,11 +12,14 @@
 #include <wx/choice.h>
 #include <wx/display.h>
 
+#include "app/forms/ScrollingForm.h"
 #include "app/frame/MainFrame.h"
+#include "app/orders/OrderEntryView.h"
 #include "app/res/Resource.h"
 #include "program/TerminalViews.h"
 #include "tests/app/frame/FrameFixture.h"
 #include "tests/app/wx/DisplayFit.h"
+#include "tests/app/wx/ScrollPaths.h"
 #include "tests/app/wx/TapGrid.h"
 #include "tests/peer/SampleMarket.h"
 #include "tests/program/wx/PickerScript.h"
@@ -80,11 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Every, TapGridViews, testing::Combine(testing::ValuesIn
                          CaseName);
 
 // The small handheld's screen is the lower left corner of the real one, so
-// that the frame's bottom edge is the screen's: a drop list tapped there has
-// no room below it. GTK's drop menu that lays its chosen item over the
-// control slid up and squeezed itself to less than its scroll arrows, a
+// that the frame's bottom edge is the screen's: a drop list brought into view
+// there has no room below it. GTK's drop menu that lays its chosen item over
+// the control slid up and squeezed itself to less than its scroll arrows, a
 // window of negative height, and pixman complained on the standard error
-// (which, like any GTK warning, fails the test that caused it).
+// (which, like any GTK warning, fails the test that caused it). Each list
+// opens whole on the screen, beside its control.
 TEST_F(ProgramViews, TheOrderFormsDropListsOpenWholeAtTheScreensBottomEdge) {
   const wxRect screen = wxDisplay(0u).GetGeometry();
   KvTest::CStandInDisplay standIn(wxRect(screen.x, screen.GetBottom() + 1 - 320, 240, 320));
@@ -92,37 +96,14 @@ TEST_F(ProgramViews, TheOrderFormsDropListsOpenWholeAtTheScreensBottomEdge) {
   CMainFrame* frame = m_app.GetMainFrame();
   ASSERT_EQ(frame->GetScreenRect().GetBottom(), screen.GetBottom());
   ShowView(ID_NEW_ORDER);
-  ASSERT_TRUE(KvTest::PumpUntil([&] {
-    const IWorkspaceView* form = Manager().FindByCommand(ID_NEW_ORDER);
-    return form != nullptr && Manager().GetActiveView() == form;
-  })) << "the order form did not open";
-
-  // A grid 60 pixels apart whose last row lies on the form's lowest drop list.
-  KvTest::CTapper tapper;
-  const wxRect area = KvTest::ScreenClientRect(*frame->GetChildView());
-  for (int y = area.y + 10; y < area.GetBottom(); y += 60)
-    for (int x = area.x + 10; x < area.GetRight(); x += 60) {
-      ShowView(ID_NEW_ORDER);
-      tapper.Tap(wxPoint(x, y));
-    }
-  EXPECT_FALSE(tapper.Dropped().empty()) << "no tap landed on a drop list";
-  // Each list opens whole on the screen, and beside its control where the
-  // screen has room for it above or below, not laid over it.
-  for (const KvTest::CTapper::DroppedList& list : tapper.Dropped()) {
-    const std::string where = "the list of the control at " + std::to_string(list.control.x) + "," +
-                              std::to_string(list.control.y) + " " + std::to_string(list.control.width) + "x" +
-                              std::to_string(list.control.height);
-    ASSERT_EQ(list.popups.size(), 1u) << where << " opened " << list.popups.size() << " popups";
-    const wxRect popup = list.popups.front();
-    const std::string at = " at " + std::to_string(popup.x) + "," + std::to_string(popup.y) + " " +
-                           std::to_string(popup.width) + "x" + std::to_string(popup.height);
-    EXPECT_TRUE(!popup.IsEmpty() && screen.Contains(popup)) << where << " is not whole on the screen:" << at;
-    const bool roomAbove = popup.height <= list.control.y - screen.y;
-    const bool roomBelow = popup.height <= screen.GetBottom() - list.control.GetBottom();
-    if (roomAbove || roomBelow) {
-      EXPECT_FALSE(popup.Intersects(list.control)) << where << " lies over its control:" << at;
-    }
-  }
+  auto* view = dynamic_cast<COrderEntryView*>(Manager().FindByCommand(ID_NEW_ORDER));
+  ASSERT_NE(view, nullptr) << "the order form did not open";
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return Manager().GetActiveView() == view; })) << "the order form is not active";
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*frame)) << "the order form is never laid out";
+  CScrollingForm& form = *view->GetWindow();
+  KvTest::CScrollPaths paths(form, form, "order form at the screen's bottom: ");
+  paths.OpenEachDropList();
+  EXPECT_GT(paths.Tapper().Dropped().size(), 0u) << "no drop list was tapped open";
   KvTest::SaveScreenshot(frame, "tap_order_form_bottom_edge");
   Stop();
 }

@@ -80,7 +80,7 @@ TEST_P(ScrollingFormDialogs, EachDropListReadsWholeAndEveryScrollPathIsQuiet) {
             const std::string where = std::string(name) + " " + std::to_string(i) + " at " + GetParam().name + ": ";
             made.show(i);
             ASSERT_TRUE(KvTest::PumpUntil([&] { return form.IsShownOnScreen(); })) << where;
-            KvTest::PumpFor(20);
+            ASSERT_TRUE(KvTest::PumpUntilLaidOut(*dialog)) << where;
             KvTest::SaveScreenshot(dialog, "long_names_" + std::string(name) + std::to_string(i) + "_" +
                                                GetParam().name);
             EXPECT_GE(KvTest::ExpectDropListsWhole(form, where), 1) << where;
@@ -90,8 +90,7 @@ TEST_P(ScrollingFormDialogs, EachDropListReadsWholeAndEveryScrollPathIsQuiet) {
           if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
         },
         60000);
-    dialog->Destroy();
-    KvTest::PumpFor(10);
+    ASSERT_TRUE(KvTest::DestroyTopLevel(dialog));
   }
 }
 

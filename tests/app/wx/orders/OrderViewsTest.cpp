@@ -803,7 +803,7 @@ class OrderFormLongNames : public testing::TestWithParam<KvTest::DisplayCase> {
     m_view = std::make_unique<COrderEntryView>(m_host, nullptr);
     m_view->Create(nullptr, Platform::ToHwnd(m_frame), RECT{0, 0, size.x, size.y});
     ASSERT_TRUE(KvTest::PumpUntil([&] { return m_view->GetWindow()->IsShownOnScreen(); }));
-    KvTest::PumpFor(50);
+    ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame));
     m_where = std::string("order form at ") + GetParam().name + ": ";
   }
   void TearDown() override {
@@ -827,14 +827,14 @@ TEST_P(OrderFormLongNames, EveryDropListShowsItsChoiceWhole) {
   wxCheckBox* conditional = Item<wxCheckBox>(*m_view, IDC_ORDER_CONDITIONAL);
   conditional->SetValue(true);
   Command(conditional, wxEVT_CHECKBOX);
-  KvTest::PumpFor(20);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << m_where;
   KvTest::SaveScreenshot(m_frame, std::string("long_names_order_form_") + GetParam().name);
   EXPECT_EQ(KvTest::ExpectDropListsWhole(*window, m_where), 7) << m_where;
   KvTest::ExpectReachable(*m_frame, m_where);
 
   Choose(*m_view, IDC_CONDITION_MARKET, L"Рынок облигаций");
   Choose(*m_view, IDC_ORDER_MARKET, L"Рынок облигаций");
-  KvTest::PumpFor(20);
+  ASSERT_TRUE(KvTest::PumpUntilLaidOut(*m_frame)) << m_where;
   ASSERT_EQ(Item<wxChoice>(*m_view, IDC_ORDER_INSTRUMENT)->GetStringSelection(), wxString(L"ОФЗ 26238 ПД"));
   KvTest::SaveScreenshot(m_frame, std::string("long_names_order_form_bonds_") + GetParam().name);
   EXPECT_EQ(KvTest::ExpectDropListsWhole(*window, m_where + "refilled: "), 7) << m_where;
