@@ -136,7 +136,7 @@ TEST(LibraryWarnings, ALookFailsTheTestWithPixmansLinesSinceTheLastLook) {
   using Failures = std::vector<std::string>;
   EXPECT_EQ(Look(), Failures{});
   std::fprintf(stderr, "%s", kPixmanLine);
-  EXPECT_EQ(Look(), Failures{"Failed\non the standard error:\n  In pixman_region32_init_rect: Invalid rectangle passed"});
+  EXPECT_EQ(Look(), Failures{"Failed\non the standard error:\n  *** BUG ***\n  In pixman_region32_init_rect: Invalid rectangle passed"});
   EXPECT_EQ(Look(), Failures{});
 }
 

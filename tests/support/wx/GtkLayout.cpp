@@ -25,10 +25,13 @@ wxWindow* NotLaidOut(wxWindow& window) {
   if (!window.IsTopLevel() && (!gtk_widget_get_visible(widget) || !gtk_widget_get_child_visible(widget)))
     return nullptr;
   if (!gtk_widget_get_mapped(widget)) return &window;
+  // A top-level window's size in wx's eyes takes in the frame a window
+  // manager adds round it, which GTK's allocation leaves out; its children
+  // tell whether it is laid out.
   GtkAllocation allocation;
   gtk_widget_get_allocation(widget, &allocation);
   const wxSize size = window.GetSize();
-  if (allocation.width != size.x || allocation.height != size.y) return &window;
+  if (!window.IsTopLevel() && (allocation.width != size.x || allocation.height != size.y)) return &window;
   // A move keeps the size: where GTK put it in its parent's client area too,
   // unless GTK places it itself: in a native parent (a notebook's page), or
   // beside a frame's client area (its toolbar).
