@@ -54,7 +54,12 @@ class CMainFrame::CDialogsClosed : public wxModalDialogHook {
   }
   void Exit(wxDialog*) override {
     // A dialog that opened before the frame does not count.
-    if (m_open > 0 && --m_open == 0) m_frame.FocusActiveView();
+    if (m_open == 0 || --m_open > 0) return;
+    // With no window manager nobody hands the X focus back to the frame: it
+    // falls to the root and the keys to whatever lies under the pointer. Not
+    // asked of IsActive(): it lags behind the focus events still queued.
+    if (m_frame.IsShown() && !m_frame.IsIconized()) m_frame.Raise();
+    m_frame.FocusActiveView();
   }
 
  private:

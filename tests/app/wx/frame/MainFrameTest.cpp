@@ -528,6 +528,27 @@ class MainFrameFocusTest : public MainFrameTest {
         << where << ": the dialog did not take the keys, " << Name(wxWindow::FindFocus()) << " has them";
   }
 
+  // Tab to the caption bar's "v" and Space open the all-instruments dialog,
+  // and Escape closes it once it has the keys.
+  void OpenAllInstrumentsAndEscape(CListView* view) {
+    bool opened = false;
+    CModalScript script([&](wxDialog* dialog) {
+      if (!dialog->IsShownOnScreen()) return false;
+      opened = dynamic_cast<CInstrumentsDlg*>(dialog) != nullptr;
+      ExpectKeysInDialog(dialog, "all instruments");
+      wxUIActionSimulator().Char(WXK_ESCAPE);
+      return true;
+    });
+    for (int i = 0; i < 5 && FocusStop(view) != BarButton(IDC_CAPTION_CHOOSE); ++i) Press(view, WXK_TAB, wxMOD_NONE);
+    ASSERT_EQ(FocusStop(view), BarButton(IDC_CAPTION_CHOOSE)) << "Tab did not reach v";
+    wxUIActionSimulator().Char(WXK_SPACE);
+    ASSERT_TRUE(KvTest::PumpUntil(
+        [&] { return script.IsDone() && Platform::CModalDialogStack::Get()->Dialogs().empty(); },
+        KvTest::kMustHappenMs))
+        << (script.IsDone() ? "Escape did not close the dialog" : "Space on v opened no dialog");
+    EXPECT_TRUE(opened) << "Space on v opened another dialog";
+  }
+
   // The frame is told when a menu opens and which item its arrows highlight.
   void WatchMenus() {
     Frame()->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
@@ -632,6 +653,26 @@ TEST_F(MainFrameFocusTest, TheKeysReturnToTheActiveViewWhenADialogCloses) {
   }
 }
 
+// With no window manager a window closed with the keys leaves the X focus on
+// the root, and the frame shown after it gets them only through the pointer
+// over it; a dialog closing over it must still give them back to the view.
+TEST_F(MainFrameFocusTest, TheKeysReturnToTheViewWhenADialogClosesOverAFrameThatHadThemByThePointer) {
+  auto* before = new wxFrame(nullptr, wxID_ANY, "before");
+  before->Show();
+  before->Raise();
+  ASSERT_TRUE(KvTest::PumpUntil([&] { return before->IsActive(); }, KvTest::kMustHappenMs));
+  ASSERT_TRUE(KvTest::DestroyTopLevel(before));
+  Start();
+  CListView* quotes = Open(ID_QUOTES);
+  ASSERT_NE(quotes, nullptr);
+  wxUIActionSimulator user;
+  wxWindow* close = BarButton(IDC_CAPTION_CLOSE);
+  ASSERT_TRUE(KvTest::MovePointerTo(user, close->GetScreenPosition() + close->GetSize() / 2));
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(quotes, "opened"));
+  ASSERT_NO_FATAL_FAILURE(OpenAllInstrumentsAndEscape(quotes));
+  ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(quotes, "all instruments, Escape"));
+}
+
 // A view brought forward by the caption bar's buttons or a menu command takes the keys.
 TEST_F(MainFrameFocusTest, TheKeysGoToTheViewActivatedByTheCaptionBarOrAMenuCommand) {
   Start();
@@ -726,21 +767,7 @@ TEST_F(MainFrameFocusTest, SpaceOrEnterOnACaptionBarButtonDoesWhatATapDoes) {
   }
 
   // "v" opens the all-instruments dialog; Escape closes it and the keys come back.
-  bool opened = false;
-  CModalScript script([&](wxDialog* dialog) {
-    if (!dialog->IsShownOnScreen()) return false;
-    opened = dynamic_cast<CInstrumentsDlg*>(dialog) != nullptr;
-    ExpectKeysInDialog(dialog, "all instruments");
-    wxUIActionSimulator().Char(WXK_ESCAPE);
-    return true;
-  });
-  for (int i = 0; i < 5 && FocusStop(quotes) != BarButton(IDC_CAPTION_CHOOSE); ++i) Press(quotes, WXK_TAB, wxMOD_NONE);
-  ASSERT_EQ(FocusStop(quotes), BarButton(IDC_CAPTION_CHOOSE)) << "Tab did not reach v";
-  wxUIActionSimulator().Char(WXK_SPACE);
-  ASSERT_TRUE(KvTest::PumpUntil([&] { return script.IsDone() && Platform::CModalDialogStack::Get()->Dialogs().empty(); },
-                                KvTest::kMustHappenMs))
-      << (script.IsDone() ? "Escape did not close the dialog" : "Space on v opened no dialog");
-  EXPECT_TRUE(opened) << "Space on v opened another dialog";
+  ASSERT_NO_FATAL_FAILURE(OpenAllInstrumentsAndEscape(quotes));
   ASSERT_NO_FATAL_FAILURE(ExpectKeysIn(quotes, "all instruments, Escape"));
 }
 
